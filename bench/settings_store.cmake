@@ -1,0 +1,1 @@
+gp_bench(settings_store_bench SOURCES settings_store_bench.cpp DEPS platform_device)

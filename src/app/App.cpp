@@ -1,0 +1,296 @@
+#include "app/App.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Project.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneManager.h"
+#include "platform/device/Application.h"
+#include "platform/device/RemoteSettings.h"
+#include "platform/device/Screen.h"
+#include "platform/device/SettingsStore.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+
+#ifndef GP_CONTENT_DIR
+#define GP_CONTENT_DIR "content"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+App::ScreenshotHook& ScreenshotSlot() {
+    static App::ScreenshotHook hook;
+    return hook;
+}
+App::WindowHost& WindowSlot() {
+    static App::WindowHost host;
+    return host;
+}
+
+// Undoes the process-wide parts of a run, so tests can run many in one process.
+struct RunScope {
+    int token = 0;
+    explicit RunScope(std::atomic<int>& errors) {
+        token = Debug::AddListener([&errors](LogType type, std::string_view) {
+            if (type == LogType::Error) ++errors;
+        });
+    }
+    ~RunScope() {
+        Debug::RemoveListener(token);
+        Debug::SetEchoErrorsOnly(false);
+        SettingsStore::CloseGlobal();
+        Input::Reset();
+    }
+};
+
+void LogSceneLoads() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    SceneManager::AddLoadedListener([](const ActiveSceneInfo& s) {
+        Debug::Log("loaded scene '", s.name, "' (build index ", s.buildIndex, ")");
+    });
+}
+
+bool WholeNumber(const std::string& s, int& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+}  // namespace
+
+void App::SetScreenshotHook(ScreenshotHook hook) { ScreenshotSlot() = std::move(hook); }
+void App::SetWindowHost(WindowHost host) { WindowSlot() = std::move(host); }
+std::string App::DefaultContentDir() { return GP_CONTENT_DIR; }
+
+App::App(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+App::~App() = default;
+
+int App::Main(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return Main(args);
+}
+
+int App::Main(const std::vector<std::string>& args) {
+    AppOptions options;
+    int code = kExitOk;
+    if (!ParseOptions(args, options, code)) return code;
+    return Run(options);
+}
+
+bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int& exitCode) {
+    CLI::App cli{"Grayport, an open-world action game. Headless runs can be driven by a scenario script.",
+                 "grayport"};
+    cli.add_flag("--headless", o.headless, "Run the game loop without a window");
+    cli.add_option("--data-dir", o.dataDir, "Where settings are kept (default: $XDG_DATA_HOME/grayport)");
+    cli.add_option("--content", o.content,
+                   "The game's content directory (default: " + DefaultContentDir() + ")");
+    cli.add_option("--scene", o.scene, "First scene, by name or build index (default: build index 0)");
+    cli.add_option("--script", o.script, "Scenario script to run (headless)");
+    cli.add_option("--frames", o.frames, "Frames to run (headless; after the script)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--fixed-dt", o.fixedDt, "Real seconds per headless frame (default 1/60)")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--seed", o.seed, "Seed of the game's random source (headless default: 1)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this path (headless)");
+    cli.add_option("--width", o.width, "Screen width in pixels (default 1280)")->check(CLI::PositiveNumber);
+    cli.add_option("--height", o.height, "Screen height in pixels (default 720)")->check(CLI::PositiveNumber);
+    cli.add_flag("--check-content", o.checkContent, "Load every scene and prefab, report problems, exit");
+    cli.add_option("--log-level", o.logLevel, "Log lines shown on standard error: info (all) or error")
+        ->check(CLI::IsMember({"info", "error"}));
+
+    std::vector<std::string> argv_{"grayport"};
+    argv_.insert(argv_.end(), args.begin(), args.end());
+    std::vector<const char*> argv;
+    for (auto& a : argv_) argv.push_back(a.c_str());
+    try {
+        cli.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e, out_, err_);
+        exitCode = e.get_exit_code() == 0 ? kExitOk : kExitRefused;
+        return false;
+    }
+    o.seedGiven = cli.count("--seed") > 0;
+    return true;
+}
+
+int App::Run(const AppOptions& options) {
+    options_ = options;
+    if (!options_.headless && !options_.checkContent && !WindowSlot()) {
+        out_ << "the window is not available in this build yet; run with --headless" << std::endl;
+        return kExitOk;
+    }
+    try {
+        return StartAndRun();
+    } catch (const std::exception& e) {
+        err_ << "error: " << e.what() << std::endl;
+        return kExitFailed;
+    }
+}
+
+void App::Frame(float realDelta) { Engine::Get().Frame(realDelta); }
+
+int App::StartAndRun() {
+    const AppOptions& o = options_;
+    std::atomic<int> errorLines{0};
+    // The runner listens to the log from the start of the run; it outlives the engine below, whose
+    // scope joins any scene-load worker that might still log.
+    runner_ = std::make_unique<ScenarioRunner>(out_, err_, o.fixedDt);
+    RunScope scope(errorLines);
+    Debug::SetEchoErrorsOnly(o.logLevel == "error");
+
+    const fs::path contentDir = o.content.empty() ? fs::path(DefaultContentDir()) : fs::path(o.content);
+    std::error_code ec;
+    if (!fs::is_directory(contentDir, ec)) {
+        err_ << "error: the content directory " << contentDir.string() << " does not exist" << std::endl;
+        return kExitFailed;
+    }
+    Assets::SetContentRoot(contentDir);
+    Assets::Clear();
+    const fs::path content = Assets::contentRoot();
+    Project::Load();
+    Application::ClearQuitRequest();
+    Application::Configure(content);
+
+    fs::path dataDir;
+    if (o.checkContent) {
+        // A content check reads no settings and must not be refused while the game runs.
+        SettingsStore::OpenGlobalInMemory();
+    } else {
+        dataDir = o.dataDir.empty() ? SettingsStore::DefaultDataDir() : fs::path(o.dataDir);
+        SettingsStore::Status status = SettingsStore::OpenGlobal(dataDir);
+        if (status.error == SettingsStore::OpenError::AlreadyRunning) {
+            err_ << "error: " << status.message << std::endl;
+            return kExitRefused;
+        }
+        if (!status.ok()) Debug::LogError(status.message, "; settings are kept in memory for this run");
+    }
+    RemoteSettings::Load(content, dataDir);
+    Screen::SetSize(o.width, o.height);
+    SceneManager::SetBuildList({});
+    SceneManager::Configure();
+    Input::Reset();
+    LogSceneLoads();
+
+    InputSystem input;   // outlives the engine that calls it
+    EngineScope engine;  // fresh clock and engine; destroyed before the store closes (RunScope)
+    engine.engine().AddSystem(&input);
+    // After the engine scope, which seeds its own default.
+    const uint32_t seed =
+        o.seedGiven || o.headless
+            ? o.seed
+            : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::InitState(seed);
+
+    if (o.checkContent) {
+        errorLines_ = errorLines.load();
+        return CheckContent();
+    }
+
+    bool started = false;
+    if (o.scene.empty())
+        started = SceneManager::LoadSceneNow(0);
+    else if (int index = 0; SceneManager::BuildIndexOf(o.scene) < 0 && WholeNumber(o.scene, index))
+        started = SceneManager::LoadSceneNow(index);
+    else
+        started = SceneManager::LoadSceneNow(o.scene);
+    if (!started) {
+        err_ << "error: the first scene (" << (o.scene.empty() ? "build index 0" : o.scene)
+             << ") could not be loaded" << std::endl;
+        return kExitFailed;
+    }
+
+    int code = kExitOk;
+    if (!o.headless) {
+        code = WindowSlot()(*this);
+    } else {
+        ScenarioRunner& runner = *runner_;
+        runner.SetScreenshotHook(ScreenshotSlot());
+        if (!o.script.empty()) runner.RunFile(o.script);
+        if (o.frames > 0) runner.Frames(o.frames);
+        if (o.script.empty() && o.frames < 0) runner.Frames(1);
+        bool shotOk = true;
+        if (!o.screenshot.empty()) {
+            std::string error;
+            if (!ScreenshotSlot()) {
+                err_ << "error: --screenshot: rendering is not available in this build" << std::endl;
+                shotOk = false;
+            } else if (!ScreenshotSlot()(o.screenshot, error)) {
+                err_ << "error: --screenshot " << o.screenshot << " failed" << (error.empty() ? "" : ": ")
+                     << error << std::endl;
+                shotOk = false;
+            }
+        }
+        if (!o.script.empty()) runner.Finish();
+        code = runner.ok() && shotOk ? kExitOk : kExitFailed;
+    }
+    engine.engine().BroadcastApplicationQuit();
+    return code;
+}
+
+int App::CheckContent() {
+    Engine& e = Engine::Get();
+    std::atomic<int> errors{0};
+    const int token = Debug::AddListener([&errors](LogType type, std::string_view) {
+        if (type == LogType::Error) ++errors;
+    });
+    const int problemsBefore = SceneLoadProblemCount();
+    int failedFiles = 0, scenes = 0, prefabs = 0;
+
+    auto check = [&](const std::string& relative) {
+        std::string error;
+        // Parsed directly rather than through the prefab cache, so every run reads the files afresh.
+        auto data = ParseSceneFile(relative, error);
+        if (!data) {
+            ++failedFiles;
+            Debug::LogError("'", relative, "' cannot be loaded: ", error);
+            return;
+        }
+        Scene& scratch = e.CreateScene("content check: " + relative, -1);
+        e.SetCreationScene(&scratch);
+        BuildObjects(*data, scratch, nullptr);
+        e.SetCreationScene(nullptr);
+        e.UnloadScene(scratch);
+    };
+
+    for (const SceneInfo& s : SceneManager::buildList()) {
+        ++scenes;
+        check(s.path);
+    }
+    const fs::path prefabDir = Assets::contentRoot() / "prefabs";
+    std::error_code ec;
+    if (fs::is_directory(prefabDir, ec)) {
+        std::vector<std::string> paths;
+        for (auto it = fs::recursive_directory_iterator(prefabDir, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".json")
+                paths.push_back("prefabs/" + fs::relative(it->path(), prefabDir).generic_string());
+        std::sort(paths.begin(), paths.end());
+        for (auto& p : paths) {
+            ++prefabs;
+            check(p);
+        }
+    }
+    Debug::RemoveListener(token);
+
+    const int sceneProblems = SceneLoadProblemCount() - problemsBefore;
+    // Start-up errors (project.json, build.json, remote configuration) are content problems too.
+    const int problems = errorLines_ + errors.load();
+    out_ << "content check: " << scenes << " scene" << (scenes == 1 ? "" : "s") << ", " << prefabs
+         << " prefab" << (prefabs == 1 ? "" : "s") << ", " << problems << " problem"
+         << (problems == 1 ? "" : "s") << std::endl;
+    return problems > 0 || sceneProblems > 0 || failedFiles > 0 || SceneManager::buildList().empty()
+               ? kExitFailed
+               : kExitOk;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The game's log: plain text lines, error lines prefixed "error: " on standard error.
+// Tests and the scenario runner can listen to every line.
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+enum class LogType { Log, Warning, Error };
+
+class Debug {
+public:
+    template <class... A> static void Log(const A&... parts) { Write(LogType::Log, Join(parts...)); }
+    template <class... A> static void LogWarning(const A&... parts) { Write(LogType::Warning, Join(parts...)); }
+    template <class... A> static void LogError(const A&... parts) { Write(LogType::Error, Join(parts...)); }
+
+    static void Write(LogType type, std::string_view line);
+
+    // Listeners see every line, whatever the echo level. Returns a token for RemoveListener.
+    using Listener = std::function<void(LogType, std::string_view)>;
+    static int AddListener(Listener l);
+    static void RemoveListener(int token);
+
+    // Which lines reach standard error: all (default) or errors only.
+    static void SetEchoErrorsOnly(bool errorsOnly);
+    static void SetEcho(bool enabled);  // tests may silence the echo entirely
+
+private:
+    template <class... A> static std::string Join(const A&... parts) {
+        if constexpr (sizeof...(parts) == 1 && (std::is_convertible_v<A, std::string_view> && ...)) {
+            return std::string(std::string_view(parts...));
+        } else {
+            std::ostringstream os;
+            (os << ... << parts);
+            return os.str();
+        }
+    }
+};
+
+// Collects log lines while alive; handy in tests.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    struct Line { LogType type; std::string text; };
+    const std::vector<Line>& lines() const { return lines_; }
+    int Count(std::string_view contains) const;
+    int ErrorCount() const;
+    bool Has(std::string_view contains) const { return Count(contains) > 0; }
+    void Clear() { lines_.clear(); }
+private:
+    int token_;
+    std::vector<Line> lines_;
+};

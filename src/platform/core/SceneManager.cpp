@@ -1,0 +1,265 @@
+#include "platform/core/SceneManager.h"
+
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/Time.h"
+
+namespace {
+struct PendingAsync {
+    std::shared_ptr<AsyncOperation> op;
+    SceneInfo info;
+    int index = -1;
+    std::thread worker;
+    std::mutex mutex;
+    std::shared_ptr<PrefabData> data;  // set by the worker
+    std::string error;
+    bool ready = false;
+};
+
+struct ManagerState {
+    std::vector<SceneInfo> build;
+    std::vector<std::pair<int, SceneManager::BackgroundStep>> steps;
+    std::vector<std::pair<int, SceneManager::LoadedListener>> listeners;
+    int nextToken = 1;
+    std::vector<std::unique_ptr<PendingAsync>> pending;
+};
+ManagerState& S() {
+    static ManagerState s;
+    return s;
+}
+
+bool Lookup(const std::string& name, SceneInfo& info, int& index) {
+    auto& b = S().build;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (b[i].name == name) {
+            info = b[i];
+            index = static_cast<int>(i);
+            return true;
+        }
+    Debug::LogError("scene '", name, "' is not in the build list (content/build.json)");
+    return false;
+}
+
+bool Lookup(int buildIndex, SceneInfo& info, int& index) {
+    auto& b = S().build;
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(b.size())) {
+        Debug::LogError("there is no scene with build index ", buildIndex, " (the build has ", b.size(), ")");
+        return false;
+    }
+    info = b[buildIndex];
+    index = buildIndex;
+    return true;
+}
+
+// Replaces every loaded scene but the kept one with the parsed scene.
+void Activate(const SceneInfo& info, int index, const PrefabData& data) {
+    Engine& e = Engine::Get();
+    for (Scene* s : e.loadedScenes())
+        if (s != &e.dontDestroyScene()) e.UnloadScene(*s);
+    Scene& scene = e.CreateScene(info.name, index);
+    scene.path = info.path;
+    // UnloadScene left an empty placeholder active; drop it for the real one.
+    Scene* placeholder = &e.activeScene();
+    e.SetActiveScene(scene);
+    if (placeholder != &scene && placeholder != &e.dontDestroyScene() && placeholder->objectCount() == 0)
+        e.UnloadScene(*placeholder);
+    e.SetActiveScene(scene);
+    e.SetCreationScene(&scene);
+    auto made = BuildObjects(data, scene, nullptr);
+    e.SetCreationScene(nullptr);
+    Time::timeSinceLevelLoad = 0;
+    e.ActivateNew(made);
+    e.NotifySceneLoaded(scene);
+    ActiveSceneInfo active{scene.name, scene.buildIndex};
+    auto listeners = S().listeners;  // a listener may remove itself
+    for (auto& [token, l] : listeners) l(active);
+}
+
+bool LoadNow(const SceneInfo& info, int index) {
+    std::string error;
+    auto data = ParseSceneFile(info.path, error);
+    if (!data) {
+        Debug::LogError("scene '", info.name, "' (", info.path, ") cannot be loaded: ", error);
+        return false;
+    }
+    Activate(info, index, *data);
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> StartAsync(const SceneInfo& info, int index) {
+    auto p = std::make_unique<PendingAsync>();
+    p->op = std::make_shared<AsyncOperation>();
+    p->info = info;
+    p->index = index;
+    PendingAsync* raw = p.get();
+    std::vector<SceneManager::BackgroundStep> steps;
+    for (auto& [token, step] : S().steps) steps.push_back(step);
+    raw->worker = std::thread([raw, steps] {
+        raw->op->progress_ = 0.1f;
+        std::string error;
+        auto data = ParseSceneFile(raw->info.path, error);
+        raw->op->progress_ = 0.5f;
+        if (data) {
+            for (size_t i = 0; i < steps.size(); ++i) {
+                try {
+                    steps[i](*data);
+                } catch (const std::exception& e) {
+                    Debug::LogError("background step of loading '", raw->info.name, "' failed: ", e.what());
+                }
+                raw->op->progress_ = 0.5f + 0.4f * static_cast<float>(i + 1) / static_cast<float>(steps.size());
+            }
+        }
+        raw->op->progress_ = 0.9f;
+        std::lock_guard lock(raw->mutex);
+        raw->data = std::move(data);
+        raw->error = std::move(error);
+        raw->ready = true;
+    });
+    auto op = p->op;
+    S().pending.push_back(std::move(p));
+    return op;
+}
+}  // namespace
+
+bool SceneManager::Configure() {
+    std::filesystem::path file;
+    std::string why;
+    if (!Assets::Resolve("build.json", file, why)) {
+        Debug::LogError("content/build.json: ", why);
+        return false;
+    }
+    std::ifstream in(file);
+    if (!in) {
+        Debug::LogError("content/build.json is missing; no scene can be loaded by name or index");
+        return false;
+    }
+    try {
+        auto j = nlohmann::json::parse(in);
+        std::vector<SceneInfo> list;
+        for (auto& s : j.at("scenes")) list.push_back({s.at("name").get<std::string>(), s.at("path").get<std::string>()});
+        SetBuildList(std::move(list));
+        return true;
+    } catch (const std::exception& e) {
+        Debug::LogError("content/build.json is broken: ", e.what());
+        return false;
+    }
+}
+
+void SceneManager::SetBuildList(std::vector<SceneInfo> scenes) { S().build = std::move(scenes); }
+const std::vector<SceneInfo>& SceneManager::buildList() { return S().build; }
+
+int SceneManager::BuildIndexOf(const std::string& name) {
+    auto& b = S().build;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (b[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    SceneInfo info;
+    int index;
+    if (!Lookup(name, info, index)) return;
+    Engine::Get().pendingSceneLoad = [info, index] { LoadNow(info, index); };
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    SceneInfo info;
+    int index;
+    if (!Lookup(buildIndex, info, index)) return;
+    Engine::Get().pendingSceneLoad = [info, index] { LoadNow(info, index); };
+}
+
+bool SceneManager::LoadSceneNow(const std::string& name) {
+    SceneInfo info;
+    int index;
+    return Lookup(name, info, index) && LoadNow(info, index);
+}
+
+bool SceneManager::LoadSceneNow(int buildIndex) {
+    SceneInfo info;
+    int index;
+    return Lookup(buildIndex, info, index) && LoadNow(info, index);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    SceneInfo info;
+    int index;
+    if (!Lookup(name, info, index)) {
+        auto op = std::make_shared<AsyncOperation>();
+        op->done_ = true;
+        return op;
+    }
+    return StartAsync(info, index);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    SceneInfo info;
+    int index;
+    if (!Lookup(buildIndex, info, index)) {
+        auto op = std::make_shared<AsyncOperation>();
+        op->done_ = true;
+        return op;
+    }
+    return StartAsync(info, index);
+}
+
+ActiveSceneInfo SceneManager::GetActiveScene() {
+    if (!Engine::Exists()) return {};
+    Scene& s = Engine::Get().activeScene();
+    return {s.name, s.buildIndex};
+}
+
+int SceneManager::AddBackgroundStep(BackgroundStep step) {
+    S().steps.emplace_back(S().nextToken, std::move(step));
+    return S().nextToken++;
+}
+void SceneManager::RemoveBackgroundStep(int token) {
+    std::erase_if(S().steps, [token](auto& p) { return p.first == token; });
+}
+int SceneManager::AddLoadedListener(LoadedListener l) {
+    S().listeners.emplace_back(S().nextToken, std::move(l));
+    return S().nextToken++;
+}
+void SceneManager::RemoveLoadedListener(int token) {
+    std::erase_if(S().listeners, [token](auto& p) { return p.first == token; });
+}
+
+void SceneManager::PumpAsync() {
+    auto& pending = S().pending;
+    // One activation per frame, in the order the loads were started.
+    for (size_t i = 0; i < pending.size(); ++i) {
+        PendingAsync& p = *pending[i];
+        {
+            std::lock_guard lock(p.mutex);
+            if (!p.ready || !p.op->allowSceneActivation) {
+                if (!p.op->allowSceneActivation) continue;
+                break;
+            }
+        }
+        p.worker.join();
+        auto owned = std::move(pending[i]);
+        pending.erase(pending.begin() + static_cast<long>(i));
+        if (owned->data) {
+            Activate(owned->info, owned->index, *owned->data);
+        } else {
+            Debug::LogError("scene '", owned->info.name, "' (", owned->info.path, ") cannot be loaded: ", owned->error);
+        }
+        owned->op->progress_ = 1.0f;
+        owned->op->done_ = true;
+        break;
+    }
+}
+
+void SceneManager::Reset() {
+    for (auto& p : S().pending)
+        if (p->worker.joinable()) p->worker.join();
+    S().pending.clear();
+}

@@ -1,0 +1,171 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <bitset>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count_);
+
+// What one source fed, in order; applied at the start of a frame.
+struct Change {
+    enum Kind { Key, Button, Axis, Mouse } kind;
+    KeyCode key = KeyCode::None;
+    std::string name;
+    bool down = false;
+    float value = 0;
+    Vector3 position;
+};
+
+struct ButtonState {
+    bool held = false, down = false, up = false;
+};
+
+struct State {
+    std::bitset<kKeys> held, down, up;
+    std::map<std::string, ButtonState, std::less<>> buttons;
+    std::map<std::string, float, std::less<>> axes;
+    Vector3 mouse;
+    std::vector<Change> pending;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+size_t Index(KeyCode k) {
+    auto i = static_cast<size_t>(k);
+    return i < kKeys ? i : 0;
+}
+}  // namespace
+
+bool Input::GetKey(KeyCode key) { return key != KeyCode::None && S().held[Index(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return key != KeyCode::None && S().down[Index(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return key != KeyCode::None && S().up[Index(key)]; }
+bool Input::anyKey() {
+    if (S().held.any()) return true;
+    return std::any_of(S().buttons.begin(), S().buttons.end(), [](auto& b) { return b.second.held; });
+}
+bool Input::anyKeyDown() {
+    if (S().down.any()) return true;
+    return std::any_of(S().buttons.begin(), S().buttons.end(), [](auto& b) { return b.second.down; });
+}
+
+namespace {
+const ButtonState* FindButton(std::string_view name) {
+    auto it = S().buttons.find(name);
+    return it == S().buttons.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+bool Input::GetButton(std::string_view name) {
+    auto* b = FindButton(name);
+    return b && b->held;
+}
+bool Input::GetButtonDown(std::string_view name) {
+    auto* b = FindButton(name);
+    return b && b->down;
+}
+bool Input::GetButtonUp(std::string_view name) {
+    auto* b = FindButton(name);
+    return b && b->up;
+}
+
+float Input::GetAxis(std::string_view name) {
+    auto it = S().axes.find(name);
+    return it == S().axes.end() ? 0.0f : it->second;
+}
+float Input::GetAxisRaw(std::string_view name) { return GetAxis(name); }
+
+Vector3 Input::mousePosition() { return S().mouse; }
+
+void Input::SetKey(KeyCode key, bool down) {
+    if (key == KeyCode::None || Index(key) == 0) return;
+    Change c{Change::Key};
+    c.key = key;
+    c.down = down;
+    S().pending.push_back(std::move(c));
+}
+
+void Input::SetButton(std::string_view name, bool down) {
+    Change c{Change::Button};
+    c.name = name;
+    c.down = down;
+    S().pending.push_back(std::move(c));
+}
+
+void Input::SetAxis(std::string_view name, float value) {
+    Change c{Change::Axis};
+    c.name = name;
+    c.value = value;
+    S().pending.push_back(std::move(c));
+}
+
+void Input::SetMousePosition(const Vector3& position) {
+    Change c{Change::Mouse};
+    c.position = position;
+    S().pending.push_back(std::move(c));
+}
+
+void Input::BeginFrame() {
+    State& s = S();
+    s.down.reset();
+    s.up.reset();
+    for (auto& [name, b] : s.buttons) b.down = b.up = false;
+
+    // A key that already changed this frame keeps its later changes (and their order) for the next.
+    std::bitset<kKeys> changedKeys, deferredKeys;
+    std::set<std::string, std::less<>> changedButtons, deferredButtons;
+    std::vector<Change> later;
+    for (Change& c : s.pending) {
+        switch (c.kind) {
+            case Change::Key: {
+                const size_t i = Index(c.key);
+                if (changedKeys[i] || deferredKeys[i]) {
+                    deferredKeys[i] = true;
+                    later.push_back(std::move(c));
+                    break;
+                }
+                if (s.held[i] == c.down) break;
+                s.held[i] = c.down;
+                (c.down ? s.down : s.up)[i] = true;
+                changedKeys[i] = true;
+                break;
+            }
+            case Change::Button: {
+                if (changedButtons.count(c.name) || deferredButtons.count(c.name)) {
+                    deferredButtons.insert(c.name);
+                    later.push_back(std::move(c));
+                    break;
+                }
+                ButtonState& b = s.buttons[c.name];
+                if (b.held == c.down) break;
+                b.held = c.down;
+                (c.down ? b.down : b.up) = true;
+                changedButtons.insert(c.name);
+                break;
+            }
+            case Change::Axis:
+                s.axes[c.name] = c.value;
+                break;
+            case Change::Mouse:
+                s.mouse = c.position;
+                break;
+        }
+    }
+    s.pending = std::move(later);
+}
+
+void Input::Reset() {
+    State& s = S();
+    s.held.reset();
+    s.down.reset();
+    s.up.reset();
+    s.buttons.clear();
+    s.axes.clear();
+    s.mouse = Vector3::zero();
+    s.pending.clear();
+}

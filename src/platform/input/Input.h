@@ -1,0 +1,46 @@
+#pragma once
+// The input state the game reads: keys, named buttons, named axes and the mouse position.
+//
+// Sources (the scenario runner now; window, game controllers and touch zones later) feed changes
+// with SetKey / SetButton / SetAxis / SetMousePosition at any time. Changes take effect at the start
+// of the next frame (InputSystem::BeginFrame calls Input::BeginFrame), so every behaviour of a frame
+// sees the same state. A key or button changes at most once a frame: a press and a release fed
+// before the same frame (a tap) give GetKeyDown in one frame and GetKeyUp in the next, and the key
+// is held in between. Axes and the mouse take the last value fed before the frame and keep it until
+// fed again.
+#include <string>
+#include <string_view>
+
+#include "platform/input/KeyCode.h"
+#include "platform/math/Math.h"
+
+class Input {
+public:
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);  // went down this frame
+    static bool GetKeyUp(KeyCode key);    // went up this frame
+    static bool anyKey();
+    static bool anyKeyDown();
+
+    static bool GetButton(std::string_view name);
+    static bool GetButtonDown(std::string_view name);
+    static bool GetButtonUp(std::string_view name);
+
+    // -1..1 for sticks and keyboard axes; mouse axes are deltas. 0 for names never fed.
+    static float GetAxis(std::string_view name);
+    // Without smoothing. The same as GetAxis until keyboard axes get their ramp.
+    static float GetAxisRaw(std::string_view name);
+
+    static Vector3 mousePosition();  // pixels, origin bottom-left, z = 0
+
+    // Feeding; applied at the start of the next frame.
+    static void SetKey(KeyCode key, bool down);
+    static void SetButton(std::string_view name, bool down);
+    static void SetAxis(std::string_view name, float value);
+    static void SetMousePosition(const Vector3& position);
+
+    // Applies the fed changes (see above). Called once a frame by InputSystem.
+    static void BeginFrame();
+    // Releases everything and drops pending changes, without down/up edges (new run, lost focus).
+    static void Reset();
+};

@@ -1,0 +1,5 @@
+#include "platform/input/Pointer.h"
+
+#include "platform/core/Reflect.h"
+
+GP_REGISTER(ClickTarget)

@@ -1,0 +1,141 @@
+// The executable's command line, start-up and shut-down, and the content check, run in-process.
+#include "AppFixture.h"
+
+#include "platform/device/SettingsStore.h"
+
+namespace {
+
+class AppRun : public AppFixture {
+protected:
+    // What RunnerProbe wrote in OnApplicationQuit, read back from the data directory.
+    int ProbeUpdatesSaved() {
+        auto r = SettingsStore::Open(data.path());
+        EXPECT_TRUE(r.ok()) << r.message;
+        return r.ok() ? r.store->GetInt("probe.updates", -1) : -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(AppRun, HelpAndBadFlags) {
+    auto help = RunArgs({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* flag :
+         {"--headless", "--data-dir", "--content", "--scene", "--script", "--frames", "--fixed-dt", "--seed",
+          "--screenshot", "--width", "--height", "--check-content", "--log-level"})
+        EXPECT_TRUE(Holds(help.out, flag));
+
+    struct Case {
+        std::vector<std::string> args;
+    } bad[] = {{{"--bogus"}},         {{"--log-level", "loud"}}, {{"--frames", "-2"}},
+               {{"--fixed-dt", "0"}}, {{"--width", "abc"}},      {{"--headless", "extra"}}};
+    for (auto& c : bad) {
+        auto r = RunArgs(c.args);
+        EXPECT_EQ(r.code, 2) << c.args[0];
+        EXPECT_FALSE(r.err.empty()) << c.args[0];
+    }
+}
+
+TEST_F(AppRun, WithoutHeadlessSaysTheWindowIsNotThereYet) {
+    auto r = RunArgs({"--content", content.path().string(), "--data-dir", data.path().string()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "the window is not available in this build yet; run with --headless\n");
+}
+
+TEST_F(AppRun, HeadlessWithoutScriptRunsOneFrameOrTheFramesAsked) {
+    auto one = RunArgs(HeadlessArgs());
+    EXPECT_EQ(one.code, 0) << one.err;
+    EXPECT_EQ(ProbeUpdatesSaved(), 1) << "one frame, then OnApplicationQuit while the store is still open";
+
+    auto args = HeadlessArgs();
+    args.insert(args.end(), {"--frames", "25", "--log-level", "error"});
+    auto many = RunArgs(args);
+    EXPECT_EQ(many.code, 0) << many.err;
+    EXPECT_EQ(ProbeUpdatesSaved(), 25);
+    EXPECT_EQ(many.out, "") << "without a script nothing is printed";
+}
+
+TEST_F(AppRun, FramesRunAfterTheScript) {
+    auto r = RunScript("frames 2\nexpect field Hero RunnerProbe updates == 2\n", {"--frames", "3"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ProbeUpdatesSaved(), 5);
+}
+
+TEST_F(AppRun, FirstSceneByNameOrIndex) {
+    auto byName = RunScript("expect scene.index == 1\n", {"--scene", "Second Scene"});
+    EXPECT_EQ(byName.code, 0) << byName.err;
+    auto byIndex = RunScript("expect scene.name == \"Second Scene\"\n", {"--scene", "1"});
+    EXPECT_EQ(byIndex.code, 0) << byIndex.err;
+
+    for (const char* scene : {"Nowhere", "7"}) {
+        auto r = RunScript("print scene\n", {"--scene", scene});
+        EXPECT_EQ(r.code, 1) << scene;
+        EXPECT_TRUE(Holds(r.err, std::string("the first scene (") + scene + ") could not be loaded"));
+        EXPECT_EQ(r.out.find("scene ="), std::string::npos) << "the script does not run";
+    }
+}
+
+TEST_F(AppRun, ASecondCopyOnTheSameDataDirectoryIsRefused) {
+    auto running = SettingsStore::Open(data.path());
+    ASSERT_TRUE(running.ok()) << running.message;
+    auto r = RunScript("print scene\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(Holds(r.err, "error: "));
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(AppRun, MissingContentDirectoryFails) {
+    auto r = RunArgs(
+        {"--headless", "--content", (content / "nothing-here").string(), "--data-dir", data.path().string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Holds(r.err, "does not exist"));
+}
+
+TEST_F(AppRun, ScreenshotFlagNeedsTheRenderer) {
+    auto args = HeadlessArgs();
+    args.insert(args.end(), {"--screenshot", (data / "shot.png").string()});
+    auto r = RunArgs(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Holds(r.err, "--screenshot: rendering is not available in this build"));
+
+    std::string shot;
+    App::SetScreenshotHook([&](const std::string& path, std::string&) {
+        shot = path;
+        return true;
+    });
+    EXPECT_EQ(RunArgs(args).code, 0);
+    EXPECT_EQ(shot, (data / "shot.png").string());
+}
+
+TEST_F(AppRun, CheckContentPassesOnGoodContent) {
+    auto r = RunArgs({"--check-content", "--content", content.path().string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "content check: 2 scenes, 1 prefab, 0 problems\n");
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite")) << "the check opens no settings store";
+}
+
+TEST_F(AppRun, CheckContentCountsEveryProblem) {
+    std::filesystem::create_directories(content / "prefabs/props");
+    // One problem each: an unknown component type, a dangling reference, an unknown field, a file
+    // that is not JSON, a build scene that is missing.
+    content.Write("scenes/first.json", R"({"objects": [
+        {"id": "a", "name": "A", "components": [{"type": "NoSuchBehaviour"}]},
+        {"id": "b", "name": "B", "components": [{"type": "RunnerProbe", "target": {"ref": "nowhere"}}]}
+    ]})");
+    content.Write("prefabs/props/barrel.json", R"({"objects": [
+        {"id": "barrel", "name": "Barrel", "components": [{"type": "RunnerProbe", "sped": 3}]}
+    ]})");
+    content.Write("prefabs/broken.json", "{ not json");
+    content.Write("build.json", R"({"scenes": [{"name": "First", "path": "scenes/first.json"},
+                                               {"name": "Gone", "path": "scenes/gone.json"}]})");
+    auto r = RunArgs({"--check-content", "--content", content.path().string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "content check: 2 scenes, 3 prefabs, 5 problems\n");
+}
+
+TEST_F(AppRun, CheckContentFailsWithoutABuildList) {
+    std::filesystem::remove(content / "build.json");
+    auto r = RunArgs({"--check-content", "--content", content.path().string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Holds(r.out, "content check: 0 scenes, 1 prefab"));
+}

@@ -1,0 +1,238 @@
+// Scene loading by name and index, at the end of the frame, now, and in the background.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/core/Reflect.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneManager.h"
+#include "CoreTestSupport.h"
+
+// A scene singleton: its static Instance is a Ref, so it reads absent once its scene is gone.
+class SmMarker : public Behaviour {
+    GP_OBJECT(SmMarker, Behaviour)
+public:
+    static inline Ref<SmMarker> Instance;
+    std::string label;
+    void VisitFields(FieldVisitor& f) override { f("label", label); }
+    void Awake() override {
+        Instance = this;
+        CallLog::Add("Awake " + label);
+    }
+    void LateUpdate() override { CallLog::Add("LateUpdate " + label + " in " + SceneManager::GetActiveScene().name); }
+    void OnDestroy() override { CallLog::Add("OnDestroy " + label); }
+};
+GP_REGISTER(SmMarker)
+
+namespace {
+
+std::string SceneWith(const std::string& label) {
+    return R"({ "objects": [ { "id": "m", "name": "Marker", "components": [ { "type": "SmMarker", "label": ")" + label +
+           R"(" } ] }, { "id": "c", "name": "Child", "parent": "m" } ] })";
+}
+
+class SceneManagerTest : public CoreTest {
+protected:
+    SceneManagerTest() {
+        content.Write("build.json", R"({ "scenes": [
+          { "name": "Intro", "path": "scenes/intro.json" },
+          { "name": "Menu", "path": "scenes/menu.json" },
+          { "name": "Gameplay Openworld", "path": "scenes/city.json" } ] })");
+        content.Write("scenes/intro.json", SceneWith("intro"));
+        content.Write("scenes/menu.json", SceneWith("menu"));
+        content.Write("scenes/city.json", SceneWith("city"));
+        EXPECT_TRUE(SceneManager::Configure());
+    }
+    static std::string Active() { return SceneManager::GetActiveScene().name; }
+    ContentDir content;
+};
+
+TEST_F(SceneManagerTest, BuildListComesFromBuildJson) {
+    ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), 3);
+    EXPECT_EQ(SceneManager::buildList()[2].name, "Gameplay Openworld");
+    EXPECT_EQ(SceneManager::buildList()[2].path, "scenes/city.json");
+    EXPECT_EQ(SceneManager::BuildIndexOf("Menu"), 1);
+    EXPECT_EQ(SceneManager::BuildIndexOf("Nowhere"), -1);
+}
+
+TEST_F(SceneManagerTest, MissingOrBrokenBuildJsonIsOneErrorLine) {
+    const char* files[] = {nullptr, "{ nope", R"({ "scenes": [ { "name": 3 } ] })"};
+    for (const char* text : files) {
+        ContentDir other;
+        if (text) other.Write("build.json", text);
+        LogCapture log;
+        EXPECT_FALSE(SceneManager::Configure());
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_TRUE(log.Has("build.json"));
+    }
+}
+
+TEST_F(SceneManagerTest, LoadSceneHappensAtTheEndOfTheFrame) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 0);
+    Ref<GameObject> introMarker = GameObject::Find("Marker");
+    Ref<GameObject> introChild = GameObject::Find("Marker/Child");
+    ASSERT_TRUE(introMarker && introChild);
+    CallLog::Clear();
+
+    SceneManager::LoadScene("Menu");
+    EXPECT_EQ(Active(), "Intro");
+    scope.Frames(1);
+    EXPECT_EQ(CallLog::lines(),
+              (std::vector<std::string>{"LateUpdate intro in Intro", "OnDestroy intro", "Awake menu"}));
+    EXPECT_EQ(Active(), "Menu");
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+    EXPECT_FALSE(introMarker);
+    EXPECT_FALSE(introChild);
+    ASSERT_TRUE(SmMarker::Instance);
+    EXPECT_EQ(SmMarker::Instance->label, "menu");
+}
+
+TEST_F(SceneManagerTest, LoadsByIndex) {
+    SceneManager::LoadScene(2);
+    scope.Frames(1);
+    EXPECT_EQ(Active(), "Gameplay Openworld");
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 2);
+    ASSERT_TRUE(SceneManager::LoadSceneNow(0));
+    EXPECT_EQ(Active(), "Intro");
+    EXPECT_EQ(SmMarker::Instance->label, "intro");
+}
+
+TEST_F(SceneManagerTest, ASingletonOfAnUnloadedSceneReadsAbsent) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    Ref<SmMarker> old = SmMarker::Instance;
+    ASSERT_TRUE(old);
+    content.Write("scenes/menu.json", R"({ "objects": [] })");
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Menu"));
+    EXPECT_FALSE(SmMarker::Instance);
+    EXPECT_FALSE(old);
+}
+
+TEST_F(SceneManagerTest, DontDestroyOnLoadObjectsSurviveLoads) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    GameObject* keeper = GameObject::Create("Keeper");
+    GameObject* kid = GameObject::Create("Kid");
+    kid->transform().SetParent(&keeper->transform());
+    Ref<SmMarker> kept = kid->AddComponent<SmMarker>();
+    Object::DontDestroyOnLoad(kid);  // takes the whole hierarchy from its root
+    Ref<GameObject> throwaway = GameObject::Create("Throwaway");
+    const int before = scope.engine().objectCount();
+
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Menu"));
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(throwaway);
+    EXPECT_EQ(keeper->scene(), &scope.engine().dontDestroyScene());
+    EXPECT_EQ(kid->scene(), &scope.engine().dontDestroyScene());
+    EXPECT_EQ(GameObject::Find("Keeper/Kid"), kid);
+    EXPECT_EQ(Object::FindObjectsOfType<SmMarker>().size(), 2u) << "the scene's marker and the kept one";
+    EXPECT_EQ(scope.engine().objectCount(), before - 1);
+    EXPECT_EQ(scope.engine().loadedScenes().size(), 2u) << "the kept scene and the active one";
+}
+
+TEST_F(SceneManagerTest, UnknownNameOrIndexIsAnErrorAndChangesNothing) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    Ref<SmMarker> marker = SmMarker::Instance;
+    const std::function<void()> attempts[] = {
+        [] { SceneManager::LoadScene("Nowhere"); },
+        [] { SceneManager::LoadScene(3); },
+        [] { SceneManager::LoadScene(-1); },
+        [] { EXPECT_FALSE(SceneManager::LoadSceneNow("menu")); },  // names are exact
+        [] { EXPECT_FALSE(SceneManager::LoadSceneNow(17)); },
+        [] { EXPECT_TRUE(SceneManager::LoadSceneAsync("Nowhere")->isDone()); },
+        [] { EXPECT_TRUE(SceneManager::LoadSceneAsync(9)->isDone()); },
+    };
+    for (auto& attempt : attempts) {
+        LogCapture log;
+        attempt();
+        scope.Frames(2);
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_EQ(Active(), "Intro");
+        EXPECT_TRUE(marker);
+    }
+}
+
+TEST_F(SceneManagerTest, ABuildSceneWhoseFileIsMissingChangesNothing) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    std::filesystem::remove(content.root() / "scenes/menu.json");
+    LogCapture log;
+    EXPECT_FALSE(SceneManager::LoadSceneNow("Menu"));
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Has("scenes/menu.json"));
+    EXPECT_EQ(Active(), "Intro");
+    EXPECT_TRUE(SmMarker::Instance);
+}
+
+// Runs frames until `done` holds or a generous real-time limit passes (the load runs on a thread).
+template <class F> bool FramesUntil(EngineScope& scope, F done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        scope.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+TEST_F(SceneManagerTest, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    auto op = SceneManager::LoadSceneAsync("Gameplay Openworld");
+    op->allowSceneActivation = false;
+    EXPECT_LT(op->progress(), 0.9f + 1e-6f);
+    ASSERT_TRUE(FramesUntil(scope, [&] { return op->progress() >= 0.9f; }));
+    scope.Frames(30);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(Active(), "Intro");
+    EXPECT_EQ(SmMarker::Instance->label, "intro");
+
+    op->allowSceneActivation = true;
+    CallLog::Clear();
+    scope.Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(Active(), "Gameplay Openworld");
+    EXPECT_EQ(SmMarker::Instance->label, "city");
+    EXPECT_EQ(CallLog::lines(), (std::vector<std::string>{"LateUpdate intro in Intro", "OnDestroy intro", "Awake city"}))
+        << "activation at the end of the frame";
+}
+
+TEST_F(SceneManagerTest, BackgroundLoadActivatesByItselfWhenAllowed) {
+    std::vector<std::string> loaded;
+    const int token = SceneManager::AddLoadedListener([&](const ActiveSceneInfo& s) { loaded.push_back(s.name); });
+    auto op = SceneManager::LoadSceneAsync(1);
+    const bool done = FramesUntil(scope, [&] { return op->isDone(); });
+    SceneManager::RemoveLoadedListener(token);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Active(), "Menu");
+    EXPECT_EQ(op->progress(), 1.0f);
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(loaded.back(), "Menu");
+}
+
+TEST_F(SceneManagerTest, BackgroundStepsRunOffTheMainThreadWithTheParsedScene) {
+    std::thread::id stepThread;
+    size_t objects = 0;
+    const int token = SceneManager::AddBackgroundStep([&](const PrefabData& scene) {
+        stepThread = std::this_thread::get_id();
+        objects = scene.json["objects"].size();
+    });
+    auto op = SceneManager::LoadSceneAsync("Menu");
+    const bool done = FramesUntil(scope, [&] { return op->isDone(); });
+    SceneManager::RemoveBackgroundStep(token);
+    ASSERT_TRUE(done);
+    EXPECT_NE(stepThread, std::this_thread::get_id());
+    EXPECT_EQ(objects, 2u);
+}
+
+TEST_F(SceneManagerTest, BackgroundLoadOfAMissingFileReportsAndChangesNothing) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    std::filesystem::remove(content.root() / "scenes/city.json");
+    LogCapture log;
+    auto op = SceneManager::LoadSceneAsync("Gameplay Openworld");
+    ASSERT_TRUE(FramesUntil(scope, [&] { return op->isDone(); }));
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_EQ(Active(), "Intro");
+    EXPECT_TRUE(SmMarker::Instance);
+}
+
+}  // namespace
