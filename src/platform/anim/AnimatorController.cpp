@@ -1,0 +1,232 @@
+#include "platform/anim/AnimatorController.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/PoseClip.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+
+GP_REGISTER(AnimatorController)
+
+namespace {
+
+Vector3 Vec3(const nlohmann::json& v, Vector3 fallback = {}) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+        return fallback;
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+bool ParseType(const std::string& s, AnimatorController::ParamType& out) {
+    using P = AnimatorController::ParamType;
+    if (s == "float") out = P::Float;
+    else if (s == "int" || s == "integer") out = P::Int;
+    else if (s == "bool") out = P::Bool;
+    else if (s == "trigger") out = P::Trigger;
+    else return false;
+    return true;
+}
+
+bool ParseMode(const std::string& s, AnimatorController::ConditionMode& out) {
+    using M = AnimatorController::ConditionMode;
+    static const std::pair<const char*, M> table[] = {{"If", M::If},           {"IfNot", M::IfNot},
+                                                      {"Greater", M::Greater}, {"Less", M::Less},
+                                                      {"Equals", M::Equals},   {"NotEqual", M::NotEqual}};
+    for (auto& [name, mode] : table)
+        if (s == name) {
+            out = mode;
+            return true;
+        }
+    return false;
+}
+
+struct LoaderRegistration {
+    LoaderRegistration() {
+        Assets::RegisterLoader(AnimatorController::StaticType(),
+                               [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
+                                   std::ifstream in(file);
+                                   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+                                   if (j.is_discarded() || !j.is_object()) {
+                                       error = "not a valid controller (JSON object expected)";
+                                       return nullptr;
+                                   }
+                                   return AnimatorController::FromJson(j, file.filename().string());
+                               });
+    }
+};
+const LoaderRegistration registration;
+
+}  // namespace
+
+int AnimatorController::Layer::FindState(const std::string& n) const {
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::FindParameter(const std::string& n) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j, const std::string& where) {
+    auto c = std::make_unique<AnimatorController>();
+    auto bad = [&](const std::string& what) { Debug::LogError("controller '", where, "': ", what); };
+
+    if (auto ps = j.find("parameters"); ps != j.end() && ps->is_array()) {
+        for (auto& p : *ps) {
+            Parameter param;
+            if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) {
+                bad("a parameter without a name is skipped");
+                continue;
+            }
+            param.name = p["name"].get<std::string>();
+            std::string type = p.value("type", std::string("float"));
+            if (!ParseType(type, param.type)) {
+                bad("parameter '" + param.name + "' has unknown type '" + type + "'; skipped");
+                continue;
+            }
+            if (auto d = p.find("default"); d != p.end()) {
+                if (d->is_boolean()) param.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
+                else if (d->is_number()) param.defaultValue = d->get<float>();
+            }
+            if (c->FindParameter(param.name) >= 0) {
+                bad("parameter '" + param.name + "' is declared twice; the first is kept");
+                continue;
+            }
+            c->parameters.push_back(param);
+        }
+    }
+
+    auto ls = j.find("layers");
+    if (ls == j.end() || !ls->is_array() || ls->empty()) {
+        bad("no layers; an empty base layer is used");
+        Layer base;
+        base.name = "Base Layer";
+        c->layers.push_back(base);
+        return c;
+    }
+    for (auto& lj : *ls) {
+        Layer layer;
+        layer.name = lj.value("name", c->layers.empty() ? std::string("Base Layer") : "Layer " + std::to_string(c->layers.size()));
+        layer.weight = c->layers.empty() ? 1.0f : lj.value("weight", 0.0f);
+        layer.ikPass = lj.value("ikPass", false);
+        if (auto ss = lj.find("states"); ss != lj.end() && ss->is_array()) {
+            for (auto& sj : *ss) {
+                State s;
+                if (!sj.is_object() || !sj.contains("name") || !sj["name"].is_string()) {
+                    bad("layer '" + layer.name + "': a state without a name is skipped");
+                    continue;
+                }
+                s.name = sj["name"].get<std::string>();
+                s.tag = sj.value("tag", std::string());
+                s.length = sj.value("length", 1.0f);
+                if (!(s.length > 0)) {
+                    bad("state '" + s.name + "': length must be above 0; 1 is used");
+                    s.length = 1;
+                }
+                s.loop = sj.value("loop", false);
+                s.speed = sj.value("speed", 1.0f);
+                s.speedParameter = sj.value("speedParameter", std::string());
+                s.rootVelocity = Vec3(sj.value("rootVelocity", nlohmann::json()));
+                s.rootAngularVelocity = sj.value("rootAngularVelocity", 0.0f);
+                s.nameHash = Animator::StringToHash(s.name);
+                if (auto pose = sj.find("pose"); pose != sj.end() && pose->is_string()) {
+                    s.pose = Assets::Load<PoseClip>(pose->get<std::string>());
+                }
+                if (auto es = sj.find("events"); es != sj.end() && es->is_array()) {
+                    for (auto& ej : *es) {
+                        Event e;
+                        if (!ej.is_object() || !ej.contains("function") || !ej["function"].is_string()) {
+                            bad("state '" + s.name + "': an event without a function is skipped");
+                            continue;
+                        }
+                        e.function = ej["function"].get<std::string>();
+                        e.time = std::clamp(ej.value("time", 0.0f), 0.0f, 1.0f);
+                        e.arg = ej.value("arg", nlohmann::json());
+                        s.events.push_back(e);
+                    }
+                    std::stable_sort(s.events.begin(), s.events.end(),
+                                     [](const Event& a, const Event& b) { return a.time < b.time; });
+                }
+                for (const char* key : {"onEnter", "onExit"}) {
+                    auto& out = std::string(key) == "onEnter" ? s.onEnter : s.onExit;
+                    if (auto h = sj.find(key); h != sj.end()) {
+                        if (h->is_string()) out.push_back(h->get<std::string>());
+                        else if (h->is_array())
+                            for (auto& m : *h)
+                                if (m.is_string()) out.push_back(m.get<std::string>());
+                    }
+                }
+                if (auto bs = sj.find("behaviours"); bs != sj.end() && bs->is_array()) s.behaviours = *bs;
+                if (layer.FindState(s.name) >= 0) {
+                    bad("layer '" + layer.name + "': state '" + s.name + "' is declared twice; the first is kept");
+                    continue;
+                }
+                layer.states.push_back(std::move(s));
+            }
+        }
+        if (layer.states.empty()) {
+            // A layer needs a state to be in; an empty one does nothing.
+            State empty;
+            empty.name = "Empty";
+            empty.loop = true;
+            empty.nameHash = Animator::StringToHash(empty.name);
+            layer.states.push_back(empty);
+        }
+        std::string def = lj.value("defaultState", std::string());
+        if (!def.empty()) {
+            int d = layer.FindState(def);
+            if (d < 0) bad("layer '" + layer.name + "': default state '" + def + "' is not a state; the first is used");
+            layer.defaultState = std::max(d, 0);
+        }
+        if (auto ts = lj.find("transitions"); ts != lj.end() && ts->is_array()) {
+            for (auto& tj : *ts) {
+                Transition t;
+                std::string from = tj.value("from", std::string("Any"));
+                std::string to = tj.value("to", std::string());
+                t.from = from == "Any" ? -1 : layer.FindState(from);
+                t.to = layer.FindState(to);
+                std::string label = "transition " + from + " -> " + to;
+                if ((from != "Any" && t.from < 0) || t.to < 0) {
+                    bad("layer '" + layer.name + "': " + label + " names an unknown state; skipped");
+                    continue;
+                }
+                t.hasExitTime = tj.value("hasExitTime", false);
+                t.exitTime = tj.value("exitTime", 1.0f);
+                t.duration = std::max(0.0f, tj.value("duration", 0.0f));
+                t.canTransitionToSelf = tj.value("canTransitionToSelf", false);
+                bool ok = true;
+                if (auto cs = tj.find("conditions"); cs != tj.end() && cs->is_array()) {
+                    for (auto& cj : *cs) {
+                        Condition cond;
+                        cond.parameter = cj.value("parameter", std::string());
+                        std::string mode = cj.value("mode", std::string("If"));
+                        cond.threshold = cj.value("threshold", 0.0f);
+                        if (!ParseMode(mode, cond.mode)) {
+                            bad(label + ": unknown condition mode '" + mode + "'; transition skipped");
+                            ok = false;
+                            break;
+                        }
+                        if (c->FindParameter(cond.parameter) < 0) {
+                            bad(label + ": unknown parameter '" + cond.parameter + "'; transition skipped");
+                            ok = false;
+                            break;
+                        }
+                        t.conditions.push_back(cond);
+                    }
+                }
+                if (!ok) continue;
+                if (t.conditions.empty() && !t.hasExitTime) {
+                    bad(label + ": neither conditions nor an exit time; skipped");
+                    continue;
+                }
+                layer.transitions.push_back(std::move(t));
+            }
+        }
+        c->layers.push_back(std::move(layer));
+    }
+    return c;
+}

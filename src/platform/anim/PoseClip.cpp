@@ -1,0 +1,94 @@
+#include "platform/anim/PoseClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+
+GP_REGISTER(PoseClip)
+
+namespace {
+
+bool ParseKeys(const nlohmann::json& j, std::vector<PoseClip::Key>& out) {
+    if (!j.is_array()) return false;
+    for (auto& k : j) {
+        if (!k.is_array() || k.size() != 4) return false;
+        for (auto& n : k)
+            if (!n.is_number()) return false;
+        out.push_back({k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}});
+    }
+    std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    return true;
+}
+
+// Finds the pair of keys around t and the blend between them.
+template <class F> auto Sample(const std::vector<PoseClip::Key>& keys, float t, F&& blend) {
+    if (t <= keys.front().time) return blend(keys.front().value, keys.front().value, 0.0f);
+    if (t >= keys.back().time) return blend(keys.back().value, keys.back().value, 0.0f);
+    auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const PoseClip::Key& k) { return v < k.time; });
+    auto lo = hi - 1;
+    float span = hi->time - lo->time;
+    float u = span > 0 ? (t - lo->time) / span : 0.0f;
+    return blend(lo->value, hi->value, u);
+}
+
+struct LoaderRegistration {
+    LoaderRegistration() {
+        Assets::RegisterLoader(PoseClip::StaticType(),
+                               [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
+                                   std::ifstream in(file);
+                                   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+                                   if (j.is_discarded() || !j.is_object()) {
+                                       error = "not a valid pose clip (JSON object expected)";
+                                       return nullptr;
+                                   }
+                                   return PoseClip::FromJson(j, file.filename().string());
+                               });
+    }
+};
+const LoaderRegistration registration;
+
+}  // namespace
+
+std::unique_ptr<PoseClip> PoseClip::FromJson(const nlohmann::json& j, const std::string& where) {
+    auto clip = std::make_unique<PoseClip>();
+    clip->length = j.value("length", 1.0f);
+    if (!(clip->length > 0)) {
+        Debug::LogError("pose clip '", where, "': length must be above 0; 1 is used");
+        clip->length = 1;
+    }
+    clip->loop = j.value("loop", true);
+    if (auto bones = j.find("bones"); bones != j.end() && bones->is_object()) {
+        for (auto& [name, bj] : bones->items()) {
+            Track t;
+            t.bone = name;
+            bool ok = true;
+            if (auto r = bj.find("rotation"); r != bj.end()) ok = ParseKeys(*r, t.rotation) && ok;
+            if (auto p = bj.find("position"); p != bj.end()) ok = ParseKeys(*p, t.position) && ok;
+            if (!ok) {
+                Debug::LogError("pose clip '", where, "': bone '", name,
+                                "' has malformed keys ([time, x, y, z] expected); skipped");
+                continue;
+            }
+            if (t.rotation.empty() && t.position.empty()) continue;
+            clip->tracks.push_back(std::move(t));
+        }
+    }
+    return clip;
+}
+
+Quaternion PoseClip::SampleRotation(const Track& track, float t) const {
+    if (track.rotation.empty()) return Quaternion::identity();
+    if (loop) t = std::fmod(std::fmod(t, length) + length, length);
+    return Sample(track.rotation, t, [](const Vector3& a, const Vector3& b, float u) {
+        return Quaternion::Slerp(Quaternion::Euler(a), Quaternion::Euler(b), u);
+    });
+}
+
+Vector3 PoseClip::SamplePosition(const Track& track, float t) const {
+    if (track.position.empty()) return Vector3::zero();
+    if (loop) t = std::fmod(std::fmod(t, length) + length, length);
+    return Sample(track.position, t, [](const Vector3& a, const Vector3& b, float u) { return Vector3::Lerp(a, b, u); });
+}

@@ -1,0 +1,168 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace {
+int g_headless = -1;  // -1: decide from the environment
+
+bool Headless() {
+    if (g_headless >= 0) return g_headless == 1;
+    auto env = [](const char* n) {
+        const char* v = std::getenv(n);
+        return v && *v;
+    };
+    if (const char* a = std::getenv("GP_AUDIO"); a && std::string(a) == "null") return true;
+    if (env("GP_TEST")) return true;
+    return !env("DISPLAY") && !env("WAYLAND_DISPLAY");
+}
+}  // namespace
+
+AudioSystem& AudioSystem::Get() {
+    static AudioSystem* s = new AudioSystem();  // outlives every engine
+    if (Engine::Exists()) Engine::Get().AddSystem(s);
+    return *s;
+}
+
+void AudioSystem::SetHeadless(bool headless) { g_headless = headless ? 1 : 0; }
+
+bool AudioSystem::EnsureDevice() {
+    if (context_) return true;
+    if (tried_) return false;
+    tried_ = true;
+    if (failNextOpen_) {
+        failNextOpen_ = false;
+        Debug::LogError("audio: the audio device could not be opened; sound is off");
+        return false;
+    }
+    bool headless = Headless();
+    if (headless) {
+        // OpenAL Soft reads these when it first initialises, which is the open below.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+    }
+    if (!std::getenv("ALSOFT_LOGLEVEL")) setenv("ALSOFT_LOGLEVEL", "0", 0);
+    ALCdevice* dev = nullptr;
+    if (headless) dev = alcOpenDevice("No Output");
+    if (!dev) dev = alcOpenDevice(nullptr);
+    if (!dev) {
+        Debug::LogError("audio: no audio device could be opened", headless ? " (null back end)" : "",
+                        "; sound is off");
+        return false;
+    }
+    ALCcontext* ctx = alcCreateContext(dev, nullptr);
+    if (!ctx || !alcMakeContextCurrent(ctx)) {
+        Debug::LogError("audio: the audio device '", alcGetString(dev, ALC_DEVICE_SPECIFIER) ?: "",
+                        "' opened but gave no context; sound is off");
+        if (ctx) alcDestroyContext(ctx);
+        alcCloseDevice(dev);
+        return false;
+    }
+    const ALCchar* name = alcGetString(dev, ALC_DEVICE_SPECIFIER);
+    deviceName_ = name ? name : "";
+    device_ = dev;
+    context_ = ctx;
+    ++generation_;
+    alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+    return true;
+}
+
+void AudioSystem::CloseDevice() {
+    for (auto& e : sources_)
+        if (e.live->object) {
+            // Sources keep their logical voices; only the OpenAL side goes.
+            auto drop = [](unsigned& id) {
+                if (id) alDeleteSources(1, &id);
+                id = 0;
+            };
+            drop(e.source->main_.source);
+            for (auto& v : e.source->shots_) drop(v.source);
+        }
+    if (context_) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(static_cast<ALCcontext*>(context_));
+    }
+    if (device_) alcCloseDevice(static_cast<ALCdevice*>(device_));
+    context_ = device_ = nullptr;
+    deviceName_.clear();
+    tried_ = false;
+    ++generation_;
+}
+
+void AudioSystem::Add(AudioSource* s) {
+    for (auto& e : sources_)
+        if (e.source == s) return;
+    sources_.push_back({s, s->liveBlock()});
+}
+void AudioSystem::Remove(AudioSource* s) {
+    for (auto& e : sources_)
+        if (e.source == s) e.source = nullptr;
+    if (!stepping_) std::erase_if(sources_, [](auto& e) { return !e.source; });
+}
+
+int AudioSystem::voiceCount() const {
+    int n = 0;
+    for (auto& e : sources_)
+        if (e.source && e.live->object) n += (e.source->isPlaying() ? 1 : 0) + e.source->oneShotCount();
+    return n;
+}
+
+void AudioSystem::ForgetBuffer(unsigned buffer) {
+    if (!context_ || !buffer) return;
+    for (auto& e : sources_) {
+        if (!e.source || !e.live->object) continue;
+        auto detach = [&](unsigned id) {
+            if (!id) return;
+            ALint b = 0;
+            alGetSourcei(id, AL_BUFFER, &b);
+            if (static_cast<unsigned>(b) == buffer) {
+                alSourceStop(id);
+                alSourcei(id, AL_BUFFER, 0);
+            }
+        };
+        detach(e.source->main_.source);
+        for (auto& v : e.source->shots_) detach(v.source);
+    }
+}
+
+void AudioSystem::EndFrame() {
+    stepping_ = true;
+    float dt = AudioListener::pause ? 0.0f : Time::unscaledDeltaTime;
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        auto e = sources_[i];
+        if (!e.source || !e.live->object) continue;
+        e.source->Step(dt);
+    }
+    stepping_ = false;
+    std::erase_if(sources_, [](auto& e) { return !e.source || !e.live->object; });
+    // Sources made by PlayClipAtPoint go once silent.
+    for (auto& e : sources_)
+        if (e.source->destroyWhenDone_ && !e.source->isPlaying() && e.source->oneShotCount() == 0 &&
+            !e.source->gameObject().destroyPending())
+            Object::Destroy(&e.source->gameObject());
+
+    appliedGain_ = AudioListener::pause ? 0.0f : std::clamp(AudioListener::volume, 0.0f, 1.0f);
+    if (!context_) return;
+    alListenerf(AL_GAIN, appliedGain_);
+    if (auto* l = AudioListener::active()) {
+        Transform& t = l->transform();
+        Vector3 p = t.position(), f = t.forward(), u = t.up();
+        // OpenAL is right-handed: z flips.
+        alListener3f(AL_POSITION, p.x, p.y, -p.z);
+        float orientation[6] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
+        alListenerfv(AL_ORIENTATION, orientation);
+    }
+    for (auto& e : sources_) e.source->SyncVoices();
+    ALfloat g = 1;
+    alGetListenerf(AL_GAIN, &g);
+    appliedGain_ = g;
+}

@@ -1,0 +1,341 @@
+// The animator's state machine: conditions, exit times, triggers, normalized time, events, state
+// hooks, layers, IK, root motion and pose clips on bones.
+#include <gtest/gtest.h>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/PoseClip.h"
+#include "platform/anim/StateMachineBehaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Counts the calls animation events and state hooks make by name.
+class AnimProbe : public Behaviour {
+    GP_OBJECT(AnimProbe, Behaviour)
+public:
+    int steps = 0, entered = 0, lastArg = 0;
+    std::vector<int> ikLayers;
+    float seenWeight = -1;
+    Vector3 target{0, 2, 1};
+    void Step() { ++steps; }
+    void StepArg(int v) {
+        ++steps;
+        lastArg = v;
+    }
+    void Entered() { ++entered; }
+    void OnAnimatorIK(int layer) override {
+        ikLayers.push_back(layer);
+        auto* a = GetComponent<Animator>();
+        a->SetIKPosition(AvatarIKGoal::RightHand, target);
+        a->SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
+        seenWeight = a->GetIKPositionWeight(AvatarIKGoal::RightHand);
+    }
+    static void VisitMethods(MethodTable<AnimProbe>& m) {
+        m("Step", &AnimProbe::Step);
+        m("StepArg", &AnimProbe::StepArg);
+        m("Entered", &AnimProbe::Entered);
+    }
+};
+
+class CountingStateHook : public StateMachineBehaviour {
+public:
+    static inline int enters = 0, exits = 0;
+    int bump = 1;
+    void OnStateEnter(Animator&, const AnimatorStateInfo&, int) override { enters += bump; }
+    void OnStateExit(Animator&, const AnimatorStateInfo&, int) override { ++exits; }
+    void VisitFields(FieldVisitor& f) override { f("bump", bump); }
+};
+
+}  // namespace
+
+GP_REGISTER(AnimProbe)
+GP_STATE_BEHAVIOUR(CountingStateHook)
+
+namespace {
+
+// Idle (loop, 1 s) -> Walk when Forward > 0.5; Walk -> Idle when Forward < 0.1; Any -> Jump on the
+// Jump trigger; Jump (0.5 s, once) -> Idle at exit time 1; Wave (2 s) exits to Idle at 0.5.
+json Controller() {
+    return json::parse(R"({
+      "parameters": [ {"name": "Forward", "type": "float"}, {"name": "Jump", "type": "trigger"},
+                      {"name": "Crouch", "type": "bool", "default": true}, {"name": "Phase", "type": "int", "default": 3} ],
+      "layers": [
+        { "name": "Base Layer", "defaultState": "Idle", "ikPass": true,
+          "states": [
+            {"name": "Idle", "length": 1, "loop": true,
+             "events": [{"time": 0.5, "function": "Step"}]},
+            {"name": "Walk", "length": 1, "loop": true, "rootVelocity": [0, 0, 2], "tag": "Move",
+             "onEnter": "Entered", "behaviours": [{"type": "CountingStateHook", "bump": 10}]},
+            {"name": "Jump", "length": 0.5},
+            {"name": "Wave", "length": 2, "events": [{"time": 0.25, "function": "StepArg", "arg": 7}]} ],
+          "transitions": [
+            {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Forward", "mode": "Greater", "threshold": 0.5}]},
+            {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Forward", "mode": "Less", "threshold": 0.1}]},
+            {"from": "Any", "to": "Jump", "conditions": [{"parameter": "Jump", "mode": "If"}]},
+            {"from": "Jump", "to": "Idle", "hasExitTime": true, "exitTime": 1},
+            {"from": "Wave", "to": "Idle", "hasExitTime": true, "exitTime": 0.5} ] },
+        { "name": "Arms", "weight": 0, "ikPass": true,
+          "states": [ {"name": "Hold", "loop": true} ] } ] })");
+}
+
+struct AnimatorFixture : ::testing::Test {
+    EngineScope scope;
+    std::unique_ptr<AnimatorController> ctrl = AnimatorController::FromJson(Controller(), "test.json");
+    GameObject* go = GameObject::Create("Hero");
+    AnimProbe* probe = go->AddComponent<AnimProbe>();
+    Animator* anim = nullptr;
+    void SetUp() override {
+        anim = go->AddComponent<Animator>();
+        anim->SetController(ctrl.get());
+    }
+    std::string State(int layer = 0) { return anim->GetCurrentAnimatorStateInfo(layer).name; }
+    // Frames of exactly 0.1 s game time.
+    void Step(int n = 1) { scope.Frames(n, 0.1f); }
+};
+
+TEST_F(AnimatorFixture, ParametersStartAtTheirDefaults) {
+    EXPECT_TRUE(anim->GetBool("Crouch"));
+    EXPECT_EQ(anim->GetInteger("Phase"), 3);
+    EXPECT_FLOAT_EQ(anim->GetFloat("Forward"), 0);
+    EXPECT_EQ(State(), "Idle");
+}
+
+TEST_F(AnimatorFixture, TransitionsFollowConditions) {
+    Step(3);
+    EXPECT_EQ(State(), "Idle");
+    anim->SetFloat("Forward", 0.6f);
+    Step();
+    EXPECT_EQ(State(), "Walk");
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsTag("Move"));
+    anim->SetFloat("Forward", 0.3f);  // between the two thresholds: stays
+    Step(2);
+    EXPECT_EQ(State(), "Walk");
+    anim->SetFloat("Forward", 0.05f);
+    Step();
+    EXPECT_EQ(State(), "Idle");
+}
+
+TEST_F(AnimatorFixture, ExitTimeEndsANonLoopingState) {
+    anim->Play("Jump", 0, 0);
+    Step(4);  // 0.4 s of 0.5
+    EXPECT_EQ(State(), "Jump");
+    EXPECT_NEAR(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.8f, 1e-4f);
+    Step();
+    EXPECT_EQ(State(), "Idle");
+}
+
+TEST_F(AnimatorFixture, ExitTimeBelowOneWaitsForThatPoint) {
+    anim->Play("Wave", 0, 0);
+    Step(9);  // 0.45 normalized
+    EXPECT_EQ(State(), "Wave");
+    Step(2);
+    EXPECT_EQ(State(), "Idle");
+}
+
+TEST_F(AnimatorFixture, TriggerIsConsumedOnce) {
+    anim->SetTrigger("Jump");
+    Step();
+    EXPECT_EQ(State(), "Jump");
+    EXPECT_FALSE(anim->GetBool("Jump"));
+    Step(6);  // Jump ends into Idle; the trigger must not fire again
+    EXPECT_EQ(State(), "Idle");
+    Step(3);
+    EXPECT_EQ(State(), "Idle");
+}
+
+TEST_F(AnimatorFixture, ResetTriggerCancelsAPendingTrigger) {
+    anim->SetTrigger("Jump");
+    anim->ResetTrigger("Jump");
+    Step();
+    EXPECT_EQ(State(), "Idle");
+}
+
+TEST_F(AnimatorFixture, NormalizedTimeAfterPlayAndAfterLoops) {
+    anim->Play("Walk", 0, 0);
+    EXPECT_EQ(State(), "Walk");
+    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+    anim->SetFloat("Forward", 1);
+    Step(25);
+    auto info = anim->GetCurrentAnimatorStateInfo(0);
+    EXPECT_NEAR(info.normalizedTime, 2.5f, 1e-3f);  // counts past 1 on a loop
+    EXPECT_FLOAT_EQ(info.length, 1);
+    anim->Play("Walk", 0, 0);  // restarting the state
+    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+    anim->Play("Walk");  // already playing, no time given: keeps its time
+    Step();
+    anim->Play("Walk");
+    EXPECT_NEAR(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f, 1e-4f);
+}
+
+TEST_F(AnimatorFixture, SpeedScalesTimeAndDisabledAnimatorFreezes) {
+    anim->speed = 2;
+    anim->Play("Wave", 0, 0);
+    Step(2);
+    EXPECT_NEAR(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
+    anim->SetEnabled(false);
+    Step(5);
+    EXPECT_NEAR(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
+    anim->SetEnabled(true);
+    Step();
+    EXPECT_NEAR(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3f, 1e-4f);
+}
+
+TEST_F(AnimatorFixture, EventAtHalfCallsTheMethodOncePerPass) {
+    Step(4);
+    EXPECT_EQ(probe->steps, 0);
+    Step(2);  // passes 0.5
+    EXPECT_EQ(probe->steps, 1);
+    Step(4);
+    EXPECT_EQ(probe->steps, 1);
+    Step(6);  // passes 1.5
+    EXPECT_EQ(probe->steps, 2);
+    // Several passes in one long step still call once per pass.
+    anim->speed = 100;
+    Step();  // 0.1 s x 100 = 10 passes
+    EXPECT_EQ(probe->steps, 12);
+}
+
+TEST_F(AnimatorFixture, EventPassesItsArgument) {
+    anim->Play("Wave", 0, 0);
+    Step(6);
+    EXPECT_EQ(probe->steps, 1);
+    EXPECT_EQ(probe->lastArg, 7);
+}
+
+TEST_F(AnimatorFixture, EventWithoutReceiverIsOneErrorLine) {
+    Object::Destroy(probe);
+    scope.Frames(1, 0.0f);
+    LogCapture log;
+    Step(30);  // three passes through the event
+    EXPECT_EQ(log.Count("calls 'Step'"), 1);
+}
+
+TEST_F(AnimatorFixture, StateHooksRunOnEnter) {
+    CountingStateHook::enters = CountingStateHook::exits = 0;
+    anim->SetFloat("Forward", 1);
+    Step();
+    EXPECT_EQ(probe->entered, 1);
+    EXPECT_EQ(CountingStateHook::enters, 10);  // its field came from the controller
+    anim->SetFloat("Forward", 0);
+    Step();
+    EXPECT_EQ(CountingStateHook::exits, 1);
+}
+
+TEST_F(AnimatorFixture, IKPassHandsTheLayerAndKeepsTheWeights) {
+    Step();
+    ASSERT_EQ(probe->ikLayers.size(), 2u);  // both layers have an IK pass
+    EXPECT_EQ(probe->ikLayers[0], 0);
+    EXPECT_EQ(probe->ikLayers[1], 1);
+    EXPECT_FLOAT_EQ(probe->seenWeight, 1);
+    EXPECT_EQ(anim->GetIKPosition(AvatarIKGoal::RightHand), Vector3(0, 2, 1));
+}
+
+TEST_F(AnimatorFixture, IKMovesTheHandTowardTheGoal) {
+    // A right arm hanging down from the shoulder: upper arm, forearm, hand.
+    auto* upper = GameObject::Create("RightUpperArm");
+    upper->transform().SetParent(&go->transform());
+    upper->transform().SetLocalPosition({0.3f, 1.5f, 0});
+    auto* lower = GameObject::Create("RightLowerArm");
+    lower->transform().SetParent(&upper->transform());
+    lower->transform().SetLocalPosition({0, -0.3f, 0});
+    auto* hand = GameObject::Create("RightHand");
+    hand->transform().SetParent(&lower->transform());
+    hand->transform().SetLocalPosition({0, -0.3f, 0});
+    probe->target = {0.3f, 1.5f, 0.6f};  // straight ahead of the shoulder, at arm's length
+    Step();
+    EXPECT_LT(Vector3::Distance(hand->transform().position(), probe->target), 0.05f);
+}
+
+TEST_F(AnimatorFixture, LayerWeightIsClampedAndBaseStaysFull) {
+    anim->SetLayerWeight(1, 2);
+    EXPECT_FLOAT_EQ(anim->GetLayerWeight(1), 1);
+    anim->SetLayerWeight(0, 0);
+    EXPECT_FLOAT_EQ(anim->GetLayerWeight(0), 1);
+    EXPECT_EQ(anim->GetLayerIndex("Arms"), 1);
+    EXPECT_EQ(State(1), "Hold");
+}
+
+TEST_F(AnimatorFixture, RootMotionMovesAlongTheCharacterHeading) {
+    go->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    anim->Play("Walk", 0, 0);
+    anim->SetFloat("Forward", 1);
+    Step();
+    EXPECT_EQ(anim->deltaPosition(), Vector3(0.2f, 0, 0));
+    EXPECT_EQ(go->transform().position(), Vector3::zero());  // applyRootMotion is off
+    anim->applyRootMotion = true;
+    Step(5);
+    EXPECT_NEAR(go->transform().position().x, 1.0f, 1e-4f);
+    int calls = 0;
+    anim->onAnimatorMove = [&] { ++calls; };
+    Step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(go->transform().position().x, 1.0f, 1e-4f);
+}
+
+TEST_F(AnimatorFixture, UnknownStateAndParameterAreReported) {
+    LogCapture log;
+    anim->Play("Fly", 0, 0);
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_EQ(State(), "Idle");
+    anim->SetBool("Swim", true);  // added on the fly
+    EXPECT_TRUE(anim->GetBool("Swim"));
+    EXPECT_TRUE(log.Has("'Swim'"));
+}
+
+TEST_F(AnimatorFixture, DampedFloatApproachesTheTarget) {
+    for (int i = 0; i < 10; ++i) anim->SetFloat("Forward", 1, 0.1f, 0.02f);
+    float v = anim->GetFloat("Forward");
+    EXPECT_GT(v, 0.3f);
+    EXPECT_LT(v, 1.0f);
+}
+
+TEST(AnimatorController, BrokenItemsAreSkippedWithOneLineEach) {
+    LogCapture log;
+    auto c = AnimatorController::FromJson(json::parse(R"({
+      "parameters": [{"name": "A", "type": "vector"}, {"name": "B", "type": "bool"}],
+      "layers": [{"states": [{"name": "S"}, {"length": 1}],
+                  "transitions": [{"from": "S", "to": "Nowhere", "conditions": [{"parameter": "B"}]},
+                                  {"from": "S", "to": "S", "conditions": [{"parameter": "Z"}]},
+                                  {"from": "S", "to": "S"}]}]})"),
+                                          "broken.json");
+    EXPECT_EQ(c->parameters.size(), 1u);
+    EXPECT_EQ(c->layers[0].states.size(), 1u);
+    EXPECT_TRUE(c->layers[0].transitions.empty());
+    EXPECT_EQ(log.ErrorCount(), 5);
+    EXPECT_TRUE(log.Has("broken.json"));
+}
+
+TEST(PoseClip, BonesFollowTheKeysRelativeToRest) {
+    EngineScope scope;
+    auto pose = PoseClip::FromJson(json::parse(R"({"length": 1, "loop": true,
+      "bones": {"Hips/Spine": {"rotation": [[0, 0, 0, 0], [0.5, 0, 90, 0], [1, 0, 0, 0]],
+                               "position": [[0, 0, 0, 0], [0.5, 0, 0.5, 0]]}}})"),
+                                   "p.json");
+    auto ctrl = AnimatorController::FromJson(json::parse(R"({"layers": [{"states": [
+      {"name": "Move", "length": 1, "loop": true}]}]})"),
+                                             "c.json");
+    ctrl->layers[0].states[0].pose = pose.get();
+    GameObject* root = GameObject::Create("Walker");
+    GameObject* hips = GameObject::Create("Hips");
+    hips->transform().SetParent(&root->transform());
+    GameObject* spine = GameObject::Create("Spine");
+    spine->transform().SetParent(&hips->transform());
+    spine->transform().SetLocalPosition({0, 1, 0});
+    auto* a = root->AddComponent<Animator>();
+    a->SetController(ctrl.get());
+    scope.Frames(5, 0.05f);  // 0.25 s: a quarter turn halfway
+    EXPECT_EQ(spine->transform().localRotation(), Quaternion::Euler(0, 45, 0));
+    EXPECT_EQ(spine->transform().localPosition(), Vector3(0, 1.25f, 0));
+    scope.Frames(5, 0.05f);
+    EXPECT_EQ(spine->transform().localRotation(), Quaternion::Euler(0, 90, 0));
+}
+
+}  // namespace

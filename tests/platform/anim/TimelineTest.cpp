@@ -1,0 +1,93 @@
+// The cut-scene timeline: play head, pause, wrap modes and its tracks.
+#include <gtest/gtest.h>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/Timeline.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+
+namespace {
+
+class CueProbe : public Behaviour {
+    GP_OBJECT(CueProbe, Behaviour)
+public:
+    std::vector<std::string> cues;
+    void Cue(std::string s) { cues.push_back(s); }
+    static void VisitMethods(MethodTable<CueProbe>& m) { m("Cue", &CueProbe::Cue); }
+};
+
+}  // namespace
+GP_REGISTER(CueProbe)
+
+namespace {
+
+struct TimelineFixture : ::testing::Test {
+    EngineScope scope;
+    GameObject* director = GameObject::Create("Director");
+    GameObject* car = GameObject::Create("Car");
+    GameObject* ctl = GameObject::Create("Ctl");
+    CueProbe* probe = ctl->AddComponent<CueProbe>();
+    Timeline* tl = nullptr;
+    void SetUp() override {
+        tl = director->AddComponent<Timeline>();  // plays on awake
+        tl->duration = 2;
+        TimelineTrack act;
+        act.kind = TimelineTrackKind::Activation;
+        act.target.Reset(car);
+        act.start = 0.5f;
+        act.end = 1.5f;
+        TimelineTrack sig;
+        sig.kind = TimelineTrackKind::Signal;
+        sig.target.Reset(ctl);
+        sig.start = 1;
+        sig.method = "Cue";
+        sig.arg = "door";
+        tl->tracks = {act, sig};
+        tl->SetTime(0);
+    }
+};
+
+TEST_F(TimelineFixture, HeadAdvancesAndTracksFollowIt) {
+    EXPECT_TRUE(tl->isPlaying());
+    EXPECT_FALSE(car->activeSelf());
+    scope.Frames(6, 0.1f);
+    EXPECT_NEAR(tl->time(), 0.6f, 1e-4f);
+    EXPECT_TRUE(car->activeSelf());
+    scope.Frames(5, 0.1f);
+    ASSERT_EQ(probe->cues.size(), 1u);
+    EXPECT_EQ(probe->cues[0], "door");
+    scope.Frames(5, 0.1f);
+    EXPECT_FALSE(car->activeSelf());
+    EXPECT_EQ(probe->cues.size(), 1u);
+}
+
+TEST_F(TimelineFixture, PauseHoldsTheHead) {
+    scope.Frames(3, 0.1f);
+    tl->Pause();
+    scope.Frames(10, 0.1f);
+    EXPECT_NEAR(tl->time(), 0.3f, 1e-4f);
+    EXPECT_EQ(tl->state(), PlayState::Paused);
+    tl->Play();
+    scope.Frames(1, 0.1f);
+    EXPECT_NEAR(tl->time(), 0.4f, 1e-4f);
+}
+
+TEST_F(TimelineFixture, HoldStopsAtTheEndAndLoopStartsOver) {
+    int stops = 0;
+    tl->stopped = [&](Timeline&) { ++stops; };
+    scope.Frames(25, 0.1f);
+    EXPECT_FLOAT_EQ(tl->time(), 2);
+    EXPECT_FALSE(tl->isPlaying());
+    EXPECT_EQ(stops, 1);
+    tl->Stop();
+    tl->wrapMode = TimelineWrapMode::Loop;
+    tl->Play();
+    scope.Frames(25, 0.1f);
+    EXPECT_NEAR(tl->time(), 0.5f, 1e-3f);
+    EXPECT_EQ(probe->cues.size(), 2u);  // once per pass
+}
+
+}  // namespace
