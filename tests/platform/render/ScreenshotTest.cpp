@@ -1,0 +1,129 @@
+// A small scene drawn headless (EGL surfaceless): the pixels where the test put objects show their
+// colours. Tolerant: the dominant channel, not exact values.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/device/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FrameStats.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+
+namespace {
+struct Pixel {
+    int r, g, b;
+};
+
+class HeadlessFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!GraphicsContext::MakeHeadlessCurrent(error)) GTEST_SKIP() << "no headless GL here: " << error;
+        Screen::SetSize(320, 180);
+        RenderSettings::ResetToDefaults();
+        auto* camGo = GameObject::Create("Main Camera");
+        camGo->tag = "MainCamera";
+        camGo->transform().SetPosition({0, 1, -6});
+        cam = camGo->AddComponent<Camera>();
+        auto* sun = GameObject::Create("Sun");
+        sun->transform().SetRotation(Quaternion::Euler(50, 0, 0));
+        sun->AddComponent<Light>();
+    }
+    void TearDown() override {
+        Screen::SetSize(1280, 720);
+        RenderSystem::Get().batching = true;
+    }
+
+    MeshRenderer* Put(const char* mesh, Vector3 at, Color c) {
+        auto* go = GameObject::Create(mesh);
+        go->transform().SetPosition(at);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->color = c;
+        return r;
+    }
+
+    void Grab() {
+        std::string error;
+        ASSERT_TRUE(Screenshot::CapturePixels(rgba, w, h, error)) << error;
+        ASSERT_EQ(w, 320);
+        ASSERT_EQ(h, 180);
+    }
+    // The pixel where a world point lands (screen origin bottom-left; rows are stored top first).
+    Pixel At(Vector3 world) const {
+        const Vector3 s = cam->WorldToScreenPoint(world);
+        const int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    EngineScope scope;
+    Camera* cam = nullptr;
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+};
+}  // namespace
+
+TEST_F(HeadlessFrame, ObjectsShowTheirColoursWhereTheyStand) {
+    Put("Cube", {-2, 1, 0}, {1, 0, 0});
+    Put("Sphere", {2, 1, 0}, {0, 1, 0});
+    Put("Cylinder", {0, 1, 3}, {0, 0, 1});
+    scope.Frames(1);
+    Grab();
+    const Pixel red = At({-2, 1, -0.5f}), green = At({2, 1, -0.5f}), blue = At({0, 1, 2.5f});
+    EXPECT_GT(red.r, 80);
+    EXPECT_GT(red.r, red.g * 3 + 10);
+    EXPECT_GT(green.g, 80);
+    EXPECT_GT(green.g, green.r * 3 + 10);
+    EXPECT_GT(blue.b, 60);
+    EXPECT_GT(blue.b, blue.r * 3 + 10);
+    // Above everything: the sky gradient, bluish and bright.
+    const Pixel sky = At({0, 12, 20});
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(sky.b, 150);
+}
+
+TEST_F(HeadlessFrame, DisabledRendererAndSolidBackgroundLeaveTheClearColour) {
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {1, 1, 0, 1};
+    MeshRenderer* r = Put("Cube", {0, 1, 0}, {0, 0, 1});
+    r->SetEnabled(false);
+    Grab();
+    const Pixel p = At({0, 1, -0.5f});
+    EXPECT_GT(p.r, 240);
+    EXPECT_GT(p.g, 240);
+    EXPECT_LT(p.b, 20);
+}
+
+TEST_F(HeadlessFrame, BatchingDrawsRepeatedMeshesInOneCall) {
+    for (int i = 0; i < 30; ++i) Put(i % 2 ? "Cube" : "Sphere", {-3.0f + (i % 6), 0.5f * (i / 6), 4}, {1, 1, 1});
+    Grab();
+    const FrameStats batched = FrameStats::last();
+    RenderSystem::Get().batching = false;
+    Grab();
+    const FrameStats single = FrameStats::last();
+    EXPECT_EQ(batched.renderers, 30);
+    EXPECT_EQ(single.renderers, 30);
+    EXPECT_EQ(batched.triangles, single.triangles);
+    EXPECT_LE(batched.drawCalls, 2);
+    EXPECT_GE(single.drawCalls, 30);
+}
+
+TEST_F(HeadlessFrame, ScreenshotWritesAPng) {
+    Put("Plane", {0, 0, 0}, {0.6f, 0.6f, 0.6f});
+    Put("Cube", {-2, 1, 0}, {1, 0, 0});
+    Put("Sphere", {2, 1, 0}, {0, 1, 0});
+    Put("Capsule", {0, 1, 3}, {0, 0, 1});
+    const auto path = std::filesystem::temp_directory_path() / "gp_render_test" / "shot.png";
+    std::filesystem::remove(path);
+    std::string error;
+    ASSERT_TRUE(Screenshot::Capture(path.string(), error)) << error;
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
