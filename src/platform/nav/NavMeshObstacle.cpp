@@ -1,0 +1,78 @@
+#include "platform/nav/NavMeshObstacle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/nav/NavWorld.h"
+
+GP_REGISTER(NavMeshObstacle)
+
+void NavMeshObstacle::VisitFields(FieldVisitor& f) {
+    Super::VisitFields(f);
+    f("shape", shape);
+    f("center", center);
+    f("size", size);
+    f("radius", radius);
+    f("height", height);
+    f("carving", carving);
+}
+
+void NavMeshObstacle::OnEnable() { NavSystem::Get().Add(this); }
+void NavMeshObstacle::OnDisable() {
+    Detach();
+    NavSystem::Get().Remove(this);
+}
+void NavMeshObstacle::OnDestroy() {
+    Detach();
+    NavSystem::Get().Remove(this);
+}
+
+float NavMeshObstacle::footprintRadius() const {
+    Vector3 s = transform().lossyScale();
+    if (shape == NavMeshObstacleShape::Capsule) return radius * std::max(std::fabs(s.x), std::fabs(s.z));
+    float hx = 0.5f * size.x * std::fabs(s.x), hz = 0.5f * size.z * std::fabs(s.z);
+    return std::sqrt(hx * hx + hz * hz);
+}
+
+void NavMeshObstacle::Detach() {
+    if (world_ && index_ >= 0 && world_->crowd) world_->crowd->removeAgent(index_);
+    world_ = nullptr;
+    index_ = -1;
+}
+
+void NavMeshObstacle::PreStep(NavWorld* world) {
+    if (world != world_) Detach();
+    if (!world || !world->ok()) return;
+    Vector3 c = transform().TransformPoint(center);
+    Vector3 at;
+    if (index_ < 0) {
+        if (!world->Nearest(c, {footprintRadius() + 1, 4, footprintRadius() + 1}, NavMesh::AllAreas, at)) return;
+        dtCrowdAgentParams p{};
+        p.radius = std::min(footprintRadius(), 4.0f);
+        p.height = height;
+        p.maxAcceleration = 0;
+        p.maxSpeed = 0;
+        p.collisionQueryRange = 0.1f;
+        p.pathOptimizationRange = 0.1f;
+        p.updateFlags = 0;  // it never steers
+        float fp[3] = {at.x, at.y, at.z};
+        index_ = world->crowd->addAgent(fp, &p);
+        if (index_ < 0) return;
+        world_ = world;
+    }
+    // Held at the object's place every step (agents pushing into it do not move it).
+    dtCrowdAgent* ag = world_->crowd->getEditableAgent(index_);
+    ag->npos[0] = c.x;
+    ag->npos[2] = c.z;
+    ag->vel[0] = ag->vel[1] = ag->vel[2] = 0;
+    if (ag->params.radius != std::min(footprintRadius(), 4.0f)) {
+        dtCrowdAgentParams p = ag->params;
+        p.radius = std::min(footprintRadius(), 4.0f);
+        world_->crowd->updateAgentParameters(index_, &p);
+    }
+}

@@ -1,0 +1,291 @@
+#include "platform/nav/NavSceneBuilder.h"
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneManager.h"
+#include "platform/math/Matrix4x4.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex g_mutex;
+std::map<std::string, std::shared_ptr<NavMeshData>> g_prepared;
+std::atomic<int> g_builds{0};
+
+Vector3 V3(const json& j, const char* key, Vector3 fallback) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
+    for (auto& n : *it)
+        if (!n.is_number()) return fallback;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+struct Node {
+    const json* obj = nullptr;
+    std::string parent;
+    bool resolved = false, active = true, dynamic = false;
+    Matrix4x4 world;
+    int area = 0;
+    bool ignore = false;
+};
+
+const json* FindComponent(const json& obj, const char* type) {
+    auto cs = obj.find("components");
+    if (cs == obj.end() || !cs->is_array()) return nullptr;
+    for (auto& c : *cs)
+        if (c.is_object() && c.value("type", std::string()) == type) return &c;
+    return nullptr;
+}
+
+struct Shapes {
+    NavMeshGeometry& out;
+    void Box(const Matrix4x4& m, const Vector3& c, const Vector3& size, int area) {
+        Vector3 corners[8];
+        for (int i = 0; i < 8; ++i) {
+            Vector3 l{c.x + ((i & 1) ? 0.5f : -0.5f) * size.x, c.y + ((i & 2) ? 0.5f : -0.5f) * size.y,
+                      c.z + ((i & 4) ? 0.5f : -0.5f) * size.z};
+            corners[i] = m.MultiplyPoint3x4(l);
+        }
+        out.AddBox(corners, area);
+    }
+    // A prism of `sides` around the local axis `axis` (0 x, 1 y, 2 z): cylinders and, closed with
+    // flat ends, the footprint of spheres and capsules (their curved ends add nothing walkable).
+    void Prism(const Matrix4x4& m, const Vector3& c, float radius, float length, int axis, int area) {
+        const int sides = 12;
+        auto local = [&](float a, float h) {
+            float u = radius * std::cos(a), v = radius * std::sin(a);
+            Vector3 p = axis == 0 ? Vector3(h, u, v) : axis == 1 ? Vector3(u, h, v) : Vector3(u, v, h);
+            return m.MultiplyPoint3x4(c + p);
+        };
+        Vector3 top = m.MultiplyPoint3x4(c + (axis == 0 ? Vector3(length / 2, 0, 0) : axis == 1 ? Vector3(0, length / 2, 0) : Vector3(0, 0, length / 2)));
+        Vector3 bottom = m.MultiplyPoint3x4(c - (axis == 0 ? Vector3(length / 2, 0, 0) : axis == 1 ? Vector3(0, length / 2, 0) : Vector3(0, 0, length / 2)));
+        Vector3 mid = (top + bottom) * 0.5f;
+        auto tri = [&](Vector3 a, Vector3 b, Vector3 d, const Vector3& outward) {
+            if (Vector3::Dot(Vector3::Cross(b - a, d - a), outward) < 0) std::swap(b, d);
+            out.AddTriangle(a, b, d, area);
+        };
+        for (int i = 0; i < sides; ++i) {
+            float a0 = 6.2831853f * i / sides, a1 = 6.2831853f * (i + 1) / sides;
+            Vector3 t0 = local(a0, length / 2), t1 = local(a1, length / 2);
+            Vector3 b0 = local(a0, -length / 2), b1 = local(a1, -length / 2);
+            Vector3 side = ((t0 + t1 + b0 + b1) * 0.25f) - mid;
+            tri(t0, t1, b1, side);
+            tri(t0, b1, b0, side);
+            tri(top, t0, t1, top - mid);
+            tri(bottom, b0, b1, bottom - mid);
+        }
+    }
+    void Plane(const Matrix4x4& m, float half, bool quad, int area) {
+        // A plane lies in x-z facing up (10 x 10); a quad lies in x-y facing -z (1 x 1).
+        auto p = [&](float a, float b) { return m.MultiplyPoint3x4(quad ? Vector3(a, b, 0) : Vector3(a, 0, b)); };
+        Vector3 a = p(-half, -half), b = p(-half, half), c = p(half, half), d = p(half, -half);
+        Vector3 normal = m.MultiplyVector(quad ? Vector3(0, 0, -1) : Vector3(0, 1, 0));
+        if (Vector3::Dot(Vector3::Cross(b - a, c - a), normal) < 0) std::swap(b, d);
+        out.AddTriangle(a, b, c, area);
+        out.AddTriangle(a, c, d, area);
+    }
+    bool Primitive(const Matrix4x4& m, const std::string& mesh, int area) {
+        if (mesh == "Cube") Box(m, {}, {1, 1, 1}, area);
+        else if (mesh == "Plane") Plane(m, 5, false, area);
+        else if (mesh == "Quad") Plane(m, 0.5f, true, area);
+        else if (mesh == "Cylinder" || mesh == "Capsule") Prism(m, {}, 0.5f, 2, 1, area);
+        else if (mesh == "Sphere") Prism(m, {}, 0.5f, 1, 1, area);
+        else return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+void NavSceneBuilder::Collect(const json& scene, NavMeshGeometry& out, NavMeshBuildSettings& settings,
+                              const std::string& where) {
+    auto objs = scene.find("objects");
+    if (objs == scene.end() || !objs->is_array()) return;
+    std::unordered_map<std::string, Node> nodes;
+    std::vector<std::string> order;
+    int anon = 0;
+    for (auto& o : *objs) {
+        if (!o.is_object()) continue;
+        std::string id = o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>() : "#" + std::to_string(anon++);
+        Node n;
+        n.obj = &o;
+        if (auto p = o.find("parent"); p != o.end() && p->is_string()) n.parent = p->get<std::string>();
+        nodes[id] = n;
+        order.push_back(id);
+        if (auto* s = FindComponent(o, "NavMeshSurface")) {
+            settings.agentRadius = s->value("agentRadius", settings.agentRadius);
+            settings.agentHeight = s->value("agentHeight", settings.agentHeight);
+            settings.agentMaxClimb = s->value("agentClimb", settings.agentMaxClimb);
+            settings.agentMaxSlope = s->value("agentSlope", settings.agentMaxSlope);
+            settings.cellSize = std::max(0.05f, s->value("voxelSize", settings.cellSize));
+            settings.tileSize = std::max(16, s->value("tileSize", settings.tileSize));
+        }
+    }
+    // World matrices, activity, dynamics and modifiers down the hierarchy (parents may come later
+    // in the file; cycles end at the depth limit).
+    std::function<Node&(const std::string&, int)> resolve = [&](const std::string& id, int depth) -> Node& {
+        Node& n = nodes[id];
+        if (n.resolved || !n.obj) return n;
+        n.resolved = true;
+        const json& o = *n.obj;
+        const json tr = o.value("transform", json::object());
+        Matrix4x4 local = Matrix4x4::TRS(V3(tr, "position", {}), Quaternion::Euler(V3(tr, "rotation", {})),
+                                         V3(tr, "scale", {1, 1, 1}));
+        n.active = o.value("active", true);
+        n.dynamic = FindComponent(o, "Rigidbody") != nullptr;
+        n.world = local;
+        if (!n.parent.empty() && depth < 64 && nodes.count(n.parent) && nodes[n.parent].obj) {
+            Node& p = resolve(n.parent, depth + 1);
+            n.world = p.world * local;
+            n.active = n.active && p.active;
+            n.dynamic = n.dynamic || p.dynamic;
+            n.area = p.area;
+            n.ignore = p.ignore;
+        }
+        if (auto* m = FindComponent(o, "NavMeshModifier"); m && m->value("enabled", true)) {
+            n.ignore = m->value("ignoreFromBuild", false);
+            if (m->value("overrideArea", false)) {
+                auto a = m->find("area");
+                if (a != m->end() && a->is_number_integer()) n.area = std::clamp(a->get<int>(), 0, 15);
+            }
+        }
+        return n;
+    };
+
+    Shapes shapes{out};
+    for (auto& id : order) {
+        Node& n = resolve(id, 0);
+        if (!n.active || n.dynamic || n.ignore) continue;
+        const json& o = *n.obj;
+        bool hasCollider = false;
+        auto cs = o.find("components");
+        if (cs == o.end() || !cs->is_array()) continue;
+        for (auto& c : *cs) {
+            if (!c.is_object()) continue;
+            std::string type = c.value("type", std::string());
+            bool isCollider = type == "BoxCollider" || type == "SphereCollider" || type == "CapsuleCollider" ||
+                              type == "MeshCollider";
+            if (!isCollider) continue;
+            hasCollider = true;
+            if (!c.value("enabled", true) || c.value("isTrigger", false)) continue;
+            Vector3 center = V3(c, "center", {});
+            if (type == "BoxCollider") {
+                shapes.Box(n.world, center, V3(c, "size", {1, 1, 1}), n.area);
+            } else if (type == "SphereCollider") {
+                float r = c.value("radius", 0.5f);
+                shapes.Prism(n.world, center, r, 2 * r, 1, n.area);
+            } else if (type == "CapsuleCollider") {
+                float r = c.value("radius", 0.5f);
+                shapes.Prism(n.world, center, r, std::max(c.value("height", 2.0f), 2 * r), c.value("direction", 1), n.area);
+            } else {
+                auto mesh = c.find("mesh");
+                if (mesh != c.end() && mesh->is_string()) {
+                    if (!shapes.Primitive(n.world, mesh->get<std::string>(), n.area))
+                        Debug::LogWarning("navmesh '", where, "': object '", id, "': MeshCollider mesh '",
+                                          mesh->get<std::string>(), "' is not a primitive; left out");
+                }
+            }
+        }
+        if (hasCollider) continue;
+        for (auto& c : *cs) {
+            if (!c.is_object() || c.value("type", std::string()) != "MeshRenderer" || !c.value("enabled", true)) continue;
+            auto mesh = c.find("mesh");
+            if (mesh != c.end() && mesh->is_string()) shapes.Primitive(n.world, mesh->get<std::string>(), n.area);
+        }
+    }
+}
+
+uint64_t NavSceneBuilder::ContentHash(const json& scene, const NavMeshBuildSettings& settings) {
+    std::string text = scene.dump();
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    h ^= settings.Hash() + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h = (h ^ 2u) * 1099511628211ull;  // builder version
+    return h;
+}
+
+std::string NavSceneBuilder::CachePath(const std::string& scenePath, uint64_t hash) {
+    std::string stem = fs::path(scenePath).stem().string();
+    for (char& c : stem)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return (Assets::cacheRoot() / "navmesh" / (stem + "-" + hex + ".nav")).string();
+}
+
+std::shared_ptr<NavMeshData> NavSceneBuilder::ForScene(const PrefabData& scene) {
+    NavMeshGeometry geo;
+    NavMeshBuildSettings settings;
+    Collect(scene.json, geo, settings, scene.path);
+    if (geo.empty()) return nullptr;
+    uint64_t hash = ContentHash(scene.json, settings);
+    std::string file = CachePath(scene.path, hash);
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (auto d = NavMeshData::Deserialize(bytes)) {
+                d->name = scene.path;
+                return d;
+            }
+            Debug::LogWarning("navmesh cache '", file, "' is damaged; building again");
+        }
+    }
+    auto data = NavMeshData::Build(geo, settings);
+    ++g_builds;
+    if (!data) return nullptr;
+    data->name = scene.path;
+    std::error_code ec;
+    fs::create_directories(fs::path(file).parent_path(), ec);
+    // Written aside and renamed, so a concurrent reader never sees half a file.
+    std::string tmp = file + ".tmp" + std::to_string(reinterpret_cast<uintptr_t>(data.get()));
+    {
+        std::ofstream outFile(tmp, std::ios::binary);
+        auto bytes = data->Serialize();
+        outFile.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!outFile) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::rename(tmp, file, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        Debug::LogWarning("navmesh cache '", file, "' could not be written; the mesh is built again next time");
+    }
+    return data;
+}
+
+bool NavSceneBuilder::TakePrepared(const std::string& path, std::shared_ptr<NavMeshData>& out) {
+    std::lock_guard lock(g_mutex);
+    auto it = g_prepared.find(path);
+    if (it == g_prepared.end()) return false;
+    out = it->second;
+    g_prepared.erase(it);
+    return true;
+}
+
+void NavSceneBuilder::Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    SceneManager::AddBackgroundStep([](const PrefabData& scene) {
+        auto d = ForScene(scene);
+        std::lock_guard lock(g_mutex);
+        g_prepared[scene.path] = d;
+    });
+}
+
+int NavSceneBuilder::buildsDone() { return g_builds.load(); }
+
+namespace {
+const bool g_installed = (NavSceneBuilder::Install(), true);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Keeps one NavWorld per loaded scene and steps every crowd once a frame (in the animation step,
+// after Update and the delayed calls, before LateUpdate), then moves the agents' objects.
+// Process-wide; it joins the running engine when a nav component registers or a mesh is set.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+struct NavWorld;
+class NavMeshAgent;
+class NavMeshObstacle;
+class NavMeshData;
+class Scene;
+
+class NavSystem : public EngineSystem {
+public:
+    static NavSystem& Get();
+
+    NavWorld* WorldOf(Scene* scene);  // null when that scene has no mesh
+    NavWorld* QueryWorld();           // the active scene's, else any
+    void SetData(Scene* scene, std::shared_ptr<NavMeshData> data);
+
+    void Add(NavMeshAgent* a);
+    void Remove(NavMeshAgent* a);
+    void Add(NavMeshObstacle* o);
+    void Remove(NavMeshObstacle* o);
+
+    void AnimationStep() override;
+    void OnSceneLoaded(Scene& scene) override;
+    void OnSceneUnloading(Scene& scene) override;
+
+    // Crowd update of the last frame, in seconds (benchmarks).
+    double lastCrowdSeconds = 0;
+
+private:
+    NavSystem() = default;
+    void Validate();  // drops worlds of scenes that are gone (a new engine)
+    std::map<Scene*, std::unique_ptr<NavWorld>> worlds_;
+    std::vector<NavMeshAgent*> agents_;
+    std::vector<NavMeshObstacle*> obstacles_;
+    Engine* engine_ = nullptr;
+    int lastFrame_ = -1;
+};

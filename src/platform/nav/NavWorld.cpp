@@ -1,0 +1,108 @@
+#include "platform/nav/NavWorld.h"
+
+#include <DetourAlloc.h>
+
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshData.h"
+
+NavWorld::NavWorld(std::shared_ptr<NavMeshData> d) : data(std::move(d)) {
+    std::memset(filterMasks, 0, sizeof filterMasks);
+    if (!data) return;
+    dtNavMeshParams params{};
+    params.orig[0] = data->origin.x;
+    params.orig[1] = data->origin.y;
+    params.orig[2] = data->origin.z;
+    params.tileWidth = data->tileWidth;
+    params.tileHeight = data->tileHeight;
+    params.maxTiles = data->maxTiles;
+    params.maxPolys = data->maxPolys;
+    mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(&params))) {
+        Debug::LogError("navmesh '", data->name, "': Detour could not take its parameters");
+        dtFreeNavMesh(mesh);
+        mesh = nullptr;
+        return;
+    }
+    for (auto& t : data->tiles) {
+        // Detour keeps and frees its own copy; ours stays for the cache.
+        auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.data.size()), DT_ALLOC_PERM));
+        std::memcpy(copy, t.data.data(), t.data.size());
+        if (dtStatusFailed(mesh->addTile(copy, static_cast<int>(t.data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(copy);
+            Debug::LogError("navmesh '", data->name, "': tile ", t.x, ",", t.y, " is damaged; skipped");
+        }
+    }
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(mesh, 4096))) {
+        dtFreeNavMeshQuery(query);
+        query = nullptr;
+        return;
+    }
+    crowd = dtAllocCrowd();
+    if (!crowd || !crowd->init(kMaxAgents, 4.0f, mesh)) {
+        dtFreeCrowd(crowd);
+        crowd = nullptr;
+        return;
+    }
+    // Avoidance quality levels 0..3 as agents choose them (low to high).
+    dtObstacleAvoidanceParams p;
+    std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof(p));
+    p.velBias = 0.5f;
+    p.adaptiveDivs = 5;
+    p.adaptiveRings = 2;
+    p.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &p);
+    p.adaptiveDivs = 5;
+    p.adaptiveRings = 2;
+    p.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(1, &p);
+    p.adaptiveDivs = 7;
+    p.adaptiveRings = 2;
+    p.adaptiveDepth = 3;
+    crowd->setObstacleAvoidanceParams(2, &p);
+    p.adaptiveDivs = 7;
+    p.adaptiveRings = 3;
+    p.adaptiveDepth = 3;
+    crowd->setObstacleAvoidanceParams(3, &p);
+    FilterFor(NavMesh::AllAreas);
+}
+
+NavWorld::~NavWorld() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+}
+
+void NavWorld::SetupFilter(dtQueryFilter& f, int areaMask) {
+    f.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+    f.setExcludeFlags(0);
+    for (int a = 0; a < DT_MAX_AREAS && a < 32; ++a) f.setAreaCost(a, NavMesh::GetAreaCost(a));
+}
+
+int NavWorld::FilterFor(int areaMask) {
+    if (!crowd) return 0;
+    int mask = areaMask & 0xffff;
+    for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i)
+        if (filterMasks[i] == (mask | 0x10000)) return i;
+    for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i)
+        if (filterMasks[i] == 0) {
+            filterMasks[i] = mask | 0x10000;
+            SetupFilter(*crowd->getEditableFilter(i), mask);
+            return i;
+        }
+    return 0;  // out of filters: the first (all areas)
+}
+
+dtPolyRef NavWorld::Nearest(const Vector3& p, const Vector3& ext, int areaMask, Vector3& onMesh) const {
+    if (!query) return 0;
+    dtQueryFilter f;
+    SetupFilter(f, areaMask);
+    float pos[3] = {p.x, p.y, p.z}, he[3] = {ext.x, ext.y, ext.z}, nearest[3];
+    dtPolyRef ref = 0;
+    if (dtStatusFailed(query->findNearestPoly(pos, he, &f, &ref, nearest)) || !ref) return 0;
+    onMesh = FromDt(nearest);
+    return ref;
+}

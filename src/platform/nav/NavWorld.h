@@ -1,0 +1,40 @@
+#pragma once
+// One scene's navigation: the Detour mesh built from its NavMeshData, a query object for the main
+// thread and the scene's crowd, where every agent and obstacle of the scene lives.
+#include <memory>
+#include <vector>
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include "platform/math/Math.h"
+
+class NavMeshData;
+class Scene;
+
+struct NavWorld {
+    static constexpr int kMaxAgents = 2048;
+    std::shared_ptr<NavMeshData> data;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    Scene* scene = nullptr;
+    int filterMasks[DT_CROWD_MAX_QUERY_FILTER_TYPE];  // area mask of each crowd filter, 0 unused
+
+    explicit NavWorld(std::shared_ptr<NavMeshData> d);
+    ~NavWorld();
+    NavWorld(const NavWorld&) = delete;
+    NavWorld& operator=(const NavWorld&) = delete;
+    bool ok() const { return mesh && query && crowd; }
+
+    // A crowd filter index for the area mask (shared by agents with the same mask).
+    int FilterFor(int areaMask);
+    static void SetupFilter(dtQueryFilter& f, int areaMask);
+    // Nearest polygon to p within the extents; 0 when none.
+    dtPolyRef Nearest(const Vector3& p, const Vector3& halfExtents, int areaMask, Vector3& onMesh) const;
+};
+
+// Positions cross into Detour unchanged: both are y up and Detour does not care about handedness.
+inline const float* DtVec(const Vector3& v) { return &v.x; }
+inline Vector3 FromDt(const float* p) { return {p[0], p[1], p[2]}; }

@@ -1,0 +1,176 @@
+// Agents on one crowd per scene: reaching destinations, stopping distance, the path state,
+// crossing crowds, obstacles, and the object following the agent.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "NavTestSupport.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
+
+namespace {
+
+struct AgentFixture : ::testing::Test {
+    EngineScope scope;
+    void SetUp() override { NavMesh::SetNavMeshData(BuildScene(FloorScene())); }
+    NavMeshAgent* Spawn(const std::string& name, Vector3 at) {
+        auto* go = GameObject::Create(name);
+        go->transform().SetPosition(at);
+        return go->AddComponent<NavMeshAgent>();
+    }
+    void Run(float seconds) { scope.Seconds(seconds, 1.0f / 30.0f); }
+};
+
+TEST_F(AgentFixture, ReachesItsDestinationAndStopsAtTheStoppingDistance) {
+    auto* a = Spawn("Walker", {-10, 0, 0});
+    ASSERT_TRUE(a->isOnNavMesh());
+    EXPECT_EQ(a->remainingDistance(), Mathf::Infinity);  // no path yet
+    a->stoppingDistance = 2;
+    ASSERT_TRUE(a->SetDestination({10, 0, 0}));
+    EXPECT_TRUE(a->hasPath());
+    Run(0.5f);
+    EXPECT_NEAR(a->remainingDistance(), 20 - Vector3::Distance(a->transform().position(), {-10, 0, 0}), 0.2f);
+    EXPECT_GT(a->velocity().magnitude(), 1.0f);
+    EXPECT_NEAR(a->desiredVelocity().magnitude(), a->speed, 0.5f);
+    Run(10);
+    float left = a->remainingDistance();
+    EXPECT_LE(left, 2.0f);
+    EXPECT_GT(left, 1.0f);  // it stopped there, not at the end
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_LT(a->velocity().magnitude(), 0.05f);
+    EXPECT_NEAR(a->transform().position().x, 10 - left, 0.05f);
+    // Facing where it went.
+    EXPECT_GT(Vector3::Dot(a->transform().forward(), Vector3::right()), 0.95f);
+}
+
+TEST_F(AgentFixture, ResetPathForgetsTheDestination) {
+    auto* a = Spawn("Walker", {0, 0, 0});
+    a->SetDestination({0, 0, 15});
+    Run(0.5f);
+    a->ResetPath();
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_EQ(a->remainingDistance(), Mathf::Infinity);
+    Vector3 at = a->transform().position();
+    Run(2);
+    EXPECT_LT(Vector3::Distance(a->transform().position(), at), 1.0f);  // brakes, goes nowhere
+}
+
+TEST_F(AgentFixture, IsStoppedHaltsAndResumes) {
+    auto* a = Spawn("Walker", {0, 0, -10});
+    a->SetDestination({0, 0, 10});
+    Run(0.5f);
+    a->isStopped = true;
+    Run(1.5f);
+    Vector3 held = a->transform().position();
+    Run(1);
+    EXPECT_LT(Vector3::Distance(a->transform().position(), held), 0.05f);
+    EXPECT_TRUE(a->hasPath());
+    a->isStopped = false;
+    Run(10);
+    EXPECT_NEAR(a->transform().position().z, 10, 0.2f);
+}
+
+TEST_F(AgentFixture, WarpMovesAndUnreachablePointsAreRefused) {
+    auto* a = Spawn("Walker", {0, 0, 0});
+    EXPECT_TRUE(a->Warp({5, 0, 5}));
+    EXPECT_NEAR(a->transform().position().x, 5, 0.01f);
+    EXPECT_FALSE(a->Warp({100, 0, 100}));
+    EXPECT_FALSE(a->SetDestination({100, 0, 100}));
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_EQ(a->remainingDistance(), Mathf::Infinity);
+}
+
+TEST_F(AgentFixture, WithoutUpdatePositionTheObjectStays) {
+    auto* a = Spawn("Walker", {0, 0, 0});
+    a->updatePosition = false;
+    a->SetDestination({10, 0, 0});
+    Run(1);
+    EXPECT_EQ(a->transform().position(), Vector3(0, 0, 0));
+    EXPECT_GT(a->nextPosition().x, 1.0f);
+}
+
+TEST_F(AgentFixture, MovingTheObjectTeleportsTheAgent) {
+    auto* a = Spawn("Walker", {0, 0, 0});
+    a->SetDestination({0, 0, 10});
+    Run(0.2f);
+    a->transform().SetPosition({-10, 0, 0});
+    Run(0.1f);
+    EXPECT_LT(Vector3::Distance(a->nextPosition(), {-10, 0, 0}), 0.5f);
+    Run(10);
+    EXPECT_LT(Vector3::Distance(a->transform().position(), {0, 0, 10}), 0.3f);  // went on to its destination
+}
+
+TEST_F(AgentFixture, AgentOffTheMeshIsOneErrorLine) {
+    LogCapture log;
+    auto* a = Spawn("Lost", {100, 0, 100});
+    Run(0.5f);
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_EQ(log.Count("not close enough to the navmesh"), 1);
+}
+
+TEST_F(AgentFixture, FiftyAgentsCrossWithoutOverlapping) {
+    // Two columns of 25 walk through each other to the opposite sides.
+    NavMesh::SetNavMeshData(BuildScene({{"objects", nlohmann::json::array({BoxObject("floor", {0, -0.5f, 0}, {80, 1, 80})})}}));
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 25; ++i) {
+        float z = -24 + i * 2.0f;
+        auto* l = Spawn("L" + std::to_string(i), {-12, 0, z});
+        auto* r = Spawn("R" + std::to_string(i), {12, 0, z + 1.0f});
+        l->radius = r->radius = 0.4f;
+        l->SetDestination({12, 0, z});
+        r->SetDestination({-12, 0, z + 1.0f});
+        agents.push_back(l);
+        agents.push_back(r);
+    }
+    float closest = 1e9f;
+    for (int frame = 0; frame < 30 * 30; ++frame) {
+        scope.Frames(1, 1.0f / 30.0f);
+        for (size_t i = 0; i < agents.size(); ++i)
+            for (size_t j = i + 1; j < agents.size(); ++j) {
+                Vector3 d = agents[i]->transform().position() - agents[j]->transform().position();
+                d.y = 0;
+                closest = std::min(closest, d.magnitude());
+            }
+    }
+    // Bodies may touch under pressure but never sink into each other.
+    EXPECT_GT(closest, 0.8f * 0.85f);
+    int arrived = 0;
+    for (auto* a : agents) arrived += a->remainingDistance() < 0.5f;
+    EXPECT_GE(arrived, 48);
+}
+
+TEST_F(AgentFixture, AgentsSteerAroundAnObstacle) {
+    auto* block = GameObject::Create("Crate");
+    block->transform().SetPosition({0, 0.5f, 0});
+    auto* obstacle = block->AddComponent<NavMeshObstacle>();
+    obstacle->size = {1.5f, 1, 1.5f};
+    auto* a = Spawn("Walker", {-8, 0, 0.05f});
+    a->SetDestination({8, 0, 0});
+    float closest = 1e9f;
+    for (int i = 0; i < 30 * 10; ++i) {
+        scope.Frames(1, 1.0f / 30.0f);
+        Vector3 d = a->transform().position() - Vector3(0, 0, 0);
+        d.y = 0;
+        closest = std::min(closest, d.magnitude());
+    }
+    EXPECT_TRUE(obstacle->isInCrowd());
+    EXPECT_GT(closest, obstacle->footprintRadius() + a->radius - 0.3f);
+    EXPECT_LT(a->remainingDistance(), 0.5f);
+}
+
+TEST_F(AgentFixture, DisabledAgentLeavesTheCrowd) {
+    auto* a = Spawn("Walker", {0, 0, 0});
+    a->SetDestination({10, 0, 0});
+    Run(0.3f);
+    a->SetEnabled(false);
+    EXPECT_FALSE(a->isOnNavMesh());
+    Vector3 at = a->transform().position();
+    Run(1);
+    EXPECT_EQ(a->transform().position(), at);
+}
+
+}  // namespace
