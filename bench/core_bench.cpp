@@ -87,9 +87,7 @@ void BM_FrameOverhead(benchmark::State& state) {
     scope.Frames(3);  // Starts and list merges out of the way
     for (auto _ : state) scope.engine().Frame(1.0f / 60.0f);
     state.counters["updating"] = made;
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3, benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+    state.SetLabel("target < 300 us a frame");
 }
 BENCHMARK(BM_FrameOverhead)->Args({10000, 2000})->Unit(benchmark::kMicrosecond);
 
@@ -124,16 +122,20 @@ std::string GenerateScene(int count) {
             int parent = local < 8 ? district * 50 : district * 50 + 1 + (local % 7);
             s += ", \"parent\": \"o" + std::to_string(parent) + "\"";
         }
-        s += ", \"tag\": \"" + std::string(i % 3 ? "Untagged" : "Prop") + "\", \"layer\": " + std::to_string(i % 8);
-        s += ", \"transform\": { \"position\": [" + std::to_string(local) + ", 0, " + std::to_string(district) +
-             "], \"rotation\": [0, " + std::to_string((i * 37) % 360) + ", 0], \"scale\": [1, 1, 1] }";
+        s += ", \"tag\": \"" + std::string(i % 3 ? "Untagged" : "Prop") +
+             "\", \"layer\": " + std::to_string(i % 8);
+        s += ", \"transform\": { \"position\": [" + std::to_string(local) + ", 0, " +
+             std::to_string(district) + "], \"rotation\": [0, " + std::to_string((i * 37) % 360) +
+             ", 0], \"scale\": [1, 1, 1] }";
         s += ", \"components\": [ ";
         if (i % 5 == 0) {
             s += "{ \"type\": \"BenchMover\", \"speed\": " + std::to_string(1 + i % 4) +
                  ", \"target\": { \"ref\": \"o" + std::to_string((i + 7) % count) + "\" } }";
         } else {
-            s += "{ \"type\": \"BenchProps\", \"kind\": " + std::to_string(i % 6) + ", \"weight\": 2.5, \"label\": \"prop" +
-                 std::to_string(i) + "\", \"offset\": [0, 0.5, 0], \"mask\": [\"Default\", \"Water\"], \"links\": [ { \"ref\": \"o" +
+            s += "{ \"type\": \"BenchProps\", \"kind\": " + std::to_string(i % 6) +
+                 ", \"weight\": 2.5, \"label\": \"prop" + std::to_string(i) +
+                 "\", \"offset\": [0, 0.5, 0], \"mask\": [\"Default\", \"Water\"], \"links\": [ { \"ref\": "
+                 "\"o" +
                  std::to_string(district * 50) + "\" } ] }";
         }
         s += " ] }";
@@ -147,9 +149,7 @@ void BM_LoadScene(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Debug::SetEcho(false);
     TempContent content;
-    {
-        std::ofstream(content.root() / "scenes/big.json") << GenerateScene(count);
-    }
+    { std::ofstream(content.root() / "scenes/big.json") << GenerateScene(count); }
     EngineScope scope;
     SceneManager::SetBuildList({{"Big", "scenes/big.json"}, {"Empty", "scenes/empty.json"}});
     std::ofstream(content.root() / "scenes/empty.json") << "{ \"objects\": [] }";
@@ -161,8 +161,9 @@ void BM_LoadScene(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = count;
+    state.SetLabel("target < 150 ms");
 }
-BENCHMARK(BM_LoadScene)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadScene)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // Unloading the same scene, for the record (part of every scene change).
 void BM_UnloadScene(benchmark::State& state) {

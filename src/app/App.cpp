@@ -200,13 +200,13 @@ int App::StartAndRun() {
 
     bool started = false;
     if (o.scene.empty())
-        started = SceneManager::LoadSceneNow(0);
+        started = SceneManager::LoadSceneNow(SceneManager::startScene());
     else if (int index = 0; SceneManager::BuildIndexOf(o.scene) < 0 && WholeNumber(o.scene, index))
         started = SceneManager::LoadSceneNow(index);
     else
         started = SceneManager::LoadSceneNow(o.scene);
     if (!started) {
-        err_ << "error: the first scene (" << (o.scene.empty() ? "build index 0" : o.scene)
+        err_ << "error: the first scene (" << (o.scene.empty() ? SceneManager::startScene() : o.scene)
              << ") could not be loaded" << std::endl;
         return kExitFailed;
     }

@@ -220,6 +220,7 @@ expect field Locked ProbeButton clicks == 0
 }
 
 TEST_F(Scenario, SharedStateNeedsARegisteredRecord) {
+    StateRecord::Register("", {});  // the game's own record registers itself at start-up
     auto none = RunScript("print state.Mode\nset state.Mode 6\n");
     EXPECT_EQ(none.code, 1);
     EXPECT_TRUE(Holds(none.err, "script.txt:1: no shared game state is registered"));

@@ -12,9 +12,16 @@ GP_REGISTER(Asset)
 namespace fs = std::filesystem;
 
 namespace {
+fs::path CanonicalRoot(const fs::path& root) {
+    std::error_code ec;
+    fs::path abs = fs::weakly_canonical(fs::absolute(root, ec), ec);
+    return abs.empty() ? root : abs;
+}
+
 struct AssetState {
-    fs::path root = "content";
-    fs::path cache;
+    // Canonical, so that Resolve can tell a path inside it from one that leaves it.
+    fs::path root = CanonicalRoot("content");
+    fs::path cache;  // empty: next to the content root
     std::map<const TypeInfo*, Assets::Loader> loaders;
     // By type, content root and path: a change of content root never serves a stale asset.
     std::map<std::tuple<const TypeInfo*, std::string, std::string>, std::unique_ptr<Asset>> loaded;
@@ -26,17 +33,15 @@ AssetState& S() {
 }
 }  // namespace
 
-void Assets::SetContentRoot(const fs::path& root) {
-    std::error_code ec;
-    fs::path abs = fs::weakly_canonical(fs::absolute(root, ec), ec);
-    S().root = abs.empty() ? root : abs;
-}
+void Assets::SetContentRoot(const fs::path& root) { S().root = CanonicalRoot(root); }
 const fs::path& Assets::contentRoot() { return S().root; }
 
 void Assets::SetCacheRoot(const fs::path& root) { S().cache = root; }
 const fs::path& Assets::cacheRoot() {
-    if (S().cache.empty()) S().cache = S().root.parent_path() / ".cache";
-    return S().cache;
+    if (!S().cache.empty()) return S().cache;
+    static thread_local fs::path beside;
+    beside = S().root.parent_path() / ".cache";
+    return beside;
 }
 
 bool Assets::Resolve(const std::string& relative, fs::path& out, std::string& why) {
@@ -49,11 +54,17 @@ bool Assets::Resolve(const std::string& relative, fs::path& out, std::string& wh
         why = "absolute paths are not allowed; paths are relative to content/";
         return false;
     }
-    for (auto& part : rel)
+    int depth = 0;  // ".." may step back inside the content directory, never above it
+    for (auto& part : rel) {
         if (part == "..") {
-            why = "the path leaves content/";
-            return false;
+            if (--depth < 0) {
+                why = "the path leaves content/";
+                return false;
+            }
+        } else if (part != "." && !part.empty()) {
+            ++depth;
         }
+    }
     std::error_code ec;
     fs::path full = fs::weakly_canonical(S().root / rel, ec);
     if (ec) full = S().root / rel;

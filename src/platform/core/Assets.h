@@ -29,11 +29,13 @@ public:
     // one that leaves the content directory.
     static bool Resolve(const std::string& relative, std::filesystem::path& out, std::string& why);
 
-    using Loader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
+    using Loader =
+        std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
     static void RegisterLoader(const TypeInfo& type, Loader loader);
     // Loads (or returns the cached) asset of that type; null with an error message on failure.
     static Asset* Load(const TypeInfo& type, const std::string& relative, std::string& error);
-    template <class T> static T* Load(const std::string& relative) {
+    template <class T>
+    static T* Load(const std::string& relative) {
         std::string error;
         Asset* a = Load(T::StaticType(), relative, error);
         if (!a && !error.empty()) ReportError(relative, error);

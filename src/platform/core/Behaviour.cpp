@@ -1,11 +1,17 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scheduler.h"
 
+uint32_t Behaviour::hooks() const {
+    const TypeInfo& type = GetType();
+    return type.cppType && *type.cppType == typeid(*this) ? type.hooks : ~0u;
+}
+
 void Behaviour::Invoke(const std::string& method, float delay, std::function<void()> fn) {
     Engine::Get().scheduler().AddInvoke(this, method, delay, -1, std::move(fn));
 }
 
-void Behaviour::InvokeRepeating(const std::string& method, float first, float every, std::function<void()> fn) {
+void Behaviour::InvokeRepeating(const std::string& method, float first, float every,
+                                std::function<void()> fn) {
     Engine::Get().scheduler().AddInvoke(this, method, first, std::max(0.0f, every), std::move(fn));
 }
 
@@ -13,8 +19,8 @@ namespace {
 std::function<void()> ByName(Behaviour* self, const std::string& method) {
     const MethodInfo* m = self->GetType().FindMethod(method);
     if (!m) {
-        Debug::LogError("'", self->GetType().name, "' on '", self->gameObject().name, "' has no method '", method,
-                        "' to invoke");
+        Debug::LogError("'", self->GetType().name, "' on '", self->gameObject().name, "' has no method '",
+                        method, "' to invoke");
         return nullptr;
     }
     return [self, m] { m->invoke(*self, MethodArg{}); };

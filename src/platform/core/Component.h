@@ -23,11 +23,16 @@ public:
     const std::string& tag() const;
     bool CompareTag(std::string_view t) const;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     // Scene-set fields, by name. Override and call Super::VisitFields(f) first.
     virtual void VisitFields(FieldVisitor& f) {}
@@ -44,6 +49,9 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;
+    // The Hook bits of this behaviour's class, for the modules that dispatch hooks (contacts, IK).
+    // A subclass without its own registration reports every bit rather than miss one it overrides.
+    uint32_t hooks() const;
 
     // Lifecycle hooks; all optional.
     virtual void Awake() {}

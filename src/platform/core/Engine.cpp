@@ -16,13 +16,15 @@ void ResetTime() {
     Time::deltaTime = Time::unscaledDeltaTime = Time::smoothDeltaTime = 0;
     Time::fixedDeltaTime = Time::fixedUnscaledDeltaTime = 0.02f;
     Time::maximumDeltaTime = 0.1f;
-    Time::time = Time::unscaledTime = Time::fixedTime = Time::realtimeSinceStartup = Time::timeSinceLevelLoad = 0;
+    Time::time = Time::unscaledTime = Time::fixedTime = Time::realtimeSinceStartup =
+        Time::timeSinceLevelLoad = 0;
     Time::timeScale = 1;
     Time::frameCount = 0;
     Time::inFixedTimeStep = false;
 }
 
-template <class F> void ForSubtree(GameObject& go, F&& f) {
+template <class F>
+void ForSubtree(GameObject& go, F&& f) {
     f(go);
     for (Transform* c : go.transform().children()) ForSubtree(c->gameObject(), f);
 }
@@ -73,11 +75,17 @@ void Engine::SetActiveScene(Scene& scene) { active_ = &scene; }
 
 void Engine::UnloadScene(Scene& scene) {
     if (&scene == dontDestroy_) return;
-    for (auto* s : systems_) s->OnSceneUnloading(scene);
-    // Roots in reverse so that later objects go first, as they were made last.
-    std::vector<GameObject*> roots = scene.GetRootGameObjects();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        if ((*it)->alive()) DestroyGameObjectNow(*it);
+    // An empty scene (the placeholder a load leaves for a moment) has nothing to tell the systems.
+    if (scene.objectCount() > 0)
+        for (auto* s : systems_) s->OnSceneUnloading(scene);
+    // Roots in reverse so that later objects go first, as they were made last. Objects made by the
+    // teardown itself (an OnDestroy that spawns) land in this scene too and go the same way; the
+    // passes are bounded so that a spawn in every OnDestroy cannot hang the load.
+    for (int pass = 0; pass < 16 && !scene.roots_.empty(); ++pass) {
+        std::vector<GameObject*> roots = scene.GetRootGameObjects();
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+            if ((*it)->alive()) DestroyGameObjectNow(*it);
+    }
     scene.roots_.clear();
     if (active_ == &scene) active_ = nullptr;
     if (creation_ == &scene) creation_ = nullptr;
@@ -95,7 +103,6 @@ void Engine::AddObject(GameObject* go, Scene& scene) {
     scene.objects_.emplace_back(go);
     scene.roots_.push_back(&go->transform());
 }
-
 
 void Engine::MoveToScene(GameObject& root, Scene& scene) {
     Scene* from = root.scene_;
@@ -121,13 +128,20 @@ void Engine::MoveToScene(GameObject& root, Scene& scene) {
 
 Engine::HookList* Engine::ListFor(uint32_t hook) {
     switch (hook) {
-        case HookFixedUpdate: return &fixedUpdate_;
-        case HookUpdate: return &update_;
-        case HookLateUpdate: return &lateUpdate_;
-        case HookOnGUI: return &onGUI_;
-        case HookAppFocus: return &focus_;
-        case HookAppQuit: return &quit_;
-        default: return nullptr;
+        case HookFixedUpdate:
+            return &fixedUpdate_;
+        case HookUpdate:
+            return &update_;
+        case HookLateUpdate:
+            return &lateUpdate_;
+        case HookOnGUI:
+            return &onGUI_;
+        case HookAppFocus:
+            return &focus_;
+        case HookAppQuit:
+            return &quit_;
+        default:
+            return nullptr;
     }
 }
 
@@ -135,9 +149,7 @@ void Engine::RegisterComponent(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
     const TypeInfo& type = b->GetType();
-    // A subclass without its own registration reports its base's type, whose hook list may lack
-    // what the subclass overrides: such a behaviour goes on every list rather than missing a hook.
-    const uint32_t hooks = type.cppType && *type.cppType == typeid(*b) ? type.hooks : ~0u;
+    const uint32_t hooks = b->hooks();
     for (uint32_t h : {HookFixedUpdate, HookUpdate, HookLateUpdate, HookOnGUI, HookAppFocus, HookAppQuit})
         if (hooks & h) ListFor(h)->pending.push_back({b, b->liveBlock(), type.executionOrder});
 }
@@ -158,7 +170,8 @@ void Engine::MergePending(HookList& list) {
 }
 
 namespace {
-template <class Queue> void QueueStart(Behaviour& b, Queue& queue, bool& queued) {
+template <class Queue>
+void QueueStart(Behaviour& b, Queue& queue, bool& queued) {
     if (queued) return;
     queued = true;
     queue.push_back({&b, b.liveBlock(), 0});
@@ -245,17 +258,26 @@ void Engine::RunStarts() {
 void Engine::RunHookList(uint32_t hook) {
     HookList& list = *ListFor(hook);
     auto& items = list.items;
-    const size_t n = items.size();
-    for (size_t i = 0; i < n; ++i) {
+    const size_t n = items.size();  // behaviours added by the hooks wait for the next frame
+    for (size_t i = 0; i < n && i < items.size(); ++i) {
         if (!items[i].alive()) continue;
         Behaviour* b = items[i].behaviour;
         if (!b->started_ || !b->enabled_ || !b->gameObject_->activeInHierarchy_) continue;
         switch (hook) {
-            case HookFixedUpdate: SafeCall(b, "FixedUpdate", [b] { b->FixedUpdate(); }); break;
-            case HookUpdate: SafeCall(b, "Update", [b] { b->Update(); }); break;
-            case HookLateUpdate: SafeCall(b, "LateUpdate", [b] { b->LateUpdate(); }); break;
-            case HookOnGUI: SafeCall(b, "OnGUI", [b] { b->OnGUI(); }); break;
-            default: break;
+            case HookFixedUpdate:
+                SafeCall(b, "FixedUpdate", [b] { b->FixedUpdate(); });
+                break;
+            case HookUpdate:
+                SafeCall(b, "Update", [b] { b->Update(); });
+                break;
+            case HookLateUpdate:
+                SafeCall(b, "LateUpdate", [b] { b->LateUpdate(); });
+                break;
+            case HookOnGUI:
+                SafeCall(b, "OnGUI", [b] { b->OnGUI(); });
+                break;
+            default:
+                break;
         }
     }
 }
@@ -415,11 +437,14 @@ int Engine::objectCount() const {
 
 void Engine::Frame(float realDelta) {
     realDelta = std::max(0.0f, realDelta);
+    // The cap keeps a hitch from turning into a jump of the game world; real-time waits and
+    // unscaled animation see the real frame time.
     const float capped = std::min(realDelta, Time::maximumDeltaTime);
-    Time::unscaledDeltaTime = capped;
+    Time::unscaledDeltaTime = realDelta;
     Time::deltaTime = capped * Time::timeScale;
-    Time::smoothDeltaTime = Time::frameCount == 0 ? Time::deltaTime
-                                                  : Time::smoothDeltaTime + (Time::deltaTime - Time::smoothDeltaTime) * 0.2f;
+    Time::smoothDeltaTime = Time::frameCount == 0
+                                ? Time::deltaTime
+                                : Time::smoothDeltaTime + (Time::deltaTime - Time::smoothDeltaTime) * 0.2f;
     Time::time += Time::deltaTime;
     Time::timeSinceLevelLoad += Time::deltaTime;
     Time::unscaledTime += realDelta;

@@ -60,11 +60,14 @@ public:
     void BroadcastApplicationQuit();
 
     // Runs f for behaviour b, logging (not propagating) anything it throws, with the hook's name.
-    template <class F> static void SafeCall(Behaviour* b, const char* hook, F&& f) {
+    template <class F>
+    static void SafeCall(Behaviour* b, const char* hook, F&& f) {
         try {
             f();
         } catch (const std::exception& e) {
             ReportException(b, hook, e);
+        } catch (...) {
+            ReportException(b, hook, std::runtime_error("an exception that is not a std::exception"));
         }
     }
     static void ReportException(const Object* where, const char* hook, const std::exception& e);
@@ -73,8 +76,8 @@ public:
     Scene& activeScene();
     Scene& dontDestroyScene();
     std::vector<Scene*> loadedScenes();
-    Scene* creationScene();                    // where new objects go
-    void SetCreationScene(Scene* scene);       // used while loading
+    Scene* creationScene();               // where new objects go
+    void SetCreationScene(Scene* scene);  // used while loading
     Scene& CreateScene(const std::string& name, int buildIndex);
     void SetActiveScene(Scene& scene);
     // Tears down every object of `scene` now (OnDisable, OnDestroy) and unloads it.

@@ -29,7 +29,8 @@ public:
     Scene* scene() const { return scene_; }
 
     // Adds a component; its Awake and OnEnable run at once when the object is active.
-    template <class T> T* AddComponent() {
+    template <class T>
+    T* AddComponent() {
         auto c = std::make_unique<T>();
         T* raw = c.get();
         AttachComponent(std::move(c));
@@ -40,21 +41,26 @@ public:
     // By registered type name; null (and an error line) for an unknown or abstract type.
     Component* AddComponent(std::string_view typeName);
 
-    template <class T> T* GetComponent() const {
+    template <class T>
+    T* GetComponent() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
         return nullptr;
     }
-    template <class T> std::vector<T*> GetComponents() const {
+    template <class T>
+    std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
         return out;
     }
     Component* GetComponent(std::string_view typeName) const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Active objects only, in hierarchy order. Find also takes a path from a root ("City/Hero").
@@ -76,7 +82,8 @@ private:
     friend class Engine;
     friend class Scene;
     friend class Transform;
-    void RecomputeActive(bool parentActive, std::vector<GameObject*>& turnedOn, std::vector<GameObject*>& turnedOff);
+    void RecomputeActive(bool parentActive, std::vector<GameObject*>& turnedOn,
+                         std::vector<GameObject*>& turnedOff);
 
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
@@ -91,9 +98,10 @@ private:
 namespace detail {
 // Visits every game object of every loaded scene (inactive ones when asked) in hierarchy order.
 void ForEachGameObject(bool includeInactive, const std::function<bool(GameObject&)>& visit);
-}
+}  // namespace detail
 
-template <class T> T* Object::FindObjectOfType(bool includeInactive) {
+template <class T>
+T* Object::FindObjectOfType(bool includeInactive) {
     T* found = nullptr;
     detail::ForEachGameObject(includeInactive, [&](GameObject& go) {
         found = go.GetComponent<T>();
@@ -102,7 +110,8 @@ template <class T> T* Object::FindObjectOfType(bool includeInactive) {
     return found;
 }
 
-template <class T> std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+template <class T>
+std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     detail::ForEachGameObject(includeInactive, [&](GameObject& go) {
         for (auto* c : go.GetComponents<T>()) out.push_back(c);
@@ -113,7 +122,8 @@ template <class T> std::vector<T*> Object::FindObjectsOfType(bool includeInactiv
 
 // ---- templates that need both GameObject and Transform --------------------------------------
 
-template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->children())
@@ -121,7 +131,8 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
     return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) return out;
     for (auto* t : GetComponents<T>()) out.push_back(t);
@@ -132,19 +143,31 @@ template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool incl
     return out;
 }
 
-template <class T> T* GameObject::GetComponentInParent() const {
+template <class T>
+T* GameObject::GetComponentInParent() const {
     for (const Transform* t = transform_; t; t = t->parent())
         if (auto* c = t->gameObject().GetComponent<T>()) return c;
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const {
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool inc) const {
     return gameObject_->GetComponentInChildren<T>(inc);
 }
-template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
-template <class T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return gameObject_->GetComponents<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
     return gameObject_->GetComponentsInChildren<T>(inc);
 }
 inline Transform& Component::transform() const { return gameObject_->transform(); }

@@ -7,6 +7,7 @@
 namespace {
 struct LogState {
     std::mutex mutex;
+    std::recursive_mutex dispatch;  // one line at a time to the listeners, whichever thread logs
     std::vector<std::pair<int, Debug::Listener>> listeners;
     int nextToken = 1;
     bool echo = true;
@@ -24,12 +25,14 @@ void Debug::Write(LogType type, std::string_view line) {
     {
         std::lock_guard lock(s.mutex);
         if (s.echo && (!s.errorsOnly || type == LogType::Error)) {
-            const char* prefix = type == LogType::Error ? "error: " : (type == LogType::Warning ? "warning: " : "");
+            const char* prefix =
+                type == LogType::Error ? "error: " : (type == LogType::Warning ? "warning: " : "");
             std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
             std::fflush(stderr);
         }
         listeners = s.listeners;
     }
+    std::lock_guard lock(s.dispatch);
     for (auto& [token, l] : listeners) l(type, line);
 }
 
@@ -43,6 +46,7 @@ int Debug::AddListener(Listener l) {
 
 void Debug::RemoveListener(int token) {
     auto& s = State();
+    std::lock_guard wait(s.dispatch);  // not while a line is on its way to the listener
     std::lock_guard lock(s.mutex);
     std::erase_if(s.listeners, [token](auto& p) { return p.first == token; });
 }
@@ -58,7 +62,9 @@ void Debug::SetEcho(bool enabled) {
 }
 
 LogCapture::LogCapture() {
-    token_ = Debug::AddListener([this](LogType t, std::string_view s) { lines_.push_back({t, std::string(s)}); });
+    token_ = Debug::AddListener([this](LogType t, std::string_view s) {
+        lines_.push_back({t, std::string(s)});
+    });
 }
 LogCapture::~LogCapture() { Debug::RemoveListener(token_); }
 

@@ -12,9 +12,18 @@ enum class LogType { Log, Warning, Error };
 
 class Debug {
 public:
-    template <class... A> static void Log(const A&... parts) { Write(LogType::Log, Join(parts...)); }
-    template <class... A> static void LogWarning(const A&... parts) { Write(LogType::Warning, Join(parts...)); }
-    template <class... A> static void LogError(const A&... parts) { Write(LogType::Error, Join(parts...)); }
+    template <class... A>
+    static void Log(const A&... parts) {
+        Write(LogType::Log, Join(parts...));
+    }
+    template <class... A>
+    static void LogWarning(const A&... parts) {
+        Write(LogType::Warning, Join(parts...));
+    }
+    template <class... A>
+    static void LogError(const A&... parts) {
+        Write(LogType::Error, Join(parts...));
+    }
 
     static void Write(LogType type, std::string_view line);
 
@@ -28,7 +37,8 @@ public:
     static void SetEcho(bool enabled);  // tests may silence the echo entirely
 
 private:
-    template <class... A> static std::string Join(const A&... parts) {
+    template <class... A>
+    static std::string Join(const A&... parts) {
         if constexpr (sizeof...(parts) == 1 && (std::is_convertible_v<A, std::string_view> && ...)) {
             return std::string(std::string_view(parts...));
         } else {
@@ -46,12 +56,16 @@ public:
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
-    struct Line { LogType type; std::string text; };
+    struct Line {
+        LogType type;
+        std::string text;
+    };
     const std::vector<Line>& lines() const { return lines_; }
     int Count(std::string_view contains) const;
     int ErrorCount() const;
     bool Has(std::string_view contains) const { return Count(contains) > 0; }
     void Clear() { lines_.clear(); }
+
 private:
     int token_;
     std::vector<Line> lines_;

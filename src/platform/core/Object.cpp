@@ -24,7 +24,9 @@ std::map<std::string, int, std::less<>>& PendingOrders() {
 }
 }  // namespace
 
-Object::Object() : live_(std::make_shared<LiveBlock>()), instanceId_(g_nextInstanceId++) { live_->object = this; }
+Object::Object() : live_(std::make_shared<LiveBlock>()), instanceId_(g_nextInstanceId++) {
+    live_->object = this;
+}
 
 Object::~Object() { live_->object = nullptr; }
 
@@ -41,6 +43,11 @@ const TypeInfo& Object::StaticType() {
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj || !obj->alive()) return;
+    if (obj->GetType().isAsset) {
+        // Assets are shared by every object that names them and live until shutdown.
+        Debug::LogError("the asset '", obj->name, "' cannot be destroyed; assets live until shutdown");
+        return;
+    }
     Engine::Get().RequestDestroy(obj, delay);
 }
 
@@ -58,8 +65,9 @@ void Object::DontDestroyOnLoad(Object* obj) {
 
 namespace detail {
 void ThrowMissing(const char* typeName) {
-    throw MissingReferenceError(std::string("The object of type '") + typeName +
-                                "' has been destroyed or was never assigned, but it is still being accessed.");
+    throw MissingReferenceError(
+        std::string("The object of type '") + typeName +
+        "' has been destroyed or was never assigned, but it is still being accessed.");
 }
 
 const char* DemangledName(const std::type_info& t) {
@@ -117,23 +125,40 @@ void TypeRegistry::SetExecutionOrder(std::string_view name, int order) {
 
 const char* FieldAccess::KindName() const {
     switch (kind) {
-        case FieldKind::Bool: return "bool";
-        case FieldKind::Int: return "int";
-        case FieldKind::Float: return "float";
-        case FieldKind::Double: return "double";
-        case FieldKind::String: return "string";
-        case FieldKind::Vector2: return "Vector2";
-        case FieldKind::Vector3: return "Vector3";
-        case FieldKind::Vector4: return "Vector4";
-        case FieldKind::Quaternion: return "Quaternion";
-        case FieldKind::Color: return "Color";
-        case FieldKind::Rect: return "Rect";
-        case FieldKind::LayerMask: return "LayerMask";
-        case FieldKind::Enum: return "enum";
-        case FieldKind::Ref: return "reference";
-        case FieldKind::Prefab: return "prefab";
-        case FieldKind::Array: return "array";
-        case FieldKind::Record: return "record";
+        case FieldKind::Bool:
+            return "bool";
+        case FieldKind::Int:
+            return "int";
+        case FieldKind::Float:
+            return "float";
+        case FieldKind::Double:
+            return "double";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Vector2:
+            return "Vector2";
+        case FieldKind::Vector3:
+            return "Vector3";
+        case FieldKind::Vector4:
+            return "Vector4";
+        case FieldKind::Quaternion:
+            return "Quaternion";
+        case FieldKind::Color:
+            return "Color";
+        case FieldKind::Rect:
+            return "Rect";
+        case FieldKind::LayerMask:
+            return "LayerMask";
+        case FieldKind::Enum:
+            return "enum";
+        case FieldKind::Ref:
+            return "reference";
+        case FieldKind::Prefab:
+            return "prefab";
+        case FieldKind::Array:
+            return "array";
+        case FieldKind::Record:
+            return "record";
     }
     return "?";
 }

@@ -65,8 +65,10 @@ public:
 
     // Components of every loaded scene; active objects and enabled-or-not components unless
     // includeInactive. Defined in GameObject.h.
-    template <class T> static T* FindObjectOfType(bool includeInactive = false);
-    template <class T> static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+    template <class T>
+    static T* FindObjectOfType(bool includeInactive = false);
+    template <class T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
 protected:
     friend class Engine;
@@ -79,15 +81,18 @@ private:
     int instanceId_;
 };
 
-template <class T> class Ref;
+template <class T>
+class Ref;
 
 namespace detail {
 [[noreturn]] void ThrowMissing(const char* typeName);
-template <class T> const char* RefTypeName();
+template <class T>
+const char* RefTypeName();
 }  // namespace detail
 
 // A checked handle to an engine object. Reads as false once the target is destroyed.
-template <class T> class Ref {
+template <class T>
+class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -116,13 +121,15 @@ public:
     bool operator==(std::nullptr_t) const { return !valid(); }
 
     // Ref<Derived> from a Ref<Base> when the target really is one; empty otherwise.
-    template <class U> Ref<U> As() const {
+    template <class U>
+    Ref<U> As() const {
         if (!valid()) return {};
         return Ref<U>(dynamic_cast<U*>(ptr_));
     }
 
 private:
-    template <class U> friend class Ref;
+    template <class U>
+    friend class Ref;
     T& deref() const {
         if (!valid()) detail::ThrowMissing(detail::RefTypeName<T>());
         return *ptr_;
@@ -133,5 +140,8 @@ private:
 
 namespace detail {
 const char* DemangledName(const std::type_info& t);
-template <class T> const char* RefTypeName() { return DemangledName(typeid(T)); }
+template <class T>
+const char* RefTypeName() {
+    return DemangledName(typeid(T));
+}
 }  // namespace detail

@@ -44,7 +44,8 @@ bool Project::Load() {
             char* end = nullptr;
             long layer = std::strtol(key.c_str(), &end, 10);
             if (*end || layer < 0 || layer > 31 || !value.is_string()) {
-                Debug::LogError("content/project.json: layers.", key, ": expected a layer number 0..31 and a name");
+                Debug::LogError("content/project.json: layers.", key,
+                                ": expected a layer number 0..31 and a name");
                 ok = false;
                 continue;
             }
@@ -56,8 +57,9 @@ bool Project::Load() {
             for (auto& pair : *ig) {
                 if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
                     !pair[1].is_number_integer()) {
-                    Debug::LogError("content/project.json: collisionMatrix.ignore: expected pairs of layer numbers, got ",
-                                    pair.dump());
+                    Debug::LogError(
+                        "content/project.json: collisionMatrix.ignore: expected pairs of layer numbers, got ",
+                        pair.dump());
                     ok = false;
                     continue;
                 }

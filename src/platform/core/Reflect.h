@@ -2,7 +2,8 @@
 // Registration of a class with the reflection registry. Include in the class's .cpp and write
 //   GP_REGISTER(PlayerCamera)            or   GP_REGISTER_ORDER(GameController, -100)
 // A class with methods callable by name adds
-//   static void VisitMethods(MethodTable<PlayerCamera>& m) { m("CameraShootingPos", &PlayerCamera::CameraShootingPos); }
+//   static void VisitMethods(MethodTable<PlayerCamera>& m) { m("CameraShootingPos",
+//   &PlayerCamera::CameraShootingPos); }
 // Methods take no argument or one bool, int, float or string; a method returning a Routine is
 // started as a routine on the behaviour when called by name.
 #include <string>
@@ -12,18 +13,25 @@
 
 namespace detail {
 
-template <class A> FieldKind ParamKindOf() {
+template <class A>
+FieldKind ParamKindOf() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return FieldKind::Bool;
-    else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>) return FieldKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return FieldKind::Float;
-    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, const char*>) return FieldKind::String;
-    else static_assert(sizeof(D) == 0, "methods called by name take bool, int, float or string");
+    if constexpr (std::is_same_v<D, bool>)
+        return FieldKind::Bool;
+    else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>)
+        return FieldKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return FieldKind::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, const char*>)
+        return FieldKind::String;
+    else
+        static_assert(sizeof(D) == 0, "methods called by name take bool, int, float or string");
 }
 
 // Converts a data argument to the parameter type (numbers convert between each other; strings
 // convert only to strings).
-template <class A> std::decay_t<A> ConvertArg(const MethodArg& arg) {
+template <class A>
+std::decay_t<A> ConvertArg(const MethodArg& arg) {
     using D = std::decay_t<A>;
     auto num = [&]() -> double {
         if (auto* b = std::get_if<bool>(&arg)) return *b ? 1 : 0;
@@ -49,7 +57,8 @@ template <class A> std::decay_t<A> ConvertArg(const MethodArg& arg) {
 
 void StartRoutineOn(Object& self, Routine&& r);
 
-template <class R, class F> void CallAndMaybeStart(Object& self, F&& f) {
+template <class R, class F>
+void CallAndMaybeStart(Object& self, F&& f) {
     if constexpr (std::is_same_v<R, Routine>) {
         StartRoutineOn(self, f());
     } else {
@@ -59,11 +68,13 @@ template <class R, class F> void CallAndMaybeStart(Object& self, F&& f) {
 
 }  // namespace detail
 
-template <class C> class MethodTable {
+template <class C>
+class MethodTable {
 public:
     explicit MethodTable(std::vector<MethodInfo>& out) : out_(out) {}
 
-    template <class R, class B> void operator()(const char* name, R (B::*fn)()) {
+    template <class R, class B>
+    void operator()(const char* name, R (B::*fn)()) {
         static_assert(std::is_base_of_v<B, C>);
         MethodInfo m;
         m.name = name;
@@ -74,7 +85,8 @@ public:
         };
         out_.push_back(std::move(m));
     }
-    template <class R, class B, class A> void operator()(const char* name, R (B::*fn)(A)) {
+    template <class R, class B, class A>
+    void operator()(const char* name, R (B::*fn)(A)) {
         static_assert(std::is_base_of_v<B, C>);
         MethodInfo m;
         m.name = name;
@@ -94,7 +106,8 @@ private:
 
 namespace detail {
 
-template <class T> constexpr uint32_t HookMaskOf() {
+template <class T>
+constexpr uint32_t HookMaskOf() {
     uint32_t m = 0;
     if constexpr (std::is_base_of_v<Behaviour, T>) {
         if (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= HookUpdate;
@@ -116,7 +129,8 @@ template <class T> constexpr uint32_t HookMaskOf() {
     return m;
 }
 
-template <class T> TypeInfo& MakeType(const char* name, int order) {
+template <class T>
+TypeInfo& MakeType(const char* name, int order) {
     static TypeInfo t;
     t.name = name;
     t.base = &T::Super::StaticType();
@@ -129,9 +143,13 @@ template <class T> TypeInfo& MakeType(const char* name, int order) {
     if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&
                   std::is_default_constructible_v<T>)
         t.factory = [] { return std::unique_ptr<Component>(new T()); };
-    if constexpr (requires(MethodTable<T>& m) { T::VisitMethods(m); }) {
+    if constexpr (requires(MethodTable<T> & m) { T::VisitMethods(m); }) {
         MethodTable<T> table(t.methods);
         T::VisitMethods(table);
+    } else if constexpr (requires { &T::VisitMethods; }) {
+        // A non-static VisitMethods would be skipped without a word and its methods never found.
+        static_assert(!std::is_member_function_pointer_v<decltype(&T::VisitMethods)>,
+                      "declare it as: static void VisitMethods(MethodTable<Class>& m)");
     }
     TypeRegistry::Add(t);
     return t;
@@ -139,11 +157,11 @@ template <class T> TypeInfo& MakeType(const char* name, int order) {
 
 }  // namespace detail
 
-#define GP_REGISTER_ORDER(Class, order)                                                   \
-    const TypeInfo& Class::StaticType() {                                                 \
-        static TypeInfo& t = ::detail::MakeType<Class>(#Class, order);                    \
-        return t;                                                                         \
-    }                                                                                     \
+#define GP_REGISTER_ORDER(Class, order)                                \
+    const TypeInfo& Class::StaticType() {                              \
+        static TypeInfo& t = ::detail::MakeType<Class>(#Class, order); \
+        return t;                                                      \
+    }                                                                  \
     [[maybe_unused]] static const bool gp_registered_##Class = (Class::StaticType(), true);
 
 #define GP_REGISTER(Class) GP_REGISTER_ORDER(Class, 0)

@@ -26,7 +26,9 @@ public:
         std::coroutine_handle<> continuation;
         std::exception_ptr exception;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -90,7 +92,9 @@ struct Seconds : WaitAwaiterBase {
 struct SecondsRealtime : WaitAwaiterBase {
     float seconds = 0;
     SecondsRealtime(float s) : seconds(s) {}
-    void await_suspend(Routine::Handle h) const { detail::SetRoutineWait(h, WaitKind::SecondsRealtime, seconds); }
+    void await_suspend(Routine::Handle h) const {
+        detail::SetRoutineWait(h, WaitKind::SecondsRealtime, seconds);
+    }
 };
 struct EndOfFrame : WaitAwaiterBase {
     void await_suspend(Routine::Handle h) const { detail::SetRoutineWait(h, WaitKind::EndOfFrame, 0); }

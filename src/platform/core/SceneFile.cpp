@@ -1,6 +1,7 @@
 #include "platform/core/SceneFile.h"
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -41,10 +42,12 @@ struct Where {
 
 void Report(const Where& w, const std::string& field, const std::string& why) {
     ++g_problems;
-    std::string line = "scene '" + w.file + "'";
-    if (!w.id.empty()) line += ", object '" + w.id + "'";
-    if (!w.type.empty()) line += ", component " + w.type;
-    if (!field.empty()) line += ", field '" + field + "'";
+    // "scenes/city.json: object 'hero', component HealthController, field 'particlePos': why"
+    std::string line = w.file + ":";
+    const char* sep = " ";
+    if (!w.id.empty()) line += sep + ("object '" + w.id + "'"), sep = ", ";
+    if (!w.type.empty()) line += sep + ("component " + w.type), sep = ", ";
+    if (!field.empty()) line += sep + ("field '" + field + "'");
     Debug::LogError(line, ": ", why);
 }
 
@@ -65,7 +68,8 @@ Component* FindComponentOf(GameObject& go, const TypeInfo& type) {
     return nullptr;
 }
 
-void SetField(const FieldAccess& f, const json& v, const RefResolver& refs, const std::string& path, const Sink& sink);
+void SetField(const FieldAccess& f, const json& v, const RefResolver& refs, const std::string& path,
+              const Sink& sink);
 
 class JsonReader : public FieldVisitor {
 public:
@@ -90,72 +94,101 @@ private:
     const RefResolver& refs_;
     std::string prefix_;
     const Sink& sink_;
-    std::vector<std::string> seen_;
+    std::vector<std::string_view> seen_;  // field names are literals of the VisitFields code
 };
 
-void SetField(const FieldAccess& f, const json& v, const RefResolver& refs, const std::string& path, const Sink& sink) {
-    auto wrong = [&](const char* expected) { sink(path, std::string("wrong kind of value: expected ") + expected); };
+void SetField(const FieldAccess& f, const json& v, const RefResolver& refs, const std::string& path,
+              const Sink& sink) {
+    auto wrong = [&](const char* expected) {
+        sink(path, std::string("wrong kind of value: expected ") + expected);
+    };
     switch (f.kind) {
         case FieldKind::Bool:
-            if (v.is_boolean()) *static_cast<bool*>(f.ptr) = v.get<bool>();
-            else wrong("true or false");
+            if (v.is_boolean())
+                *static_cast<bool*>(f.ptr) = v.get<bool>();
+            else
+                wrong("true or false");
             return;
         case FieldKind::Int:
-            if (v.is_number_integer()) *static_cast<int*>(f.ptr) = v.get<int>();
-            else if (v.is_number_float() && v.get<double>() == static_cast<int>(v.get<double>()))
+            if (v.is_number_integer())
+                *static_cast<int*>(f.ptr) = v.get<int>();
+            else if (v.is_number_float() && std::abs(v.get<double>()) < 2147483647.0 &&
+                     v.get<double>() == static_cast<int>(v.get<double>()))
                 *static_cast<int*>(f.ptr) = static_cast<int>(v.get<double>());
-            else wrong("a whole number");
+            else
+                wrong("a whole number");
             return;
         case FieldKind::Float:
-            if (v.is_number()) *static_cast<float*>(f.ptr) = v.get<float>();
-            else wrong("a number");
+            if (v.is_number())
+                *static_cast<float*>(f.ptr) = v.get<float>();
+            else
+                wrong("a number");
             return;
         case FieldKind::Double:
-            if (v.is_number()) *static_cast<double*>(f.ptr) = v.get<double>();
-            else wrong("a number");
+            if (v.is_number())
+                *static_cast<double*>(f.ptr) = v.get<double>();
+            else
+                wrong("a number");
             return;
         case FieldKind::String:
-            if (v.is_string()) *static_cast<std::string*>(f.ptr) = v.get<std::string>();
-            else wrong("a string");
+            if (v.is_string())
+                *static_cast<std::string*>(f.ptr) = v.get<std::string>();
+            else
+                wrong("a string");
             return;
         case FieldKind::Vector2: {
             float a[2];
-            if (ReadFloats(v, a, 2)) *static_cast<Vector2*>(f.ptr) = {a[0], a[1]};
-            else wrong("[x, y]");
+            if (ReadFloats(v, a, 2))
+                *static_cast<Vector2*>(f.ptr) = {a[0], a[1]};
+            else
+                wrong("[x, y]");
             return;
         }
         case FieldKind::Vector3: {
             float a[3];
-            if (ReadFloats(v, a, 3)) *static_cast<Vector3*>(f.ptr) = {a[0], a[1], a[2]};
-            else wrong("[x, y, z]");
+            if (ReadFloats(v, a, 3))
+                *static_cast<Vector3*>(f.ptr) = {a[0], a[1], a[2]};
+            else
+                wrong("[x, y, z]");
             return;
         }
         case FieldKind::Vector4: {
             float a[4];
-            if (ReadFloats(v, a, 4)) *static_cast<Vector4*>(f.ptr) = {a[0], a[1], a[2], a[3]};
-            else wrong("[x, y, z, w]");
+            if (ReadFloats(v, a, 4))
+                *static_cast<Vector4*>(f.ptr) = {a[0], a[1], a[2], a[3]};
+            else
+                wrong("[x, y, z, w]");
             return;
         }
         case FieldKind::Quaternion: {
             float a[4];
-            if (ReadFloats(v, a, 3)) *static_cast<Quaternion*>(f.ptr) = Quaternion::Euler(a[0], a[1], a[2]);
-            else if (ReadFloats(v, a, 4)) *static_cast<Quaternion*>(f.ptr) = Quaternion(a[0], a[1], a[2], a[3]).normalized();
-            else wrong("Euler angles [x, y, z] or a quaternion [x, y, z, w]");
+            if (ReadFloats(v, a, 3))
+                *static_cast<Quaternion*>(f.ptr) = Quaternion::Euler(a[0], a[1], a[2]);
+            else if (ReadFloats(v, a, 4))
+                *static_cast<Quaternion*>(f.ptr) = Quaternion(a[0], a[1], a[2], a[3]).normalized();
+            else
+                wrong("Euler angles [x, y, z] or a quaternion [x, y, z, w]");
             return;
         }
         case FieldKind::Color: {
             float a[4] = {0, 0, 0, 1};
             Color c;
-            if (v.is_string() && Color::FromHex(v.get<std::string>().c_str(), c)) *static_cast<Color*>(f.ptr) = c;
-            else if (ReadFloats(v, a, 3)) *static_cast<Color*>(f.ptr) = {a[0], a[1], a[2], 1};
-            else if (ReadFloats(v, a, 4)) *static_cast<Color*>(f.ptr) = {a[0], a[1], a[2], a[3]};
-            else wrong("[r, g, b], [r, g, b, a] or \"#RRGGBB\"");
+            if (v.is_string() && Color::FromHex(v.get<std::string>().c_str(), c))
+                *static_cast<Color*>(f.ptr) = c;
+            else if (ReadFloats(v, a, 3))
+                *static_cast<Color*>(f.ptr) = {a[0], a[1], a[2], 1};
+            else if (ReadFloats(v, a, 4))
+                *static_cast<Color*>(f.ptr) = {a[0], a[1], a[2], a[3]};
+            else
+                wrong("[r, g, b], [r, g, b, a] or \"#RRGGBB\"");
             return;
         }
         case FieldKind::Rect: {
             float a[4];
-            if (ReadFloats(v, a, 4)) *static_cast<Rect*>(f.ptr) = {a[0], a[1], a[2], a[3]};
-            else wrong("[x, y, width, height]");
+            if (ReadFloats(v, a, 4))
+                *static_cast<Rect*>(f.ptr) = {a[0], a[1], a[2], a[3]};
+            else
+                wrong("[x, y, width, height]");
             return;
         }
         case FieldKind::LayerMask: {
@@ -166,8 +199,10 @@ void SetField(const FieldAccess& f, const json& v, const RefResolver& refs, cons
                 int mask = 0;
                 for (auto& e : v) {
                     int layer = -1;
-                    if (e.is_string()) layer = LayerMask::NameToLayer(e.get<std::string>());
-                    else if (e.is_number_integer()) layer = e.get<int>();
+                    if (e.is_string())
+                        layer = LayerMask::NameToLayer(e.get<std::string>());
+                    else if (e.is_number_integer())
+                        layer = e.get<int>();
                     if (layer < 0 || layer > 31) {
                         sink(path, "unknown layer " + e.dump());
                         continue;
@@ -183,8 +218,10 @@ void SetField(const FieldAccess& f, const json& v, const RefResolver& refs, cons
         case FieldKind::Enum: {
             int value = 0;
             if (v.is_string()) {
-                if (f.enumTable->ValueOf(v.get<std::string>(), value)) f.enumSet(f.ptr, value);
-                else sink(path, "unknown value \"" + v.get<std::string>() + "\"");
+                if (f.enumTable->ValueOf(v.get<std::string>(), value))
+                    f.enumSet(f.ptr, value);
+                else
+                    sink(path, "unknown value \"" + v.get<std::string>() + "\"");
             } else if (v.is_number_integer()) {
                 f.enumSet(f.ptr, v.get<int>());
             } else {
@@ -218,12 +255,14 @@ void SetField(const FieldAccess& f, const json& v, const RefResolver& refs, cons
                 if (!t) return sink(path, "unknown component type '" + comp->get<std::string>() + "'");
                 target = FindComponentOf(*go, *t);
                 if (!target)
-                    return sink(path, "object '" + r->get<std::string>() + "' has no " + comp->get<std::string>());
+                    return sink(path,
+                                "object '" + r->get<std::string>() + "' has no " + comp->get<std::string>());
             } else if (f.refType->IsA(GameObject::StaticType()) || f.refType == &Object::StaticType()) {
                 target = go;
             } else {
                 target = FindComponentOf(*go, *f.refType);
-                if (!target) return sink(path, "object '" + r->get<std::string>() + "' has no " + f.refType->name);
+                if (!target)
+                    return sink(path, "object '" + r->get<std::string>() + "' has no " + f.refType->name);
             }
             if (!f.refSet(f.ptr, target)) sink(path, "the referenced object is not a " + f.refType->name);
             return;
@@ -270,7 +309,9 @@ void SetField(const FieldAccess& f, const json& v, const RefResolver& refs, cons
 class JsonWriter : public FieldVisitor {
 public:
     JsonWriter(json& out, const RefWriter& refs) : out_(out), refs_(refs) {}
-    void Visit(const char* name, const FieldAccess& field) override { out_[name] = FieldToJson(field, refs_); }
+    void Visit(const char* name, const FieldAccess& field) override {
+        out_[name] = FieldToJson(field, refs_);
+    }
 
 private:
     json& out_;
@@ -307,21 +348,30 @@ void ApplyTransform(Transform& t, const json& tj, const Sink& sink) {
     if (!tj.is_object()) return sink("transform", "wrong kind of value: expected an object");
     float a[4];
     if (auto p = tj.find("position"); p != tj.end()) {
-        if (ReadFloats(*p, a, 3)) t.SetLocalPosition({a[0], a[1], a[2]});
-        else sink("transform.position", "wrong kind of value: expected [x, y, z]");
+        if (ReadFloats(*p, a, 3))
+            t.SetLocalPosition({a[0], a[1], a[2]});
+        else
+            sink("transform.position", "wrong kind of value: expected [x, y, z]");
     }
     if (auto r = tj.find("rotation"); r != tj.end()) {
-        if (ReadFloats(*r, a, 3)) t.SetLocalRotation(Quaternion::Euler(a[0], a[1], a[2]));
-        else if (ReadFloats(*r, a, 4)) t.SetLocalRotation(Quaternion(a[0], a[1], a[2], a[3]));
-        else sink("transform.rotation", "wrong kind of value: expected Euler angles [x, y, z]");
+        if (ReadFloats(*r, a, 3))
+            t.SetLocalRotation(Quaternion::Euler(a[0], a[1], a[2]));
+        else if (ReadFloats(*r, a, 4))
+            t.SetLocalRotation(Quaternion(a[0], a[1], a[2], a[3]));
+        else
+            sink("transform.rotation", "wrong kind of value: expected Euler angles [x, y, z]");
     }
     if (auto s = tj.find("scale"); s != tj.end()) {
-        if (ReadFloats(*s, a, 3)) t.SetLocalScale({a[0], a[1], a[2]});
-        else if (s->is_number()) t.SetLocalScale(Vector3::one() * s->get<float>());
-        else sink("transform.scale", "wrong kind of value: expected [x, y, z]");
+        if (ReadFloats(*s, a, 3))
+            t.SetLocalScale({a[0], a[1], a[2]});
+        else if (s->is_number())
+            t.SetLocalScale(Vector3::one() * s->get<float>());
+        else
+            sink("transform.scale", "wrong kind of value: expected [x, y, z]");
     }
     for (auto& [key, value] : tj.items())
-        if (key != "position" && key != "rotation" && key != "scale") sink("transform." + key, "unknown field");
+        if (key != "position" && key != "rotation" && key != "scale")
+            sink("transform." + key, "unknown field");
 }
 
 }  // namespace
@@ -387,11 +437,16 @@ bool FieldFromJson(const FieldAccess& field, const json& value, const RefResolve
 
 json FieldToJson(const FieldAccess& f, const RefWriter& refs) {
     switch (f.kind) {
-        case FieldKind::Bool: return *static_cast<const bool*>(f.ptr);
-        case FieldKind::Int: return *static_cast<const int*>(f.ptr);
-        case FieldKind::Float: return *static_cast<const float*>(f.ptr);
-        case FieldKind::Double: return *static_cast<const double*>(f.ptr);
-        case FieldKind::String: return *static_cast<const std::string*>(f.ptr);
+        case FieldKind::Bool:
+            return *static_cast<const bool*>(f.ptr);
+        case FieldKind::Int:
+            return *static_cast<const int*>(f.ptr);
+        case FieldKind::Float:
+            return *static_cast<const float*>(f.ptr);
+        case FieldKind::Double:
+            return *static_cast<const double*>(f.ptr);
+        case FieldKind::String:
+            return *static_cast<const std::string*>(f.ptr);
         case FieldKind::Vector2: {
             auto v = *static_cast<const Vector2*>(f.ptr);
             return json::array({v.x, v.y});
@@ -416,7 +471,8 @@ json FieldToJson(const FieldAccess& f, const RefWriter& refs) {
             auto r = *static_cast<const Rect*>(f.ptr);
             return json::array({r.x, r.y, r.width, r.height});
         }
-        case FieldKind::LayerMask: return static_cast<const LayerMask*>(f.ptr)->value;
+        case FieldKind::LayerMask:
+            return static_cast<const LayerMask*>(f.ptr)->value;
         case FieldKind::Enum: {
             int v = f.enumGet(f.ptr);
             if (const char* n = f.enumTable->NameOf(v)) return n;
@@ -452,7 +508,8 @@ json FieldToJson(const FieldAccess& f, const RefWriter& refs) {
 
 json DescribeObject(Object* target) {
     if (!target || !target->alive()) return nullptr;
-    if (auto* go = dynamic_cast<GameObject*>(target)) return json{{"name", go->name}, {"active", go->activeInHierarchy()}};
+    if (auto* go = dynamic_cast<GameObject*>(target))
+        return json{{"name", go->name}, {"active", go->activeInHierarchy()}};
     if (auto* c = dynamic_cast<Component*>(target))
         return json{{"name", c->gameObject().name}, {"active", c->gameObject().activeInHierarchy()}};
     if (auto* a = dynamic_cast<Asset*>(target)) return json{{"name", a->name}, {"asset", a->path}};
@@ -463,7 +520,8 @@ bool FindField(Component& component, const std::string& path, FieldAccess& out) 
     return FindFieldByPath([&](FieldVisitor& f) { component.VisitFields(f); }, path, out);
 }
 
-bool FindFieldByPath(const std::function<void(FieldVisitor&)>& visitTop, const std::string& path, FieldAccess& out) {
+bool FindFieldByPath(const std::function<void(FieldVisitor&)>& visitTop, const std::string& path,
+                     FieldAccess& out) {
     std::vector<std::string> parts;
     std::stringstream ss(path);
     for (std::string p; std::getline(ss, p, '.');) parts.push_back(p);
@@ -481,7 +539,8 @@ bool FindFieldByPath(const std::function<void(FieldVisitor&)>& visitTop, const s
         } else if (cur.kind == FieldKind::Array) {
             char* end = nullptr;
             long idx = std::strtol(parts[i].c_str(), &end, 10);
-            if (end == parts[i].c_str() || *end || idx < 0 || static_cast<size_t>(idx) >= cur.arraySize(cur.ptr))
+            if (end == parts[i].c_str() || *end || idx < 0 ||
+                static_cast<size_t>(idx) >= cur.arraySize(cur.ptr))
                 return false;
             cur = cur.arrayElement(cur.ptr, static_cast<size_t>(idx));
         } else {
@@ -522,32 +581,49 @@ std::vector<GameObject*> BuildObjects(const PrefabData& data, Scene& scene, Tran
         } else {
             Report({file, id, none}, "id", "missing or not a string");
         }
-        std::string name = o.value("name", std::string("GameObject"));
+        Sink sink = [&](const std::string& field, const std::string& why) {
+            Report({file, id, none}, field, why);
+        };
+        std::string name = "GameObject";
+        if (auto it = o.find("name"); it != o.end()) {
+            if (it->is_string())
+                name = it->get<std::string>();
+            else
+                sink("name", "wrong kind of value: expected a string");
+        }
         GameObject* go = GameObject::CreateForLoading(name, scene);
-        Sink sink = [&](const std::string& field, const std::string& why) { Report({file, id, none}, field, why); };
         if (auto it = o.find("tag"); it != o.end()) {
-            if (it->is_string()) go->tag = it->get<std::string>();
-            else sink("tag", "wrong kind of value: expected a string");
+            if (it->is_string())
+                go->tag = it->get<std::string>();
+            else
+                sink("tag", "wrong kind of value: expected a string");
         }
         if (auto it = o.find("layer"); it != o.end()) {
-            if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) go->layer = it->get<int>();
+            if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32)
+                go->layer = it->get<int>();
             else if (it->is_string() && LayerMask::NameToLayer(it->get<std::string>()) >= 0)
                 go->layer = LayerMask::NameToLayer(it->get<std::string>());
-            else sink("layer", "expected a layer number 0..31 or a layer name");
+            else
+                sink("layer", "expected a layer number 0..31 or a layer name");
         }
         if (auto it = o.find("active"); it != o.end()) {
-            if (it->is_boolean()) go->SetActiveSelfForLoading(it->get<bool>());
-            else sink("active", "wrong kind of value: expected true or false");
+            if (it->is_boolean())
+                go->SetActiveSelfForLoading(it->get<bool>());
+            else
+                sink("active", "wrong kind of value: expected true or false");
         }
         if (auto it = o.find("transform"); it != o.end()) ApplyTransform(go->transform(), *it, sink);
         for (auto& [key, value] : o.items()) {
-            static const char* known[] = {"id", "name", "tag", "layer", "active", "parent", "transform", "components"};
+            static const char* known[] = {"id",     "name",   "tag",       "layer",
+                                          "active", "parent", "transform", "components"};
             if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
                 std::end(known))
                 sink(key, "unknown field");
         }
-        if (byId.count(id)) Report({file, id, none}, "id", "the same id is used twice; references go to the first");
-        else byId[id] = go;
+        if (byId.count(id))
+            Report({file, id, none}, "id", "the same id is used twice; references go to the first");
+        else
+            byId[id] = go;
         made.push_back(go);
         defs.push_back(&o);
         ids.push_back(id);
@@ -566,12 +642,11 @@ std::vector<GameObject*> BuildObjects(const PrefabData& data, Scene& scene, Tran
             Report({file, ids[i], none}, "parent", "dangling reference to '" + it->get<std::string>() + "'");
             continue;
         }
-        if (p->second->transform().IsChildOf(made[i]->transform())) {
-            Report({file, ids[i], none}, "parent", "'" + it->get<std::string>() + "' is this object or below it");
-            continue;
-        }
-        made[i]->transform().SetParent(&p->second->transform(), false);
+        if (!made[i]->transform().LinkForLoading(p->second->transform()))
+            Report({file, ids[i], none}, "parent",
+                   "'" + it->get<std::string>() + "' is this object or below it");
     }
+    Transform::FinishLinking(scene);
     // Only the file's roots go under the requested parent.
     if (parent)
         for (GameObject* go : made)
@@ -622,11 +697,15 @@ std::vector<GameObject*> BuildObjects(const PrefabData& data, Scene& scene, Tran
     for (size_t i = 0; i < made.size(); ++i) {
         for (auto& [c, cj] : comps[i]) {
             const std::string& type = c->GetType().name;
-            Sink sink = [&](const std::string& field, const std::string& why) { Report({file, ids[i], type}, field, why); };
+            Sink sink = [&](const std::string& field, const std::string& why) {
+                Report({file, ids[i], type}, field, why);
+            };
             if (auto e = cj->find("enabled"); e != cj->end()) {
                 auto* b = dynamic_cast<Behaviour*>(c);
-                if (!e->is_boolean()) sink("enabled", "wrong kind of value: expected true or false");
-                else if (b) b->SetEnabled(e->get<bool>());
+                if (!e->is_boolean())
+                    sink("enabled", "wrong kind of value: expected true or false");
+                else if (b)
+                    b->SetEnabled(e->get<bool>());
             }
             JsonReader reader(*cj, refs, "", sink);
             c->VisitFields(reader);
@@ -635,6 +714,10 @@ std::vector<GameObject*> BuildObjects(const PrefabData& data, Scene& scene, Tran
     }
     for (GameObject* go : made)
         if (!go->transform().parent() || go->transform().parent() == parent) go->RefreshActiveForLoading();
+    // The first root leads, even when the file lists a child before its parent.
+    auto firstRoot = std::find_if(made.begin(), made.end(),
+                                  [&](GameObject* g) { return g->transform().parent() == parent; });
+    if (firstRoot != made.end()) std::rotate(made.begin(), firstRoot, firstRoot + 1);
     return made;
 }
 
@@ -679,7 +762,8 @@ std::vector<GameObject*> CloneObjects(GameObject& original, Scene& scene) {
         if (g != &original) o["parent"] = ids[&g->transform().parent()->gameObject()];
         Vector3 p = g->transform().localPosition(), s = g->transform().localScale();
         Quaternion r = g->transform().localRotation();
-        o["transform"] = {{"position", {p.x, p.y, p.z}}, {"rotation", {r.x, r.y, r.z, r.w}}, {"scale", {s.x, s.y, s.z}}};
+        o["transform"] = {
+            {"position", {p.x, p.y, p.z}}, {"rotation", {r.x, r.y, r.z, r.w}}, {"scale", {s.x, s.y, s.z}}};
         json comps = json::array();
         for (auto& c : g->components()) {
             if (dynamic_cast<Transform*>(c.get()) || c->destroyPending()) continue;
@@ -701,17 +785,15 @@ std::vector<GameObject*> CloneObjects(GameObject& original, Scene& scene) {
 }
 
 namespace {
-GameObject* FinishInstantiate(std::vector<GameObject*> made, const std::string& what) {
-    if (made.empty()) {
-        Debug::LogError("cannot instantiate ", what, ": it has no objects");
-        return nullptr;
-    }
-    GameObject* root = made.front();
+// Every object made gets its lifecycle (a prefab's extra roots too); the first root is returned.
+GameObject* FinishInstantiate(const std::vector<GameObject*>& made) {
     Engine::Get().ActivateNew(made);
-    return root;
+    return made.front();
 }
 
-GameObject* Build(const Prefab& prefab, Transform* parent) {
+// The objects of a copy, its root first, before any lifecycle call; empty (and an error line) when
+// there is nothing to copy.
+std::vector<GameObject*> Build(const Prefab& prefab, Transform* parent) {
     Engine& e = Engine::Get();
     Scene& scene = parent ? *parent->gameObject().scene() : *e.creationScene();
     if (prefab.data) {
@@ -719,45 +801,38 @@ GameObject* Build(const Prefab& prefab, Transform* parent) {
         int roots = 0;
         for (GameObject* g : made)
             if (g->transform().parent() == parent) ++roots;
-        if (roots > 1) Debug::LogError("prefab '", prefab.data->path, "' has ", roots, " roots; the first is returned");
-        return made.empty() ? nullptr : made.front();
+        if (made.empty()) Debug::LogError("cannot instantiate '", prefab.data->path, "': it has no objects");
+        if (roots > 1)
+            Debug::LogError("prefab '", prefab.data->path, "' has ", roots, " roots; the first is returned");
+        return made;
     }
     GameObject* src = prefab.source.get();
     if (!src) {
         Debug::LogError("cannot instantiate an empty template");
-        return nullptr;
+        return {};
     }
     auto made = CloneObjects(*src, scene);
-    if (made.empty()) return nullptr;
+    if (made.empty()) return made;
     GameObject* root = made.front();
     root->transform().SetPositionAndRotation(src->transform().position(), src->transform().rotation());
     if (parent) root->transform().SetParent(parent, false);
-    return root;
-}
-
-std::vector<GameObject*> SubtreeOf(GameObject* root) {
-    std::vector<GameObject*> out;
-    std::function<void(GameObject*)> walk = [&](GameObject* g) {
-        out.push_back(g);
-        for (Transform* c : g->transform().children()) walk(&c->gameObject());
-    };
-    if (root) walk(root);
-    return out;
+    return made;
 }
 }  // namespace
 
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
-    GameObject* root = Build(prefab, parent);
-    return root ? FinishInstantiate(SubtreeOf(root), prefab.path()) : nullptr;
+    auto made = Build(prefab, parent);
+    return made.empty() ? nullptr : FinishInstantiate(made);
 }
 
 GameObject* Instantiate(const Prefab& prefab) { return Instantiate(prefab, nullptr); }
 
-GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation, Transform* parent) {
-    GameObject* root = Build(prefab, parent);
-    if (!root) return nullptr;
-    root->transform().SetPositionAndRotation(position, rotation);
-    return FinishInstantiate(SubtreeOf(root), prefab.path());
+GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    auto made = Build(prefab, parent);
+    if (made.empty()) return nullptr;
+    made.front()->transform().SetPositionAndRotation(position, rotation);
+    return FinishInstantiate(made);
 }
 
 GameObject* Instantiate(GameObject& original) {
@@ -766,14 +841,17 @@ GameObject* Instantiate(GameObject& original) {
     return Instantiate(p);
 }
 
-GameObject* Instantiate(GameObject& original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+GameObject* Instantiate(GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
     Prefab p;
     p.source = &original;
     return Instantiate(p, position, rotation, parent);
 }
 
 GameObject* Object::Instantiate(const Prefab& prefab) { return ::Instantiate(prefab); }
-GameObject* Object::Instantiate(const Prefab& prefab, Transform* parent) { return ::Instantiate(prefab, parent); }
+GameObject* Object::Instantiate(const Prefab& prefab, Transform* parent) {
+    return ::Instantiate(prefab, parent);
+}
 GameObject* Object::Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
                                 Transform* parent) {
     return ::Instantiate(prefab, position, rotation, parent);

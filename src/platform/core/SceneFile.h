@@ -48,7 +48,8 @@ nlohmann::json FieldToJson(const FieldAccess& field, const RefWriter& refs);
 // Finds a field by dotted path ("panels.gameOver", "items.2") in a component; false when absent.
 bool FindField(Component& component, const std::string& path, FieldAccess& out);
 // The same below any field visitor (the shared state record uses it).
-bool FindFieldByPath(const std::function<void(FieldVisitor&)>& visitTop, const std::string& path, FieldAccess& out);
+bool FindFieldByPath(const std::function<void(FieldVisitor&)>& visitTop, const std::string& path,
+                     FieldAccess& out);
 // All field names of a component (and nested records), for tools and error messages.
 std::vector<std::string> FieldNames(Component& component);
 // The scenario runner's way to name an object: {"name": ..., "active": ...} or null.
@@ -56,8 +57,9 @@ nlohmann::json DescribeObject(Object* target);
 
 // Builds the objects of a file into `scene` under `parent` (null: at the root) and sets every field;
 // runs no lifecycle call. Returns the objects made, the file's first root first.
-std::vector<GameObject*> BuildObjects(const PrefabData& data, Scene& scene, Transform* parent,
-                                      const std::function<GameObject*(const std::string&)>& externalRefs = {});
+std::vector<GameObject*> BuildObjects(
+    const PrefabData& data, Scene& scene, Transform* parent,
+    const std::function<GameObject*(const std::string&)>& externalRefs = {});
 
 // Clones a live object and its subtree into `scene` as a new root (references inside the subtree
 // point to the copy; references outside keep their targets); no lifecycle call.

@@ -29,6 +29,7 @@ struct ManagerState {
     std::vector<std::pair<int, SceneManager::BackgroundStep>> steps;
     std::vector<std::pair<int, SceneManager::LoadedListener>> listeners;
     int nextToken = 1;
+    std::string start;
     std::vector<std::unique_ptr<PendingAsync>> pending;
 };
 ManagerState& S() {
@@ -114,7 +115,8 @@ std::shared_ptr<AsyncOperation> StartAsync(const SceneInfo& info, int index) {
                 } catch (const std::exception& e) {
                     Debug::LogError("background step of loading '", raw->info.name, "' failed: ", e.what());
                 }
-                raw->op->progress_ = 0.5f + 0.4f * static_cast<float>(i + 1) / static_cast<float>(steps.size());
+                raw->op->progress_ =
+                    0.5f + 0.4f * static_cast<float>(i + 1) / static_cast<float>(steps.size());
             }
         }
         raw->op->progress_ = 0.9f;
@@ -144,8 +146,15 @@ bool SceneManager::Configure() {
     try {
         auto j = nlohmann::json::parse(in);
         std::vector<SceneInfo> list;
-        for (auto& s : j.at("scenes")) list.push_back({s.at("name").get<std::string>(), s.at("path").get<std::string>()});
+        for (auto& s : j.at("scenes"))
+            list.push_back({s.at("name").get<std::string>(), s.at("path").get<std::string>()});
         SetBuildList(std::move(list));
+        S().start = j.value("start", std::string());
+        if (!S().start.empty() && BuildIndexOf(S().start) < 0) {
+            Debug::LogError("content/build.json: the start scene '", S().start,
+                            "' is not in the list; starting at index 0");
+            S().start.clear();
+        }
         return true;
     } catch (const std::exception& e) {
         Debug::LogError("content/build.json is broken: ", e.what());
@@ -153,8 +162,16 @@ bool SceneManager::Configure() {
     }
 }
 
-void SceneManager::SetBuildList(std::vector<SceneInfo> scenes) { S().build = std::move(scenes); }
+void SceneManager::SetBuildList(std::vector<SceneInfo> scenes) {
+    S().build = std::move(scenes);
+    S().start.clear();
+}
 const std::vector<SceneInfo>& SceneManager::buildList() { return S().build; }
+
+std::string SceneManager::startScene() {
+    if (!S().start.empty()) return S().start;
+    return S().build.empty() ? std::string() : S().build.front().name;
+}
 
 int SceneManager::BuildIndexOf(const std::string& name) {
     auto& b = S().build;
@@ -250,7 +267,8 @@ void SceneManager::PumpAsync() {
         if (owned->data) {
             Activate(owned->info, owned->index, *owned->data);
         } else {
-            Debug::LogError("scene '", owned->info.name, "' (", owned->info.path, ") cannot be loaded: ", owned->error);
+            Debug::LogError("scene '", owned->info.name, "' (", owned->info.path,
+                            ") cannot be loaded: ", owned->error);
         }
         owned->op->progress_ = 1.0f;
         owned->op->done_ = true;

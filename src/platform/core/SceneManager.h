@@ -41,6 +41,8 @@ public:
     static const std::vector<SceneInfo>& buildList();
     static int sceneCountInBuildSettings() { return static_cast<int>(buildList().size()); }
     static int BuildIndexOf(const std::string& name);  // -1 when not in the build
+    // The scene a run starts in: build.json's optional "start" (a scene name), else build index 0.
+    static std::string startScene();
 
     static void LoadScene(const std::string& name);
     static void LoadScene(int buildIndex);

@@ -154,10 +154,12 @@ void Engine::Scheduler::RunRoutines(WaitKind phase) {
                 due = phase == WaitKind::NextFrame && Time::frameCount > t.frame && Time::time >= t.until;
                 break;
             case WaitKind::SecondsRealtime:
-                due = phase == WaitKind::NextFrame && Time::frameCount > t.frame && Time::unscaledTime >= t.until;
+                due = phase == WaitKind::NextFrame && Time::frameCount > t.frame &&
+                      Time::unscaledTime >= t.until;
                 break;
             case WaitKind::Until:
-                due = phase == WaitKind::NextFrame && Time::frameCount > t.frame && (!t.condition || t.condition());
+                due = phase == WaitKind::NextFrame && Time::frameCount > t.frame &&
+                      (!t.condition || t.condition());
                 break;
             case WaitKind::EndOfFrame:
                 due = phase == WaitKind::EndOfFrame;

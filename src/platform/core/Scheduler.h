@@ -36,7 +36,8 @@ struct Engine::Scheduler {
     std::vector<std::unique_ptr<RoutineTask>> routines;
     int nextRoutineId = 1;
 
-    void AddInvoke(Behaviour* b, const std::string& name, float delay, float repeat, std::function<void()> fn);
+    void AddInvoke(Behaviour* b, const std::string& name, float delay, float repeat,
+                   std::function<void()> fn);
     void Cancel(Behaviour* b, const std::string* name);
     bool Invoking(const Behaviour* b, const std::string* name) const;
     void RunDueInvokes();

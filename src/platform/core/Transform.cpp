@@ -98,9 +98,13 @@ Vector3 Transform::TransformVector(const Vector3& v) const { return localToWorld
 
 // Through the inverse of the full matrix: a rotated child of a non-uniformly scaled parent is
 // sheared, and undoing rotation and scale one after the other would not give the point back.
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return worldToLocalMatrix().MultiplyPoint3x4(p);
+}
 
-Vector3 Transform::InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+    return worldToLocalMatrix().MultiplyVector(v);
+}
 
 void Transform::DetachFromParent() {
     if (parent_) {
@@ -141,7 +145,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localPosition_ = parent_->InverseTransformPoint(wp);
             localRotation_ = (Quaternion::Inverse(parent_->rotation()) * wr).normalized();
             Vector3 ps = parent_->lossyScale();
-            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0};
+            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0};
         } else {
             localPosition_ = wp;
             localRotation_ = wr;
@@ -158,6 +163,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         for (GameObject* g : off) e.OnObjectDeactivated(*g);
         if (!on.empty()) e.ActivateNew(on);
     }
+}
+
+bool Transform::LinkForLoading(Transform& parent) {
+    if (parent_ || parent.IsChildOf(*this)) return false;
+    parent_ = &parent;
+    parent.children_.push_back(this);
+    MarkDirty();
+    return true;
+}
+
+void Transform::FinishLinking(Scene& scene) {
+    std::erase_if(scene.roots_, [](Transform* t) { return t->parent_ != nullptr; });
 }
 
 Transform& Transform::root() {

@@ -7,6 +7,8 @@
 
 #include "platform/core/Component.h"
 
+class Scene;
+
 enum class Space { World, Self };
 
 class Transform : public Component {
@@ -72,6 +74,12 @@ public:
     }
 
     bool hasChanged = true;
+
+    // For the scene loader, before any lifecycle call: links under a parent, keeping the local
+    // values, without the pose and activity work of SetParent (false when that would make a cycle).
+    // The linked transforms stay in their scene's roots until FinishLinking drops them in one pass.
+    bool LinkForLoading(Transform& parent);
+    static void FinishLinking(Scene& scene);
 
 private:
     friend class GameObject;

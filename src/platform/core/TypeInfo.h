@@ -23,6 +23,9 @@
 class FieldVisitor;
 class Component;
 class GameObject;
+// Methods callable by name; declared in a class as static void VisitMethods(MethodTable<Class>&).
+template <class C>
+class MethodTable;
 
 // 32 layer bits; names come from content/project.json (see Layers).
 struct LayerMask {
@@ -30,8 +33,8 @@ struct LayerMask {
     constexpr LayerMask() = default;
     constexpr LayerMask(int v) : value(v) {}
     constexpr operator int() const { return value; }
-    static int NameToLayer(std::string_view name);        // -1 when unknown
-    static std::string LayerToName(int layer);            // "" when unnamed
+    static int NameToLayer(std::string_view name);  // -1 when unknown
+    static std::string LayerToName(int layer);      // "" when unnamed
     static LayerMask GetMask(std::initializer_list<std::string_view> names);
     bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1 << layer)) != 0; }
 };
@@ -39,28 +42,32 @@ struct LayerMask {
 // Names and values of an enumeration, for scene data and the scenario runner.
 struct EnumTable {
     std::vector<std::pair<std::string, int>> entries;
-    const char* NameOf(int value) const;             // null when the value has no name
+    const char* NameOf(int value) const;  // null when the value has no name
     bool ValueOf(std::string_view name, int& out) const;
     static EnumTable Parse(const char* names, const int* values, size_t count);
 };
-template <class E> const EnumTable& EnumTableOf();
+template <class E>
+const EnumTable& EnumTableOf();
 
 // Declares the names of an enumeration at namespace scope: GP_ENUM(WayMove, Center, Right, Left)
-#define GP_ENUM(E, ...)                                                                \
-    template <> inline const EnumTable& EnumTableOf<E>() {                             \
-        using enum E;                                                                  \
-        static const E values_[] = {__VA_ARGS__};                                      \
-        static const EnumTable table_ = [] {                                           \
-            int ints[sizeof(values_) / sizeof(values_[0])];                            \
-            for (size_t i = 0; i < sizeof(values_) / sizeof(values_[0]); ++i)         \
-                ints[i] = static_cast<int>(values_[i]);                                \
+#define GP_ENUM(E, ...)                                                                        \
+    template <>                                                                                \
+    inline const EnumTable& EnumTableOf<E>() {                                                 \
+        using enum E;                                                                          \
+        static const E values_[] = {__VA_ARGS__};                                              \
+        static const EnumTable table_ = [] {                                                   \
+            int ints[sizeof(values_) / sizeof(values_[0])];                                    \
+            for (size_t i = 0; i < sizeof(values_) / sizeof(values_[0]); ++i)                  \
+                ints[i] = static_cast<int>(values_[i]);                                        \
             return EnumTable::Parse(#__VA_ARGS__, ints, sizeof(values_) / sizeof(values_[0])); \
-        }();                                                                           \
-        return table_;                                                                 \
+        }();                                                                                   \
+        return table_;                                                                         \
     }
 
-template <class E, class = void> struct HasEnumTable : std::false_type {};
-template <class E> struct HasEnumTable<E, std::void_t<decltype(EnumTableOf<E>())>> : std::true_type {};
+template <class E, class = void>
+struct HasEnumTable : std::false_type {};
+template <class E>
+struct HasEnumTable<E, std::void_t<decltype(EnumTableOf<E>())>> : std::true_type {};
 
 struct PrefabData;
 // A template object: a prefab file, or a scene object used as the template. Instantiate it with
@@ -73,8 +80,23 @@ struct Prefab {
 };
 
 enum class FieldKind {
-    Bool, Int, Float, Double, String, Vector2, Vector3, Vector4, Quaternion, Color, Rect, LayerMask,
-    Enum, Ref, Prefab, Array, Record
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    Rect,
+    LayerMask,
+    Enum,
+    Ref,
+    Prefab,
+    Array,
+    Record
 };
 
 // A type-erased handle to one field of one object.
@@ -99,12 +121,16 @@ struct FieldAccess {
     const char* KindName() const;
 };
 
-template <class T> FieldAccess MakeFieldAccess(T& value);
+template <class T>
+FieldAccess MakeFieldAccess(T& value);
 
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
-    template <class T> void operator()(const char* name, T& value) { Visit(name, MakeFieldAccess(value)); }
+    template <class T>
+    void operator()(const char* name, T& value) {
+        Visit(name, MakeFieldAccess(value));
+    }
     virtual void Visit(const char* name, const FieldAccess& field) = 0;
 };
 
@@ -113,7 +139,7 @@ using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 
 struct MethodInfo {
     std::string name;
-    int arity = 0;                   // 0 or 1
+    int arity = 0;  // 0 or 1
     FieldKind paramKind = FieldKind::Int;
     std::function<void(Object&, const MethodArg&)> invoke;
 };
@@ -124,8 +150,8 @@ enum Hook : uint32_t {
     HookLateUpdate = 1u << 2,
     HookOnGUI = 1u << 3,
     HookOnAnimatorIK = 1u << 4,
-    HookTrigger = 1u << 5,      // any of OnTriggerEnter/Stay/Exit
-    HookCollision = 1u << 6,    // any of OnCollisionEnter/Stay/Exit
+    HookTrigger = 1u << 5,    // any of OnTriggerEnter/Stay/Exit
+    HookCollision = 1u << 6,  // any of OnCollisionEnter/Stay/Exit
     HookAppFocus = 1u << 7,
     HookAppQuit = 1u << 8,
 };
@@ -139,7 +165,7 @@ struct TypeInfo {
     bool isComponent = false;
     bool isGameObject = false;
     bool isAsset = false;
-    const std::type_info* cppType = nullptr;              // the registered class itself
+    const std::type_info* cppType = nullptr;  // the registered class itself
     std::vector<MethodInfo> methods;
 
     bool IsA(const TypeInfo& other) const;
@@ -155,41 +181,66 @@ public:
     static void SetExecutionOrder(std::string_view name, int order);
 };
 
-#define GP_OBJECT(Class, Base)                                                  \
-public:                                                                         \
-    using Super = Base;                                                         \
-    static const TypeInfo& StaticType();                                        \
-    const TypeInfo& GetType() const override { return Class::StaticType(); }   \
-                                                                                \
+#define GP_OBJECT(Class, Base)                                               \
+public:                                                                      \
+    using Super = Base;                                                      \
+    static const TypeInfo& StaticType();                                     \
+    const TypeInfo& GetType() const override { return Class::StaticType(); } \
+                                                                             \
 private:
 
 // ---- field access construction ------------------------------------------------------------
 
 namespace detail {
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Element = T; };
 template <class T>
-concept Record = requires(T& t, FieldVisitor& f) { t.VisitFields(f); } && !std::is_base_of_v<Object, T>;
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+    using Element = T;
+};
+template <class T>
+concept Record = requires(T& t, FieldVisitor& f) {
+    t.VisitFields(f);
+}
+&&!std::is_base_of_v<Object, T>;
 }  // namespace detail
 
-template <class T> FieldAccess MakeFieldAccess(T& value) {
+template <class T>
+FieldAccess MakeFieldAccess(T& value) {
     FieldAccess a;
     a.ptr = &value;
-    if constexpr (std::is_same_v<T, bool>) a.kind = FieldKind::Bool;
-    else if constexpr (std::is_same_v<T, int>) a.kind = FieldKind::Int;
-    else if constexpr (std::is_same_v<T, float>) a.kind = FieldKind::Float;
-    else if constexpr (std::is_same_v<T, double>) a.kind = FieldKind::Double;
-    else if constexpr (std::is_same_v<T, std::string>) a.kind = FieldKind::String;
-    else if constexpr (std::is_same_v<T, Vector2>) a.kind = FieldKind::Vector2;
-    else if constexpr (std::is_same_v<T, Vector3>) a.kind = FieldKind::Vector3;
-    else if constexpr (std::is_same_v<T, Vector4>) a.kind = FieldKind::Vector4;
-    else if constexpr (std::is_same_v<T, Quaternion>) a.kind = FieldKind::Quaternion;
-    else if constexpr (std::is_same_v<T, Color>) a.kind = FieldKind::Color;
-    else if constexpr (std::is_same_v<T, Rect>) a.kind = FieldKind::Rect;
-    else if constexpr (std::is_same_v<T, LayerMask>) a.kind = FieldKind::LayerMask;
-    else if constexpr (std::is_same_v<T, Prefab>) a.kind = FieldKind::Prefab;
+    if constexpr (std::is_same_v<T, bool>)
+        a.kind = FieldKind::Bool;
+    else if constexpr (std::is_same_v<T, int>)
+        a.kind = FieldKind::Int;
+    else if constexpr (std::is_same_v<T, float>)
+        a.kind = FieldKind::Float;
+    else if constexpr (std::is_same_v<T, double>)
+        a.kind = FieldKind::Double;
+    else if constexpr (std::is_same_v<T, std::string>)
+        a.kind = FieldKind::String;
+    else if constexpr (std::is_same_v<T, Vector2>)
+        a.kind = FieldKind::Vector2;
+    else if constexpr (std::is_same_v<T, Vector3>)
+        a.kind = FieldKind::Vector3;
+    else if constexpr (std::is_same_v<T, Vector4>)
+        a.kind = FieldKind::Vector4;
+    else if constexpr (std::is_same_v<T, Quaternion>)
+        a.kind = FieldKind::Quaternion;
+    else if constexpr (std::is_same_v<T, Color>)
+        a.kind = FieldKind::Color;
+    else if constexpr (std::is_same_v<T, Rect>)
+        a.kind = FieldKind::Rect;
+    else if constexpr (std::is_same_v<T, LayerMask>)
+        a.kind = FieldKind::LayerMask;
+    else if constexpr (std::is_same_v<T, Prefab>)
+        a.kind = FieldKind::Prefab;
     else if constexpr (std::is_enum_v<T>) {
         a.kind = FieldKind::Enum;
         a.enumTable = &EnumTableOf<T>();

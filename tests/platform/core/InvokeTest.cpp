@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
+#include "CoreTestSupport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
-#include "CoreTestSupport.h"
 
 using Lines = std::vector<std::string>;
 
@@ -35,7 +35,9 @@ namespace {
 
 class InvokeTest : public CoreTest {
 protected:
-    InvTarget* Make(const std::string& name = "T") { return GameObject::Create(name)->AddComponent<InvTarget>(); }
+    InvTarget* Make(const std::string& name = "T") {
+        return GameObject::Create(name)->AddComponent<InvTarget>();
+    }
 };
 
 TEST_F(InvokeTest, SameNameQueuesTwice) {
@@ -73,6 +75,7 @@ TEST_F(InvokeTest, RunsAfterItsDelayInGameTime) {
 }
 
 struct CancelCase {
+    friend void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::function<void(InvTarget& a, InvTarget& other)> cancel;
     Lines expected;
@@ -94,21 +97,26 @@ TEST_P(CancelInvokeTest, CancelsOnlyWhatItNames) {
     EXPECT_EQ(CallLog::lines(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Invoke, CancelInvokeTest,
-    ::testing::Values(
-        CancelCase{"Nothing", [](InvTarget&, InvTarget&) {}, {"A.x0", "A.x1", "A.y", "O.x", "A.x2"}},
-        CancelCase{"ByNameCancelsEveryCallOfThatName", [](InvTarget& a, InvTarget&) { a.CancelInvoke("x"); },
-                   {"A.y", "O.x"}},
-        CancelCase{"ByNameLeavesOtherBehavioursAlone", [](InvTarget&, InvTarget& o) { o.CancelInvoke("x"); },
-                   {"A.x0", "A.x1", "A.y", "A.x2"}},
-        CancelCase{"AllCancelsEveryCallOfThisBehaviour", [](InvTarget& a, InvTarget&) { a.CancelInvoke(); },
-                   {"O.x"}},
-        CancelCase{"UnknownNameCancelsNothing", [](InvTarget& a, InvTarget&) { a.CancelInvoke("zzz"); },
-                   {"A.x0", "A.x1", "A.y", "O.x", "A.x2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Invoke, CancelInvokeTest,
+                         ::testing::Values(CancelCase{"Nothing",
+                                                      [](InvTarget&, InvTarget&) {},
+                                                      {"A.x0", "A.x1", "A.y", "O.x", "A.x2"}},
+                                           CancelCase{"ByNameCancelsEveryCallOfThatName",
+                                                      [](InvTarget& a, InvTarget&) { a.CancelInvoke("x"); },
+                                                      {"A.y", "O.x"}},
+                                           CancelCase{"ByNameLeavesOtherBehavioursAlone",
+                                                      [](InvTarget&, InvTarget& o) { o.CancelInvoke("x"); },
+                                                      {"A.x0", "A.x1", "A.y", "A.x2"}},
+                                           CancelCase{"AllCancelsEveryCallOfThisBehaviour",
+                                                      [](InvTarget& a, InvTarget&) { a.CancelInvoke(); },
+                                                      {"O.x"}},
+                                           CancelCase{"UnknownNameCancelsNothing",
+                                                      [](InvTarget& a, InvTarget&) { a.CancelInvoke("zzz"); },
+                                                      {"A.x0", "A.x1", "A.y", "O.x", "A.x2"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SurviveCase {
+    friend void PrintTo(const SurviveCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::function<void(InvTarget&)> act;
     bool runs;
@@ -127,17 +135,18 @@ TEST_P(InvokeSurvivalTest, CallRunsUnlessTheBehaviourIsGone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Invoke, InvokeSurvivalTest,
-    ::testing::Values(SurviveCase{"SurvivesDisabling", [](InvTarget& t) { t.SetEnabled(false); }, true},
-                      SurviveCase{"SurvivesDeactivating", [](InvTarget& t) { t.gameObject().SetActive(false); }, true},
-                      SurviveCase{"SurvivesDeactivatingTheParent",
-                                  [](InvTarget& t) {
-                                      GameObject* p = GameObject::Create("P");
-                                      t.transform().SetParent(&p->transform());
-                                      p->SetActive(false);
-                                  },
-                                  true},
-                      SurviveCase{"DiesWithTheBehaviour", [](InvTarget& t) { Object::Destroy(&t); }, false},
-                      SurviveCase{"DiesWithItsObject", [](InvTarget& t) { Object::Destroy(&t.gameObject()); }, false}),
+    ::testing::Values(
+        SurviveCase{"SurvivesDisabling", [](InvTarget& t) { t.SetEnabled(false); }, true},
+        SurviveCase{"SurvivesDeactivating", [](InvTarget& t) { t.gameObject().SetActive(false); }, true},
+        SurviveCase{"SurvivesDeactivatingTheParent",
+                    [](InvTarget& t) {
+                        GameObject* p = GameObject::Create("P");
+                        t.transform().SetParent(&p->transform());
+                        p->SetActive(false);
+                    },
+                    true},
+        SurviveCase{"DiesWithTheBehaviour", [](InvTarget& t) { Object::Destroy(&t); }, false},
+        SurviveCase{"DiesWithItsObject", [](InvTarget& t) { Object::Destroy(&t.gameObject()); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InvokeTest, IsHeldWhileTheTimeScaleIsZero) {

@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
+#include "CoreTestSupport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "CoreTestSupport.h"
 
 using Lines = std::vector<std::string>;
 
@@ -40,7 +40,8 @@ public:
 GP_REGISTER(LcProbe)
 
 // Three classes with execution orders, logging "<class>.<hook>".
-template <int N> class LcOrdered : public Behaviour {
+template <int N>
+class LcOrdered : public Behaviour {
 public:
     void Awake() override { Log("Awake"); }
     void Start() override { Log("Start"); }
@@ -67,6 +68,7 @@ class LcThrower : public Behaviour {
 public:
     std::string failIn;
     bool viaMissingRef = false;
+    bool notAnException = false;  // throws an int
     Ref<Transform> nothing;
     void Awake() override { Fail("Awake"); }
     void Start() override { Fail("Start"); }
@@ -78,6 +80,7 @@ public:
     void Fail(const std::string& hook) {
         if (hook != failIn) return;
         if (viaMissingRef) nothing->SetLocalPosition({1, 2, 3});
+        if (notAnException) throw 42;
         throw std::runtime_error("boom in " + hook);
     }
 };
@@ -112,10 +115,10 @@ TEST_F(LifecycleTest, HooksRunInOrderFromCreationToDestruction) {
     Object::Destroy(go);
     scope.Frames(1, 0.02f);
     scope.Frames(1, 0.02f);
-    EXPECT_EQ(CallLog::lines(), (Lines{"A.Awake", "A.OnEnable",                                  //
-                                       "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate",   //
-                                       "A.FixedUpdate", "A.Update", "A.LateUpdate",              //
-                                       "A.FixedUpdate", "A.Update", "A.LateUpdate",              //
+    EXPECT_EQ(CallLog::lines(), (Lines{"A.Awake", "A.OnEnable",                                 //
+                                       "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate",  //
+                                       "A.FixedUpdate", "A.Update", "A.LateUpdate",             //
+                                       "A.FixedUpdate", "A.Update", "A.LateUpdate",             //
                                        "A.OnDisable", "A.OnDestroy"}));
 }
 
@@ -144,10 +147,10 @@ TEST_F(LifecycleTest, FramePhasesRunInTheDocumentedOrder) {
     Object::Destroy(go);
     scope.Frames(1, 0.02f);
     scope.engine().RemoveSystem(&sys);
-    EXPECT_EQ(CallLog::lines(), (Lines{"sys.BeginFrame", "A.FixedUpdate", "sys.FixedStep", "routine.FixedStep",
-                                       "A.Update", "invoke", "routine.NextFrame", "sys.AnimationStep",
-                                       "A.LateUpdate", "sys.Render", "routine.EndOfFrame", "A.OnDisable",
-                                       "A.OnDestroy", "sys.EndFrame"}));
+    EXPECT_EQ(CallLog::lines(),
+              (Lines{"sys.BeginFrame", "A.FixedUpdate", "sys.FixedStep", "routine.FixedStep", "A.Update",
+                     "invoke", "routine.NextFrame", "sys.AnimationStep", "A.LateUpdate", "sys.Render",
+                     "routine.EndOfFrame", "A.OnDisable", "A.OnDestroy", "sys.EndFrame"}));
 }
 
 TEST_F(LifecycleTest, RenderPhaseIsSkippedUnlessEnabled) {
@@ -169,11 +172,13 @@ TEST_F(LifecycleTest, LoadedSceneAwakesEveryObjectBeforeAnyStart) {
     ] })");
     SceneManager::SetBuildList({{"S", "scenes/s.json"}});
     ASSERT_TRUE(SceneManager::LoadSceneNow("S"));
-    EXPECT_EQ(CallLog::lines(), (Lines{"A.Awake", "A.sees7", "A.OnEnable", "C.Awake", "C.OnEnable", "D.Awake"}))
+    EXPECT_EQ(CallLog::lines(),
+              (Lines{"A.Awake", "A.sees7", "A.OnEnable", "C.Awake", "C.OnEnable", "D.Awake"}))
         << "file order; the inactive object is not awoken; the disabled behaviour gets Awake only";
     CallLog::Clear();
     scope.Frames(1, 0.01f);
-    EXPECT_EQ(CallLog::lines(), (Lines{"A.Start", "C.Start", "A.Update", "C.Update", "A.LateUpdate", "C.LateUpdate"}));
+    EXPECT_EQ(CallLog::lines(),
+              (Lines{"A.Start", "C.Start", "A.Update", "C.Update", "A.LateUpdate", "C.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ExecutionOrderSortsEveryHookThenKeepsCreationOrder) {
@@ -194,7 +199,55 @@ TEST_F(LifecycleTest, ExecutionOrderSortsEveryHookThenKeepsCreationOrder) {
     }
 }
 
+TEST_F(LifecycleTest, ExecutionOrderHoldsForBehavioursAddedFrameByFrame) {
+    GameObject* go = GameObject::Create("g");
+    go->AddComponent<LcMiddle>();
+    scope.Frames(1);
+    go->AddComponent<LcLate>();
+    scope.Frames(1);
+    go->AddComponent<LcEarly>();
+    go->AddComponent<LcMiddle>();
+    scope.Frames(1);
+    GameObject::Create("h")->AddComponent<LcEarly>();
+    CallLog::Clear();
+    scope.Frames(2);
+    const Lines frame{"LcEarly:g.Update", "LcEarly:h.Update", "LcMiddle:g.Update", "LcMiddle:g.Update",
+                      "LcLate:g.Update"};
+    Lines both = frame;
+    both.insert(both.end(), frame.begin(), frame.end());
+    EXPECT_EQ(CallLog::With(".Update"), both);
+}
+
+// Reports application focus and quit.
+class LcApp : public Behaviour {
+    GP_OBJECT(LcApp, Behaviour)
+public:
+    void OnApplicationFocus(bool focus) override {
+        CallLog::Add(gameObject().name + (focus ? ".focus" : ".blur"));
+    }
+    void OnApplicationQuit() override { CallLog::Add(gameObject().name + ".quit"); }
+    void OnGUI() override { CallLog::Add(gameObject().name + ".gui"); }
+};
+GP_REGISTER(LcApp)
+
+TEST_F(LifecycleTest, ApplicationEventsReachActiveEnabledBehaviours) {
+    GameObject::Create("On")->AddComponent<LcApp>();
+    GameObject* off = GameObject::Create("Off");
+    off->AddComponent<LcApp>();
+    off->SetActive(false);
+    GameObject::Create("Disabled")->AddComponent<LcApp>()->SetEnabled(false);
+    scope.engine().BroadcastApplicationFocus(false);
+    scope.engine().BroadcastApplicationFocus(true);
+    scope.engine().BroadcastApplicationQuit();
+    EXPECT_EQ(CallLog::lines(), (Lines{"On.blur", "On.focus", "On.quit"}));
+    CallLog::Clear();
+    scope.Frames(1);
+    scope.engine().CallOnGUI();
+    EXPECT_EQ(CallLog::lines(), (Lines{"On.gui"})) << "OnGUI as the render phase calls it";
+}
+
 struct ActivationCase {
+    friend void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::function<void(EngineScope&)> run;
     Lines expected;
@@ -283,8 +336,8 @@ const ActivationCase kActivationCases[] = {
          Object::Destroy(p);
          s.Frames(1);
      },
-     {"P.Start", "C.Start", "P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate", "P.OnDisable", "C.OnDisable",
-      "P.OnDestroy", "C.OnDestroy"}},
+     {"P.Start", "C.Start", "P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate", "P.OnDisable",
+      "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}},
     {"ObjectActivatedDuringUpdateStartsNextFrame",
      [](EngineScope& s) {
          GameObject* later = MakeProbe("L", false);
@@ -310,10 +363,12 @@ TEST_F(LifecycleTest, InstantiateRunsAwakeAndOnEnableBeforeReturning) {
 }
 
 struct ThrowCase {
+    friend void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     const char* hook;
     bool viaMissingRef;
     const char* expectedText;
+    bool notAnException = false;
 };
 
 class ThrowingHookTest : public CoreTest, public ::testing::WithParamInterface<ThrowCase> {};
@@ -326,11 +381,13 @@ TEST_P(ThrowingHookTest, IsLoggedWithTypeHookAndObjectAndOthersGoOn) {
     auto* t = bad->AddComponent<LcThrower>();
     t->failIn = c.hook;
     t->viaMissingRef = c.viaMissingRef;
+    t->notAnException = c.notAnException;
     MakeProbe("Good");
     bad->SetActive(true);
     scope.Frames(2);
 
-    ASSERT_EQ(log.ErrorCount(), std::string(c.hook) == "Update" || std::string(c.hook) == "LateUpdate" ? 2 : 1);
+    ASSERT_EQ(log.ErrorCount(),
+              std::string(c.hook) == "Update" || std::string(c.hook) == "LateUpdate" ? 2 : 1);
     const std::string& line = log.lines().front().text;
     EXPECT_NE(line.find("LcThrower"), std::string::npos) << line;
     EXPECT_NE(line.find(c.hook), std::string::npos) << line;
@@ -340,13 +397,15 @@ TEST_P(ThrowingHookTest, IsLoggedWithTypeHookAndObjectAndOthersGoOn) {
     EXPECT_EQ(CallLog::With("thrower.Update").size(), 2u) << "the failing behaviour is called again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lifecycle, ThrowingHookTest,
-                         ::testing::Values(ThrowCase{"AwakeException", "Awake", false, "boom in Awake"},
-                                           ThrowCase{"StartException", "Start", false, "boom in Start"},
-                                           ThrowCase{"UpdateException", "Update", false, "boom in Update"},
-                                           ThrowCase{"UpdateMissingRef", "Update", true, "MissingReferenceError"},
-                                           ThrowCase{"LateUpdateMissingRef", "LateUpdate", true, "Transform"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, ThrowingHookTest,
+    ::testing::Values(ThrowCase{"AwakeException", "Awake", false, "boom in Awake"},
+                      ThrowCase{"StartException", "Start", false, "boom in Start"},
+                      ThrowCase{"UpdateException", "Update", false, "boom in Update"},
+                      ThrowCase{"UpdateMissingRef", "Update", true, "MissingReferenceError"},
+                      ThrowCase{"LateUpdateMissingRef", "LateUpdate", true, "Transform"},
+                      ThrowCase{"UpdateNotAnException", "Update", false, "not a std::exception", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the fixed step ---------------------------------------------------------------------
 
@@ -366,6 +425,7 @@ public:
 GP_REGISTER(FixedCounter)
 
 struct FixedCase {
+    friend void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     float realDelta;
     float timeScale;
@@ -409,6 +469,7 @@ TEST_F(LifecycleTest, TenSecondsAtSixtyHertzMakeFiveHundredFixedSteps) {
 }
 
 struct TimeCase {
+    friend void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     float realDelta;
     float timeScale;
@@ -424,6 +485,7 @@ TEST_P(FrameTimeTest, ScalesAndCapsTheFrameTime) {
     EXPECT_FLOAT_EQ(Time::deltaTime, c.deltaTime);
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, c.unscaledDeltaTime);
     EXPECT_NEAR(Time::time, 3 * c.deltaTime, 1e-5f);
+    EXPECT_NEAR(Time::unscaledTime, 3 * c.realDelta, 1e-5f);
     EXPECT_EQ(Time::frameCount, 3);
 }
 
@@ -431,8 +493,8 @@ INSTANTIATE_TEST_SUITE_P(Lifecycle, FrameTimeTest,
                          ::testing::Values(TimeCase{"Normal", 0.02f, 1, 0.02f, 0.02f},
                                            TimeCase{"Scaled", 0.02f, 0.5f, 0.01f, 0.02f},
                                            TimeCase{"Stopped", 0.02f, 0, 0, 0.02f},
-                                           TimeCase{"CappedAtATenth", 0.5f, 1, 0.1f, 0.1f},
-                                           TimeCase{"CappedThenScaled", 0.5f, 2, 0.2f, 0.1f}),
+                                           TimeCase{"CappedAtATenth", 0.5f, 1, 0.1f, 0.5f},
+                                           TimeCase{"CappedThenScaled", 0.5f, 2, 0.2f, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

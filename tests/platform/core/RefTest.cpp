@@ -1,9 +1,9 @@
 // References that outlive their targets, deferred destruction, and finding objects.
 #include <gtest/gtest.h>
 
+#include "CoreTestSupport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
-#include "CoreTestSupport.h"
 
 class RefBase : public Behaviour {
     GP_OBJECT(RefBase, Behaviour)
@@ -134,6 +134,7 @@ TEST_F(RefTest, ATransformCannotBeDestroyedOnItsOwn) {
 }
 
 struct MissingCase {
+    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::function<void()> deref;
     const char* typeName;
@@ -151,28 +152,38 @@ TEST_P(MissingReferenceTest, DerefThrowsNamingTheType) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ref, MissingReferenceTest,
-    ::testing::Values(MissingCase{"NeverAssigned", [] { Ref<Transform> r; r->SetLocalPosition({}); }, "Transform"},
-                      MissingCase{"AssignedNull", [] { Ref<GameObject> r = nullptr; (*r).SetActive(false); },
-                                  "GameObject"},
-                      MissingCase{"DestroyedObject",
-                                  [] {
-                                      Ref<GameObject> r = GameObject::Create("Gone");
-                                      Object::Destroy(r.get());
-                                      Engine::Get().Frame(0.01f);
-                                      r->SetActive(false);
-                                  },
-                                  "GameObject"},
-                      MissingCase{"DestroyedComponent",
-                                  [] {
-                                      Ref<RefDerived> r = GameObject::Create("Gone")->AddComponent<RefDerived>();
-                                      Object::Destroy(&r->gameObject());
-                                      Engine::Get().Frame(0.01f);
-                                      r->SetEnabled(false);
-                                  },
-                                  "RefDerived"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ref, MissingReferenceTest,
+                         ::testing::Values(MissingCase{"NeverAssigned",
+                                                       [] {
+                                                           Ref<Transform> r;
+                                                           r->SetLocalPosition({});
+                                                       },
+                                                       "Transform"},
+                                           MissingCase{"AssignedNull",
+                                                       [] {
+                                                           Ref<GameObject> r = nullptr;
+                                                           (*r).SetActive(false);
+                                                       },
+                                                       "GameObject"},
+                                           MissingCase{"DestroyedObject",
+                                                       [] {
+                                                           Ref<GameObject> r = GameObject::Create("Gone");
+                                                           Object::Destroy(r.get());
+                                                           Engine::Get().Frame(0.01f);
+                                                           r->SetActive(false);
+                                                       },
+                                                       "GameObject"},
+                                           MissingCase{
+                                               "DestroyedComponent",
+                                               [] {
+                                                   Ref<RefDerived> r =
+                                                       GameObject::Create("Gone")->AddComponent<RefDerived>();
+                                                   Object::Destroy(&r->gameObject());
+                                                   Engine::Get().Frame(0.01f);
+                                                   r->SetEnabled(false);
+                                               },
+                                               "RefDerived"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RefTest, ConvertsBetweenBaseAndDerivedTypes) {
     GameObject* go = GameObject::Create("G");

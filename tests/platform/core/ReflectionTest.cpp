@@ -2,6 +2,7 @@
 // small services next to it (random source, project settings, shared state record).
 #include <gtest/gtest.h>
 
+#include "CoreTestSupport.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Project.h"
 #include "platform/core/Random.h"
@@ -9,7 +10,6 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/StateRecord.h"
 #include "platform/core/Time.h"
-#include "CoreTestSupport.h"
 
 enum class RfWay { Center = 0, Right = 10, Left = -10 };
 GP_ENUM(RfWay, Center, Right, Left)
@@ -81,6 +81,13 @@ class RfQuiet : public Behaviour {
 };
 GP_REGISTER(RfQuiet)
 
+class RfUpdater : public Behaviour {
+    GP_OBJECT(RfUpdater, Behaviour)
+public:
+    void Update() override {}
+};
+GP_REGISTER(RfUpdater)
+
 // Forgot its own GP_OBJECT: it still reaches the hooks it overrides.
 class RfUnregistered : public RfQuiet {
 public:
@@ -124,6 +131,7 @@ TEST_F(ReflectionTest, AddComponentByNameMakesTheRegisteredTypeOrReportsIt) {
 }
 
 struct CallCase {
+    friend void PrintTo(const CallCase& c, std::ostream* os) { *os << c.method; }
     const char* method;
     MethodArg arg;
     std::string logged;
@@ -137,17 +145,14 @@ TEST_P(SendMessageTest, CallsTheMethodWithTheConvertedArgument) {
     EXPECT_EQ(CallLog::lines(), (std::vector<std::string>{GetParam().logged}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Reflection, SendMessageTest,
-                         ::testing::Values(CallCase{"Shake", {}, "Shake"},
-                                           CallCase{"Zoom", 1.5f, "Zoom 1.500000"},
-                                           CallCase{"Zoom", 2, "Zoom 2.000000"},
-                                           CallCase{"Aim", true, "Aim on"},
-                                           CallCase{"Aim", 0, "Aim off"},
-                                           CallCase{"Pick", 7, "Pick 7"},
-                                           CallCase{"Say", std::string("hi there"), "Say hi there"},
-                                           CallCase{"Say", 5, "Say 5"},
-                                           CallCase{"Steer", -10, "Steer -10"},
-                                           CallCase{"Reset", {}, "Base.Reset"}));
+INSTANTIATE_TEST_SUITE_P(
+    Reflection, SendMessageTest,
+    ::testing::Values(CallCase{"Shake", {}, "Shake"}, CallCase{"Zoom", 1.5f, "Zoom 1.500000"},
+                      CallCase{"Zoom", 2, "Zoom 2.000000"}, CallCase{"Aim", true, "Aim on"},
+                      CallCase{"Aim", 0, "Aim off"}, CallCase{"Pick", 7, "Pick 7"},
+                      CallCase{"Say", std::string("hi there"), "Say hi there"}, CallCase{"Say", 5, "Say 5"},
+                      CallCase{"Steer", -10, "Steer -10"}, CallCase{"Reset", {}, "Base.Reset"}),
+    [](const auto& info) { return info.param.method + std::to_string(info.index); });
 
 TEST_F(ReflectionTest, MethodTableListsArityAndParameterKind) {
     const TypeInfo& t = RfCamera::StaticType();
@@ -230,8 +235,9 @@ TEST_F(ReflectionTest, EnumTablesMapNamesAndValues) {
 
 TEST_F(ReflectionTest, BehavioursOnlyReachTheHooksTheyHave) {
     GameObject* go = GameObject::Create("G");
-    go->AddComponent<RfQuiet>();
-    go->AddComponent<RfUnregistered>();
+    EXPECT_EQ(go->AddComponent<RfQuiet>()->hooks(), 0u);
+    EXPECT_EQ(GameObject::Create("R")->AddComponent<RfUpdater>()->hooks(), uint32_t{HookUpdate});
+    EXPECT_NE(go->AddComponent<RfUnregistered>()->hooks() & HookUpdate, 0u);
     scope.Frames(2);
     EXPECT_EQ(CallLog::With("Unregistered.Update").size(), 2u);
 }

@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
+#include "CoreTestSupport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
-#include "CoreTestSupport.h"
 
 using Lines = std::vector<std::string>;
 
@@ -127,6 +127,7 @@ TEST_F(RoutineTest, FinishingAtOnceGivesAnEmptyHandle) {
 }
 
 struct SecondsCase {
+    friend void PrintTo(const SecondsCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     float wait, timeScale, realDelta;
     int minFrames, maxFrames;  // frames until it resumes
@@ -196,7 +197,8 @@ TEST_F(RoutineTest, EndOfFrameResumesAfterLateUpdateOfTheSameFrame) {
     });
     CallLog::Clear();
     scope.Frames(2, 0.005f);
-    EXPECT_EQ(CallLog::lines(), (Lines{"Update@2", "LateUpdate@2", "eof1@2", "Update@3", "LateUpdate@3", "eof2@3"}));
+    EXPECT_EQ(CallLog::lines(),
+              (Lines{"Update@2", "LateUpdate@2", "eof1@2", "Update@3", "LateUpdate@3", "eof2@3"}));
 }
 
 TEST_F(RoutineTest, FixedStepResumesAfterTheNextFixedUpdate) {
@@ -212,9 +214,9 @@ TEST_F(RoutineTest, FixedStepResumesAfterTheNextFixedUpdate) {
     scope.Frames(1, 0.01f);  // no fixed step in this frame
     scope.Frames(1, 0.01f);  // one
     scope.Frames(1, 0.04f);  // two
-    EXPECT_EQ(CallLog::lines(), (Lines{"Update@2", "LateUpdate@2", "FixedUpdate@3", "fixed@3", "Update@3",
-                                       "LateUpdate@3", "FixedUpdate@4", "fixed@4", "FixedUpdate@4", "Update@4",
-                                       "LateUpdate@4"}));
+    EXPECT_EQ(CallLog::lines(),
+              (Lines{"Update@2", "LateUpdate@2", "FixedUpdate@3", "fixed@3", "Update@3", "LateUpdate@3",
+                     "FixedUpdate@4", "fixed@4", "FixedUpdate@4", "Update@4", "LateUpdate@4"}));
 }
 
 TEST_F(RoutineTest, WaitUntilChecksOncePerFrame) {
@@ -238,8 +240,8 @@ TEST_F(RoutineTest, NestedRoutinesRunInsideTheirCaller) {
     h->StartCoroutine(Outer());
     EXPECT_EQ(CallLog::lines(), (Lines{"outer.begin", "middle.begin", "leaf1.begin"}));
     scope.Frames(3, 0.01f);
-    EXPECT_EQ(CallLog::With("."), (Lines{"outer.begin", "middle.begin", "leaf1.begin", "leaf1.end@2", "leaf2.begin",
-                                         "leaf2.end@3", "middle.end@3", "outer.end@3"}));
+    EXPECT_EQ(CallLog::With("."), (Lines{"outer.begin", "middle.begin", "leaf1.begin", "leaf1.end@2",
+                                         "leaf2.begin", "leaf2.end@3", "middle.end@3", "outer.end@3"}));
 }
 
 TEST_F(RoutineTest, ARoutineCanStartAnother) {
@@ -257,6 +259,7 @@ TEST_F(RoutineTest, ARoutineCanStartAnother) {
 }
 
 struct StopCase {
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::function<void(RtHost&, RoutineHandle a, EngineScope&)> stop;
     int aRuns, bRuns;  // lines of each routine after the stop, over 3 frames
@@ -278,29 +281,28 @@ TEST_P(RoutineStopTest, StopsWhatItShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routine, RoutineStopTest,
-    ::testing::Values(
-        StopCase{"StopCoroutineStopsOnlyThatOne", [](RtHost& h, RoutineHandle a, EngineScope&) { h.StopCoroutine(a); },
-                 0, 3},
-        StopCase{"StopAllStopsEveryOneOfTheBehaviour",
-                 [](RtHost& h, RoutineHandle, EngineScope&) { h.StopAllCoroutines(); }, 0, 0},
-        StopCase{"DeactivationStopsThemForGood",
-                 [](RtHost& h, RoutineHandle, EngineScope& s) {
-                     h.gameObject().SetActive(false);
-                     s.Frames(1);
-                     h.gameObject().SetActive(true);
-                 },
-                 0, 0},
-        StopCase{"DisablingTheBehaviourDoesNotStopThem",
-                 [](RtHost& h, RoutineHandle, EngineScope&) { h.SetEnabled(false); }, 3, 3},
-        StopCase{"DestroyingTheBehaviourStopsThemAfterItsLastFrame",
-                 [](RtHost& h, RoutineHandle, EngineScope&) { Object::Destroy(&h); }, 1, 1},
-        StopCase{"AnotherBehavioursStopAllLeavesThemAlone",
-                 [](RtHost& h, RoutineHandle a, EngineScope&) {
-                     auto* other = h.gameObject().AddComponent<RtHost>();
-                     other->StopAllCoroutines();
-                     other->StopCoroutine(a);
-                 },
-                 3, 3}),
+    ::testing::Values(StopCase{"StopCoroutineStopsOnlyThatOne",
+                               [](RtHost& h, RoutineHandle a, EngineScope&) { h.StopCoroutine(a); }, 0, 3},
+                      StopCase{"StopAllStopsEveryOneOfTheBehaviour",
+                               [](RtHost& h, RoutineHandle, EngineScope&) { h.StopAllCoroutines(); }, 0, 0},
+                      StopCase{"DeactivationStopsThemForGood",
+                               [](RtHost& h, RoutineHandle, EngineScope& s) {
+                                   h.gameObject().SetActive(false);
+                                   s.Frames(1);
+                                   h.gameObject().SetActive(true);
+                               },
+                               0, 0},
+                      StopCase{"DisablingTheBehaviourDoesNotStopThem",
+                               [](RtHost& h, RoutineHandle, EngineScope&) { h.SetEnabled(false); }, 3, 3},
+                      StopCase{"DestroyingTheBehaviourStopsThemAfterItsLastFrame",
+                               [](RtHost& h, RoutineHandle, EngineScope&) { Object::Destroy(&h); }, 1, 1},
+                      StopCase{"AnotherBehavioursStopAllLeavesThemAlone",
+                               [](RtHost& h, RoutineHandle a, EngineScope&) {
+                                   auto* other = h.gameObject().AddComponent<RtHost>();
+                                   other->StopAllCoroutines();
+                                   other->StopCoroutine(a);
+                               },
+                               3, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, ARoutineMayStopItself) {
@@ -330,6 +332,7 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectIsAnError) {
 }
 
 struct FailCase {
+    friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::function<Routine()> make;
     Lines expected;
@@ -358,16 +361,16 @@ TEST_P(RoutineFailureTest, IsLoggedAndEndsTheRoutine) {
     EXPECT_EQ(CallLog::Starting("Update@"), 4u) << "the behaviour goes on";
 }
 
-INSTANTIATE_TEST_SUITE_P(Routine, RoutineFailureTest,
-                         ::testing::Values(FailCase{"AfterAWait", ThrowAfterWait, {"before throw"}, "routine broke"},
-                                           FailCase{"BeforeTheFirstWait", ThrowNow, {"throw now"}, "broke at once"},
-                                           FailCase{"InsideANestedRoutine", OuterOfThrowing, {"before throw"},
-                                                    "routine broke"},
-                                           FailCase{"MissingReference", MissingRefRoutine, {},
-                                                    "MissingReferenceError"},
-                                           FailCase{"CaughtByTheCaller", CatchingOuter,
-                                                    {"before throw", "caught routine broke", "caught and went on"},
-                                                    ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Routine, RoutineFailureTest,
+    ::testing::Values(FailCase{"AfterAWait", ThrowAfterWait, {"before throw"}, "routine broke"},
+                      FailCase{"BeforeTheFirstWait", ThrowNow, {"throw now"}, "broke at once"},
+                      FailCase{"InsideANestedRoutine", OuterOfThrowing, {"before throw"}, "routine broke"},
+                      FailCase{"MissingReference", MissingRefRoutine, {}, "MissingReferenceError"},
+                      FailCase{"CaughtByTheCaller",
+                               CatchingOuter,
+                               {"before throw", "caught routine broke", "caught and went on"},
+                               ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <fstream>
 
+#include "CoreTestSupport.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
-#include "CoreTestSupport.h"
 
 enum class SfMode { Walk = 0, Drive = 3, Fly = 7 };
 GP_ENUM(SfMode, Walk, Drive, Fly)
@@ -99,17 +99,18 @@ namespace {
 class SceneFileTest : public CoreTest {
 protected:
     SceneFileTest() {
-        Assets::RegisterLoader(SfClip::StaticType(), [](const std::filesystem::path& file, std::string& error) {
-            std::ifstream in(file);
-            std::string text((std::istreambuf_iterator<char>(in)), {});
-            if (text == "bad") {
-                error = "broken clip";
-                return std::unique_ptr<Asset>();
-            }
-            auto clip = std::make_unique<SfClip>();
-            clip->text = text;
-            return std::unique_ptr<Asset>(std::move(clip));
-        });
+        Assets::RegisterLoader(SfClip::StaticType(),
+                               [](const std::filesystem::path& file, std::string& error) {
+                                   std::ifstream in(file);
+                                   std::string text((std::istreambuf_iterator<char>(in)), {});
+                                   if (text == "bad") {
+                                       error = "broken clip";
+                                       return std::unique_ptr<Asset>();
+                                   }
+                                   auto clip = std::make_unique<SfClip>();
+                                   clip->text = text;
+                                   return std::unique_ptr<Asset>(std::move(clip));
+                               });
         content.Write("sounds/click.txt", "click!");
         content.Write("sounds/bad.txt", "bad");
     }
@@ -190,7 +191,8 @@ TEST_F(SceneFileTest, LoadsEveryKindOfField) {
     EXPECT_EQ(a->go.get(), chest);
     EXPECT_EQ(a->tr.get(), &spawn->transform()) << "a plain ref into a Transform field gives the transform";
     SfAll* boot = All("GameController");
-    EXPECT_EQ(a->peer.get(), boot) << "a plain ref into a component field gives its first component of that type";
+    EXPECT_EQ(a->peer.get(), boot)
+        << "a plain ref into a component field gives its first component of that type";
     EXPECT_EQ(a->anyBehaviour.get(), boot);
     ASSERT_EQ(a->list.size(), 3u);
     EXPECT_EQ(a->list[0].get(), spawn);
@@ -226,6 +228,7 @@ TEST_F(SceneFileTest, SameAssetLoadsOnce) {
 }
 
 struct ProblemCase {
+    friend void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     const char* objects;                // objects of the scene besides "ok" and "plain"
     std::vector<std::string> mentions;  // besides the file name
@@ -239,14 +242,16 @@ TEST_P(SceneProblemTest, IsReportedWithItsPlaceAndTheRestLoads) {
     const int problemsBefore = SceneLoadProblemCount();
     std::string scene = std::string(R"({ "objects": [
       { "id": "ok", "name": "Ok", "components": [ { "type": "SfAll", "i": 42 } ] },
-      { "id": "plain", "name": "Plain" }, )") + c.objects + " ] }";
+      { "id": "plain", "name": "Plain" }, )") +
+                        c.objects + " ] }";
     ASSERT_TRUE(Load(scene, "bad"));
 
     ASSERT_EQ(log.ErrorCount(), 1) << (log.lines().empty() ? "" : log.lines()[0].text);
     EXPECT_EQ(SceneLoadProblemCount(), problemsBefore + 1);
     const std::string& line = log.lines()[0].text;
     EXPECT_NE(line.find("scenes/bad.json"), std::string::npos) << line;
-    for (const std::string& m : c.mentions) EXPECT_NE(line.find(m), std::string::npos) << "'" << m << "' in " << line;
+    for (const std::string& m : c.mentions)
+        EXPECT_NE(line.find(m), std::string::npos) << "'" << m << "' in " << line;
 
     ASSERT_NE(All("Ok"), nullptr);
     EXPECT_EQ(All("Ok")->i, 42);
@@ -260,83 +265,159 @@ TEST_P(SceneProblemTest, IsReportedWithItsPlaceAndTheRestLoads) {
 INSTANTIATE_TEST_SUITE_P(
     SceneFile, SceneProblemTest,
     ::testing::Values(
-        ProblemCase{"UnknownType",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "NoSuchThing" }, { "type": "SfAll", "i": 5 } ] })",
-                    {"object 'x'", "NoSuchThing", "unknown component type"}},
-        ProblemCase{"UnknownField", R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "nope": 1 } ] })",
+        ProblemCase{
+            "UnknownType",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "NoSuchThing" }, { "type": "SfAll", "i": 5 } ] })",
+            {"object 'x'", "NoSuchThing", "unknown component type"}},
+        ProblemCase{"UnknownField",
+                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "nope": 1 } ] })",
                     {"object 'x'", "component SfAll", "field 'nope'", "unknown field"}},
-        ProblemCase{"WrongKindOfValue",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "f": "fast" } ] })",
-                    {"object 'x'", "component SfAll", "field 'f'", "wrong kind of value"}},
-        ProblemCase{"WholeNumberExpected",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "ints": [1, 2.5] } ] })",
-                    {"field 'ints.1'", "whole number"}},
-        ProblemCase{"WrongKindInANestedRecord",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "handler": { "player_y": "high" } } ] })",
-                    {"object 'x'", "field 'handler.player_y'", "wrong kind of value"}},
-        ProblemCase{"UnknownFieldInANestedRecord",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "handler": { "bogus": 1 } } ] })",
-                    {"field 'handler.bogus'", "unknown field"}},
-        ProblemCase{"DanglingReference",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "go": { "ref": "ghost" } } ] })",
-                    {"object 'x'", "component SfAll", "field 'go'", "ghost"}},
-        ProblemCase{"DanglingReferenceInAnArray",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "list": [ { "ref": "ok" }, { "ref": "ghost" } ] } ] })",
-                    {"field 'list.1'", "ghost"}},
-        ProblemCase{"ReferencedObjectLacksTheComponent",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "peer": { "ref": "plain" } } ] })",
-                    {"field 'peer'", "'plain'", "SfAll"}},
-        ProblemCase{"ReferenceToAnUnknownComponentType",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "go": { "ref": "ok", "component": "Nope" } } ] })",
-                    {"field 'go'", "Nope"}},
+        ProblemCase{
+            "WrongKindOfValue",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "f": "fast" } ] })",
+            {"object 'x'", "component SfAll", "field 'f'", "wrong kind of value"}},
+        ProblemCase{
+            "WholeNumberExpected",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "ints": [1, 2.5] } ] })",
+            {"field 'ints.1'", "whole number"}},
+        ProblemCase{
+            "WrongKindInANestedRecord",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "handler": { "player_y": "high" } } ] })",
+            {"object 'x'", "field 'handler.player_y'", "wrong kind of value"}},
+        ProblemCase{
+            "UnknownFieldInANestedRecord",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "handler": { "bogus": 1 } } ] })",
+            {"field 'handler.bogus'", "unknown field"}},
+        ProblemCase{
+            "DanglingReference",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "go": { "ref": "ghost" } } ] })",
+            {"object 'x'", "component SfAll", "field 'go'", "ghost"}},
+        ProblemCase{
+            "DanglingReferenceInAnArray",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "list": [ { "ref": "ok" }, { "ref": "ghost" } ] } ] })",
+            {"field 'list.1'", "ghost"}},
+        ProblemCase{
+            "ReferencedObjectLacksTheComponent",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "peer": { "ref": "plain" } } ] })",
+            {"field 'peer'", "'plain'", "SfAll"}},
+        ProblemCase{
+            "ReferenceToAnUnknownComponentType",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "go": { "ref": "ok", "component": "Nope" } } ] })",
+            {"field 'go'", "Nope"}},
         ProblemCase{"DuplicateId", R"({ "id": "ok", "name": "Second" })", {"object 'ok'", "id"}},
-        ProblemCase{"UnknownObjectKey", R"({ "id": "x", "name": "X", "colour": "red" })", {"object 'x'", "colour"}},
-        ProblemCase{"DanglingParent", R"({ "id": "x", "name": "X", "parent": "ghost" })",
+        ProblemCase{"NameNotAString",
+                    R"({ "id": "x", "name": 5, "components": [ { "type": "SfAll", "i": 5 } ] })",
+                    {"object 'x'", "field 'name'"}},
+        ProblemCase{
+            "UnknownObjectKey", R"({ "id": "x", "name": "X", "colour": "red" })", {"object 'x'", "colour"}},
+        ProblemCase{"DanglingParent",
+                    R"({ "id": "x", "name": "X", "parent": "ghost" })",
                     {"object 'x'", "parent", "ghost"}},
         ProblemCase{"ParentCycle",
                     R"({ "id": "x", "name": "X", "parent": "y" }, { "id": "y", "name": "Y", "parent": "x" })",
                     {"parent"}},
         ProblemCase{"LayerOutOfRange", R"({ "id": "x", "name": "X", "layer": 40 })", {"object 'x'", "layer"}},
-        ProblemCase{"BadTransform", R"({ "id": "x", "name": "X", "transform": { "position": [1, 2] } })",
+        ProblemCase{"BadTransform",
+                    R"({ "id": "x", "name": "X", "transform": { "position": [1, 2] } })",
                     {"object 'x'", "transform.position"}},
-        ProblemCase{"ComponentWithoutType", R"({ "id": "x", "name": "X", "components": [ { "i": 1 } ] })",
+        ProblemCase{"ComponentWithoutType",
+                    R"({ "id": "x", "name": "X", "components": [ { "i": 1 } ] })",
                     {"object 'x'", "type"}},
-        ProblemCase{"UnknownEnumName",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mode": "Swim" } ] })",
-                    {"field 'mode'", "Swim"}},
-        ProblemCase{"UnknownLayerName",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mask": ["Default", "Nowhere"] } ] })",
-                    {"field 'mask'", "Nowhere"}},
-        ProblemCase{"AssetPathLeavingContent",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "../x.txt" } } ] })",
-                    {"object 'x'", "field 'clip'", "leaves content"}},
-        ProblemCase{"AssetPathLeavingContentHalfway",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "sounds/../../x.txt" } } ] })",
-                    {"field 'clip'", "leaves content"}},
-        ProblemCase{"AbsoluteAssetPath",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "/etc/hostname" } } ] })",
-                    {"field 'clip'", "absolute"}},
-        ProblemCase{"MissingAsset",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "sounds/none.txt" } } ] })",
-                    {"object 'x'", "component SfAll", "field 'clip'", "sounds/none.txt", "missing"}},
-        ProblemCase{"BrokenAsset",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "sounds/bad.txt" } } ] })",
-                    {"field 'clip'", "broken clip"}},
-        ProblemCase{"AssetIntoAnObjectReference",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "go": { "asset": "sounds/click.txt" } } ] })",
-                    {"field 'go'", "asset"}},
-        ProblemCase{"PrefabPathLeavingContent",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "prefab": { "prefab": "../p.json" } } ] })",
-                    {"object 'x'", "field 'prefab'", "leaves content"}},
-        ProblemCase{"MissingPrefab",
-                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "prefab": { "prefab": "prefabs/none.json" } } ] })",
-                    {"field 'prefab'", "prefabs/none.json"}}),
+        ProblemCase{
+            "UnknownEnumName",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mode": "Swim" } ] })",
+            {"field 'mode'", "Swim"}},
+        ProblemCase{
+            "UnknownLayerName",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mask": ["Default", "Nowhere"] } ] })",
+            {"field 'mask'", "Nowhere"}},
+        ProblemCase{
+            "AssetPathLeavingContent",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "../x.txt" } } ] })",
+            {"object 'x'", "field 'clip'", "leaves content"}},
+        ProblemCase{
+            "AssetPathLeavingContentHalfway",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "sounds/../../x.txt" } } ] })",
+            {"field 'clip'", "leaves content"}},
+        ProblemCase{
+            "AbsoluteAssetPath",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "/etc/hostname" } } ] })",
+            {"field 'clip'", "absolute"}},
+        ProblemCase{
+            "MissingAsset",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "sounds/none.txt" } } ] })",
+            {"object 'x'", "component SfAll", "field 'clip'", "sounds/none.txt", "missing"}},
+        ProblemCase{
+            "BrokenAsset",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "sounds/bad.txt" } } ] })",
+            {"field 'clip'", "broken clip"}},
+        ProblemCase{
+            "AssetIntoAnObjectReference",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "go": { "asset": "sounds/click.txt" } } ] })",
+            {"field 'go'", "asset"}},
+        ProblemCase{
+            "PrefabPathLeavingContent",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "prefab": { "prefab": "../p.json" } } ] })",
+            {"object 'x'", "field 'prefab'", "leaves content"}},
+        ProblemCase{
+            "MissingPrefab",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "prefab": { "prefab": "prefabs/none.json" } } ] })",
+            {"field 'prefab'", "prefabs/none.json"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFileTest, AssetsCannotBeDestroyed) {
+    ASSERT_TRUE(Load(R"({ "objects": [
+      { "id": "a", "name": "A", "components": [ { "type": "SfAll", "clip": { "asset": "sounds/click.txt" } } ] } ] })"));
+    Ref<SfClip> clip = All("A")->clip;
+    ASSERT_TRUE(clip);
+    LogCapture log;
+    Object::Destroy(clip.get());
+    scope.Frames(1);
+    EXPECT_TRUE(clip) << "other objects still use it";
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Has("click"));
+}
+
+struct ResolveCase {
+    const char* name;
+    const char* path;
+    const char* why;  // null when the path resolves
+};
+
+class ResolveTest : public CoreTest, public ::testing::WithParamInterface<ResolveCase> {};
+
+TEST_P(ResolveTest, KeepsDataPathsInsideTheContentDirectory) {
+    ContentDir content;
+    content.Write("sounds/click.txt", "x");
+    std::filesystem::create_directories(content.root().parent_path() / "outside");
+    std::filesystem::create_directory_symlink(content.root().parent_path() / "outside",
+                                              content.root() / "out");
+    std::filesystem::path file;
+    std::string why;
+    const bool ok = Assets::Resolve(GetParam().path, file, why);
+    if (!GetParam().why) {
+        ASSERT_TRUE(ok) << why;
+        EXPECT_EQ(file, content.root() / "sounds/click.txt");
+    } else {
+        EXPECT_FALSE(ok);
+        EXPECT_NE(why.find(GetParam().why), std::string::npos) << why;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assets, ResolveTest,
+    ::testing::Values(ResolveCase{"Plain", "sounds/click.txt", nullptr},
+                      ResolveCase{"StepsBackInside", "sounds/../sounds/./click.txt", nullptr},
+                      ResolveCase{"Parent", "../x.json", "leaves content"},
+                      ResolveCase{"ParentHalfway", "sounds/../../x.json", "leaves content"},
+                      ResolveCase{"Absolute", "/etc/hostname", "absolute"}, ResolveCase{"Empty", "", "empty"},
+                      ResolveCase{"SymlinkOut", "out/secret.txt", "leaves content"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFileTest, AnUnreadableSceneIsRefusedWithoutTouchingTheCurrentOne) {
     GameObject* keep = GameObject::Create("Keep");
-    const std::pair<const char*, const char*> files[] = {
-        {"broken", "{ not json"}, {"notobjects", R"({ "things": [] })"}};
+    const std::pair<const char*, const char*> files[] = {{"broken", "{ not json"},
+                                                         {"notobjects", R"({ "things": [] })"}};
     for (auto& [name, text] : files) {
         LogCapture log;
         EXPECT_FALSE(Load(text, name));
@@ -383,10 +464,38 @@ TEST_F(SceneFileTest, PrefabCopiesResolveTheirReferencesToThemselves) {
     EXPECT_TRUE(copies[0]->transform().rotation() == Quaternion::Euler(0, 90, 0));
     EXPECT_TRUE(copies[0]->transform().GetChild(0)->position() == Vector3(1, 3, 3));
     EXPECT_EQ(copies[1]->transform().parent(), &holder->transform());
-    EXPECT_TRUE(copies[1]->transform().position() == Vector3(100, 5, 0)) << "the file's pose, under the parent";
+    EXPECT_TRUE(copies[1]->transform().position() == Vector3(100, 5, 0))
+        << "the file's pose, under the parent";
     EXPECT_TRUE(copies[2]->transform().position() == Vector3(0, 5, 0));
     EXPECT_EQ(CallLog::With("Awake Bag sees Mesh").size(), 3u);
     EXPECT_EQ(CallLog::With("Awake Mesh sees Bag").size(), 3u);
+}
+
+TEST_F(SceneFileTest, PrefabRootIsReturnedWhateverTheFileOrder) {
+    content.Write("prefabs/late_root.json", R"({ "objects": [
+      { "id": "tip", "name": "Tip", "parent": "root", "components": [ { "type": "SfAll", "go": { "ref": "root" } } ] },
+      { "id": "root", "name": "Root", "components": [ { "type": "SfAll" } ] } ] })");
+    GameObject* copy = Object::Instantiate(PrefabFromPath("prefabs/late_root.json"), Vector3(0, 3, 0),
+                                           Quaternion::identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "Root");
+    EXPECT_TRUE(copy->transform().position() == Vector3(0, 3, 0));
+    EXPECT_EQ(CallLog::lines(), (std::vector<std::string>{"Awake Tip sees Root"}));
+}
+
+TEST_F(SceneFileTest, APrefabWithTwoRootsIsReportedAndBothComeAlive) {
+    content.Write("prefabs/two.json", R"({ "objects": [
+      { "id": "a", "name": "First", "components": [ { "type": "SfAll" } ] },
+      { "id": "b", "name": "Second", "components": [ { "type": "SfAll" } ] } ] })");
+    LogCapture log;
+    GameObject* copy = Object::Instantiate(PrefabFromPath("prefabs/two.json"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "First");
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Has("prefabs/two.json"));
+    SfAll* second = All("Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->awoken);
 }
 
 TEST_F(SceneFileTest, PrefabFieldInstantiatesFromTheSceneData) {
@@ -406,13 +515,17 @@ TEST_F(SceneFileTest, PrefabFieldInstantiatesFromTheSceneData) {
 }
 
 TEST_F(SceneFileTest, PrefabsAreReadFromTheCurrentContentRoot) {
-    content.Write("prefabs/p.json", R"({ "objects": [ { "id": "p", "name": "P", "components": [ { "type": "SfAll", "i": 1 } ] } ] })");
+    content.Write(
+        "prefabs/p.json",
+        R"({ "objects": [ { "id": "p", "name": "P", "components": [ { "type": "SfAll", "i": 1 } ] } ] })");
     GameObject* first = Object::Instantiate(PrefabFromPath("prefabs/p.json"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetComponent<SfAll>()->i, 1);
     {
         ContentDir other;
-        other.Write("prefabs/p.json", R"({ "objects": [ { "id": "p", "name": "P", "components": [ { "type": "SfAll", "i": 2 } ] } ] })");
+        other.Write(
+            "prefabs/p.json",
+            R"({ "objects": [ { "id": "p", "name": "P", "components": [ { "type": "SfAll", "i": 2 } ] } ] })");
         GameObject* second = Object::Instantiate(PrefabFromPath("prefabs/p.json"));
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(second->GetComponent<SfAll>()->i, 2) << "not a stale copy from another content directory";
@@ -476,6 +589,59 @@ TEST_F(SceneFileTest, CloningPointsInternalReferencesToTheCopyAndKeepsExternalOn
     GameObject* placed = Object::Instantiate(*hero, Vector3(0, 0, 9), Quaternion::identity());
     ASSERT_NE(placed, nullptr);
     EXPECT_TRUE(placed->transform().position() == Vector3(0, 0, 9));
+}
+
+TEST_F(SceneFileTest, CloningCopiesEveryKindOfField) {
+    Layers::SetName(12, "Cars");
+    GameObject* go = GameObject::Create("Src");
+    GameObject* other = GameObject::Create("Other");
+    auto* a = go->AddComponent<SfAll>();
+    a->b = true;
+    a->i = -7;
+    a->f = 0.25f;
+    a->d = 1e-9;
+    a->s = "quote \" and unicode \u00e9";
+    a->v2 = {1, -2};
+    a->v3 = {3, 4, 5};
+    a->v4 = {6, 7, 8, 9};
+    a->q = Quaternion::Euler(10, 20, 30);
+    a->c = Color(0.1f, 0.2f, 0.3f, 0.4f);
+    a->r = Rect(1, 2, 3, 4);
+    a->mask = LayerMask(1 << 12 | 1);
+    a->mode = SfMode::Fly;
+    a->ints = {9, 8};
+    a->handler.player_y = 3.5f;
+    a->handler.playerPos = &other->transform();
+    a->handlers.resize(2);
+    a->handlers[1].spots = {go, other};
+    a->anyBehaviour = a;
+    a->SetEnabled(false);
+
+    GameObject* copy = Object::Instantiate(*go);
+    ASSERT_NE(copy, nullptr);
+    SfAll* c = copy->GetComponent<SfAll>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->enabled());
+    EXPECT_TRUE(c->b);
+    EXPECT_EQ(c->i, -7);
+    EXPECT_FLOAT_EQ(c->f, 0.25f);
+    EXPECT_DOUBLE_EQ(c->d, 1e-9);
+    EXPECT_EQ(c->s, a->s);
+    EXPECT_TRUE(c->v2 == a->v2);
+    EXPECT_TRUE(c->v3 == a->v3);
+    EXPECT_TRUE(c->v4 == a->v4);
+    EXPECT_TRUE(c->q == a->q);
+    EXPECT_TRUE(c->c == a->c);
+    EXPECT_TRUE(c->r == a->r);
+    EXPECT_EQ(c->mask.value, a->mask.value);
+    EXPECT_EQ(c->mode, SfMode::Fly);
+    EXPECT_EQ(c->ints, a->ints);
+    EXPECT_FLOAT_EQ(c->handler.player_y, 3.5f);
+    EXPECT_EQ(c->handler.playerPos.get(), &other->transform());
+    ASSERT_EQ(c->handlers.size(), 2u);
+    EXPECT_EQ(c->handlers[1].spots[0].get(), copy);
+    EXPECT_EQ(c->handlers[1].spots[1].get(), other);
+    EXPECT_EQ(c->anyBehaviour.get(), c) << "a reference to itself points to the copy";
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 
 #include <thread>
 
+#include "CoreTestSupport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
-#include "CoreTestSupport.h"
 
 // A scene singleton: its static Instance is a Ref, so it reads absent once its scene is gone.
 class SmMarker : public Behaviour {
@@ -20,16 +20,39 @@ public:
         Instance = this;
         CallLog::Add("Awake " + label);
     }
-    void LateUpdate() override { CallLog::Add("LateUpdate " + label + " in " + SceneManager::GetActiveScene().name); }
+    void LateUpdate() override {
+        CallLog::Add("LateUpdate " + label + " in " + SceneManager::GetActiveScene().name);
+    }
     void OnDestroy() override { CallLog::Add("OnDestroy " + label); }
 };
 GP_REGISTER(SmMarker)
 
+// Misbehaves during teardown and scene changes: makes a new object from OnDestroy, or loads a scene
+// from its Update while other behaviours of the old scene are still to run.
+class SmRude : public Behaviour {
+    GP_OBJECT(SmRude, Behaviour)
+public:
+    bool spawnOnDestroy = false;
+    std::string loadInUpdate;
+    void VisitFields(FieldVisitor& f) override {
+        f("spawnOnDestroy", spawnOnDestroy);
+        f("loadInUpdate", loadInUpdate);
+    }
+    void Update() override {
+        CallLog::Add("Update " + gameObject().name);
+        if (!loadInUpdate.empty()) SceneManager::LoadSceneNow(loadInUpdate);
+    }
+    void OnDestroy() override {
+        if (spawnOnDestroy) GameObject::Create("Spawned")->AddComponent<SmRude>();
+    }
+};
+GP_REGISTER(SmRude)
+
 namespace {
 
 std::string SceneWith(const std::string& label) {
-    return R"({ "objects": [ { "id": "m", "name": "Marker", "components": [ { "type": "SmMarker", "label": ")" + label +
-           R"(" } ] }, { "id": "c", "name": "Child", "parent": "m" } ] })";
+    return R"({ "objects": [ { "id": "m", "name": "Marker", "components": [ { "type": "SmMarker", "label": ")" +
+           label + R"(" } ] }, { "id": "c", "name": "Child", "parent": "m" } ] })";
 }
 
 class SceneManagerTest : public CoreTest {
@@ -54,6 +77,19 @@ TEST_F(SceneManagerTest, BuildListComesFromBuildJson) {
     EXPECT_EQ(SceneManager::buildList()[2].path, "scenes/city.json");
     EXPECT_EQ(SceneManager::BuildIndexOf("Menu"), 1);
     EXPECT_EQ(SceneManager::BuildIndexOf("Nowhere"), -1);
+}
+
+TEST_F(SceneManagerTest, StartSceneIsNamedByBuildJsonOrIsTheFirst) {
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"", "Intro", 0}, {R"("start": "Menu",)", "Menu", 0}, {R"("start": "Nowhere",)", "Intro", 1}};
+    for (auto& [start, expected, errors] : cases) {
+        content.Write("build.json", std::string("{ ") + start + R"( "scenes": [
+          { "name": "Intro", "path": "scenes/intro.json" }, { "name": "Menu", "path": "scenes/menu.json" } ] })");
+        LogCapture log;
+        EXPECT_TRUE(SceneManager::Configure());
+        EXPECT_EQ(SceneManager::startScene(), expected) << start;
+        EXPECT_EQ(log.ErrorCount(), errors) << start;
+    }
 }
 
 TEST_F(SceneManagerTest, MissingOrBrokenBuildJsonIsOneErrorLine) {
@@ -164,8 +200,53 @@ TEST_F(SceneManagerTest, ABuildSceneWhoseFileIsMissingChangesNothing) {
     EXPECT_TRUE(SmMarker::Instance);
 }
 
+TEST_F(SceneManagerTest, ObjectsMadeWhileASceneIsTornDownDoNotOutliveIt) {
+    content.Write(
+        "scenes/intro.json",
+        R"({ "objects": [ { "id": "r", "name": "Rude", "components": [ { "type": "SmRude", "spawnOnDestroy": true } ] } ] })");
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    scope.Frames(1);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Menu"));
+    CallLog::Clear();
+    scope.Frames(2);
+    EXPECT_EQ(CallLog::Starting("Update "), 0u) << "nothing of the old scene runs on";
+    EXPECT_EQ(GameObject::Find("Spawned"), nullptr);
+    EXPECT_EQ(scope.engine().objectCount(), 2) << "only the menu's objects";
+}
+
+TEST_F(SceneManagerTest, LoadingFromAnUpdateStopsTheOldSceneAtOnce) {
+    content.Write("scenes/intro.json", R"({ "objects": [
+      { "id": "a", "name": "A", "components": [ { "type": "SmRude" } ] },
+      { "id": "b", "name": "B", "components": [ { "type": "SmRude", "loadInUpdate": "Menu" } ] },
+      { "id": "c", "name": "C", "components": [ { "type": "SmRude" } ] } ] })");
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    CallLog::Clear();
+    scope.Frames(1);
+    EXPECT_EQ(CallLog::lines(), (std::vector<std::string>{"Update A", "Update B", "Awake menu"}));
+    EXPECT_EQ(Active(), "Menu");
+    CallLog::Clear();
+    scope.Frames(1);
+    EXPECT_EQ(CallLog::lines(), (std::vector<std::string>{"LateUpdate menu in Menu"}));
+}
+
+struct SceneEvents : EngineSystem {
+    void OnSceneLoaded(Scene& s) override { CallLog::Add("loaded " + s.name); }
+    void OnSceneUnloading(Scene& s) override { CallLog::Add("unloading " + s.name); }
+};
+
+TEST_F(SceneManagerTest, SystemsHearOfSceneChangesAroundTheAwakes) {
+    SceneEvents events;
+    scope.engine().AddSystem(&events);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Menu"));
+    scope.engine().RemoveSystem(&events);
+    EXPECT_EQ(CallLog::lines(), (std::vector<std::string>{"Awake intro", "loaded Intro", "unloading Intro",
+                                                          "OnDestroy intro", "Awake menu", "loaded Menu"}));
+}
+
 // Runs frames until `done` holds or a generous real-time limit passes (the load runs on a thread).
-template <class F> bool FramesUntil(EngineScope& scope, F done) {
+template <class F>
+bool FramesUntil(EngineScope& scope, F done) {
     for (int i = 0; i < 2000 && !done(); ++i) {
         scope.Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -192,13 +273,15 @@ TEST_F(SceneManagerTest, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllo
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(Active(), "Gameplay Openworld");
     EXPECT_EQ(SmMarker::Instance->label, "city");
-    EXPECT_EQ(CallLog::lines(), (std::vector<std::string>{"LateUpdate intro in Intro", "OnDestroy intro", "Awake city"}))
+    EXPECT_EQ(CallLog::lines(),
+              (std::vector<std::string>{"LateUpdate intro in Intro", "OnDestroy intro", "Awake city"}))
         << "activation at the end of the frame";
 }
 
 TEST_F(SceneManagerTest, BackgroundLoadActivatesByItselfWhenAllowed) {
     std::vector<std::string> loaded;
-    const int token = SceneManager::AddLoadedListener([&](const ActiveSceneInfo& s) { loaded.push_back(s.name); });
+    const int token =
+        SceneManager::AddLoadedListener([&](const ActiveSceneInfo& s) { loaded.push_back(s.name); });
     auto op = SceneManager::LoadSceneAsync(1);
     const bool done = FramesUntil(scope, [&] { return op->isDone(); });
     SceneManager::RemoveLoadedListener(token);

@@ -1,25 +1,27 @@
 // Transform hierarchy math and structure.
 #include <gtest/gtest.h>
 
+#include "CoreTestSupport.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "CoreTestSupport.h"
 
 namespace {
 
 ::testing::AssertionResult Near(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
     if ((a - b).magnitude() <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
 }
 
 ::testing::AssertionResult Same(const Quaternion& a, const Quaternion& b) {
     if (std::abs(Quaternion::Dot(a, b)) > 0.99999f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ", " << b.w << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y
+           << ", " << b.z << ", " << b.w << ")";
 }
 
-Transform& Node(const std::string& name, Transform* parent, Vector3 pos, Vector3 euler = {}, Vector3 scale = {1, 1, 1}) {
+Transform& Node(const std::string& name, Transform* parent, Vector3 pos, Vector3 euler = {},
+                Vector3 scale = {1, 1, 1}) {
     GameObject* go = GameObject::Create(name);
     Transform& t = go->transform();
     if (parent) t.SetParent(parent, false);
@@ -32,6 +34,7 @@ Transform& Node(const std::string& name, Transform* parent, Vector3 pos, Vector3
 using TransformTest = CoreTest;
 
 struct WorldCase {
+    friend void PrintTo(const WorldCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::function<Transform&()> build;  // returns the leaf
     Vector3 position;
@@ -52,38 +55,37 @@ TEST_P(TransformWorldTest, WorldPoseComesThroughTheParents) {
 // Euler(90,0,0) turns +z into -y.
 INSTANTIATE_TEST_SUITE_P(
     Transform, TransformWorldTest,
-    ::testing::Values(
-        WorldCase{"ScaledRotatedParent",
-                  []() -> Transform& {
-                      Transform& p = Node("P", nullptr, {1, 2, 3}, {0, 90, 0}, {2, 2, 2});
-                      return Node("C", &p, {1, 0, 0});
-                  },
-                  {1, 2, 1},
-                  {0, 90, 0}},
-        WorldCase{"NonUniformScaleUnderARotation",
-                  []() -> Transform& {
-                      Transform& g = Node("G", nullptr, {}, {0, 0, 90});
-                      Transform& p = Node("P", &g, {}, {}, {1, 3, 1});
-                      return Node("C", &p, {0, 1, 0});
-                  },
-                  {-3, 0, 0},
-                  {0, 0, 90}},
-        WorldCase{"RotatedChildOfANonUniformlyScaledParent",
-                  []() -> Transform& {
-                      Transform& p = Node("P", nullptr, {}, {}, {2, 1, 1});
-                      Transform& c = Node("C", &p, {}, {0, 90, 0});
-                      return Node("L", &c, {0, 0, 1});
-                  },
-                  {2, 0, 0},
-                  {0, 90, 0}},
-        WorldCase{"ChainOfRotationsAndOffsets",
-                  []() -> Transform& {
-                      Transform& g = Node("G", nullptr, {10, 0, 0}, {0, 90, 0});
-                      Transform& p = Node("P", &g, {0, 0, 5}, {90, 0, 0});
-                      return Node("C", &p, {0, 0, 1});
-                  },
-                  {15, -1, 0},
-                  {90, 90, 0}}),
+    ::testing::Values(WorldCase{"ScaledRotatedParent",
+                                []() -> Transform& {
+                                    Transform& p = Node("P", nullptr, {1, 2, 3}, {0, 90, 0}, {2, 2, 2});
+                                    return Node("C", &p, {1, 0, 0});
+                                },
+                                {1, 2, 1},
+                                {0, 90, 0}},
+                      WorldCase{"NonUniformScaleUnderARotation",
+                                []() -> Transform& {
+                                    Transform& g = Node("G", nullptr, {}, {0, 0, 90});
+                                    Transform& p = Node("P", &g, {}, {}, {1, 3, 1});
+                                    return Node("C", &p, {0, 1, 0});
+                                },
+                                {-3, 0, 0},
+                                {0, 0, 90}},
+                      WorldCase{"RotatedChildOfANonUniformlyScaledParent",
+                                []() -> Transform& {
+                                    Transform& p = Node("P", nullptr, {}, {}, {2, 1, 1});
+                                    Transform& c = Node("C", &p, {}, {0, 90, 0});
+                                    return Node("L", &c, {0, 0, 1});
+                                },
+                                {2, 0, 0},
+                                {0, 90, 0}},
+                      WorldCase{"ChainOfRotationsAndOffsets",
+                                []() -> Transform& {
+                                    Transform& g = Node("G", nullptr, {10, 0, 0}, {0, 90, 0});
+                                    Transform& p = Node("P", &g, {0, 0, 5}, {90, 0, 0});
+                                    return Node("C", &p, {0, 0, 1});
+                                },
+                                {15, -1, 0},
+                                {90, 90, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransformTest, PointsVectorsAndDirectionsRoundTrip) {
@@ -94,11 +96,15 @@ TEST_F(TransformTest, PointsVectorsAndDirectionsRoundTrip) {
     for (Transform* t : {&a, &b, &c}) {
         for (int i = 0; i < 20; ++i) {
             Vector3 p = Random::insideUnitSphere() * 10;
-            EXPECT_TRUE(Near(t->InverseTransformPoint(t->TransformPoint(p)), p, 1e-3f)) << t->gameObject().name;
-            EXPECT_TRUE(Near(t->TransformPoint(t->InverseTransformPoint(p)), p, 1e-3f)) << t->gameObject().name;
-            EXPECT_TRUE(Near(t->InverseTransformVector(t->TransformVector(p)), p, 1e-3f)) << t->gameObject().name;
+            EXPECT_TRUE(Near(t->InverseTransformPoint(t->TransformPoint(p)), p, 1e-3f))
+                << t->gameObject().name;
+            EXPECT_TRUE(Near(t->TransformPoint(t->InverseTransformPoint(p)), p, 1e-3f))
+                << t->gameObject().name;
+            EXPECT_TRUE(Near(t->InverseTransformVector(t->TransformVector(p)), p, 1e-3f))
+                << t->gameObject().name;
             EXPECT_TRUE(Near(t->InverseTransformDirection(t->TransformDirection(p)), p, 1e-3f));
-            EXPECT_NEAR(t->TransformDirection(p).magnitude(), p.magnitude(), 1e-3f) << "directions ignore scale";
+            EXPECT_NEAR(t->TransformDirection(p).magnitude(), p.magnitude(), 1e-3f)
+                << "directions ignore scale";
         }
     }
 }
@@ -137,6 +143,7 @@ TEST_F(TransformTest, CachedWorldValuesFollowChangesAbove) {
 }
 
 struct ParentCase {
+    friend void PrintTo(const ParentCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     bool worldPositionStays;
 };
@@ -151,11 +158,13 @@ TEST_P(SetParentTest, KeepsWorldOrLocalPoseAsAsked) {
     for (Transform* parent : {&p, &q, static_cast<Transform*>(nullptr)}) {
         const Vector3 worldBefore = c.position(), localBefore = c.localPosition();
         const Quaternion worldRotBefore = c.rotation(), localRotBefore = c.localRotation();
+        const Vector3 scaleBefore = c.lossyScale();
         c.SetParent(parent, stays);
         EXPECT_EQ(c.parent(), parent);
         if (stays) {
             EXPECT_TRUE(Near(c.position(), worldBefore, 1e-3f));
             EXPECT_TRUE(Same(c.rotation(), worldRotBefore));
+            EXPECT_TRUE(Near(c.lossyScale(), scaleBefore));
         } else {
             EXPECT_TRUE(Near(c.localPosition(), localBefore));
             EXPECT_TRUE(Same(c.localRotation(), localRotBefore));
@@ -166,7 +175,8 @@ TEST_P(SetParentTest, KeepsWorldOrLocalPoseAsAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transform, SetParentTest,
-                         ::testing::Values(ParentCase{"WorldPositionStays", true}, ParentCase{"LocalValuesStay", false}),
+                         ::testing::Values(ParentCase{"WorldPositionStays", true},
+                                           ParentCase{"LocalValuesStay", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransformTest, ParentingUnderItsOwnDescendantIsRefused) {
@@ -199,8 +209,10 @@ TEST_F(TransformTest, LookAtPointsForwardAtTheTargetWithoutRoll) {
 
 TEST_F(TransformTest, EulerAnglesReadBackInZeroTo360) {
     Transform& t = Node("T", nullptr, {});
-    const std::pair<Vector3, Vector3> cases[] = {
-        {{-90, 0, 0}, {270, 0, 0}}, {{0, -45, 0}, {0, 315, 0}}, {{0, 450, 0}, {0, 90, 0}}, {{10, 20, 30}, {10, 20, 30}}};
+    const std::pair<Vector3, Vector3> cases[] = {{{-90, 0, 0}, {270, 0, 0}},
+                                                 {{0, -45, 0}, {0, 315, 0}},
+                                                 {{0, 450, 0}, {0, 90, 0}},
+                                                 {{10, 20, 30}, {10, 20, 30}}};
     for (auto& [set, read] : cases) {
         t.SetEulerAngles(set);
         EXPECT_TRUE(Near(t.eulerAngles(), read, 1e-2f));
