@@ -51,22 +51,13 @@ NavWorld::NavWorld(std::shared_ptr<NavMeshData> d) : data(std::move(d)) {
     dtObstacleAvoidanceParams p;
     std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof(p));
     p.velBias = 0.5f;
-    p.adaptiveDivs = 5;
-    p.adaptiveRings = 2;
-    p.adaptiveDepth = 1;
-    crowd->setObstacleAvoidanceParams(0, &p);
-    p.adaptiveDivs = 5;
-    p.adaptiveRings = 2;
-    p.adaptiveDepth = 2;
-    crowd->setObstacleAvoidanceParams(1, &p);
-    p.adaptiveDivs = 7;
-    p.adaptiveRings = 2;
-    p.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(2, &p);
-    p.adaptiveDivs = 7;
-    p.adaptiveRings = 3;
-    p.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(3, &p);
+    const unsigned char levels[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 2}, {7, 2, 3}};  // divs, rings, depth
+    for (int i = 0; i < 4; ++i) {
+        p.adaptiveDivs = levels[i][0];
+        p.adaptiveRings = levels[i][1];
+        p.adaptiveDepth = levels[i][2];
+        crowd->setObstacleAvoidanceParams(i, &p);
+    }
     FilterFor(NavMesh::AllAreas);
 }
 

@@ -1,0 +1,227 @@
+// Navigation costs on a 400 x 400 town: the navmesh build, and one crowd step of 300 agents among
+// obstacles through our layer (agents on game objects) and through a bare DetourCrowd on the same
+// mesh with the same agents, measured in the same run; the ratio of the two is printed at the end.
+//
+//   nav_bench
+//   nav_bench --benchmark_filter=Crowd
+//
+// Targets: the build under 2 s; 300 agents under 1 ms a step, at most 1.3 times the bare crowd.
+#include <benchmark/benchmark.h>
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshData.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/nav/NavWorld.h"
+
+namespace {
+
+constexpr int kAgents = 300;
+constexpr int kObstacles = 20;
+constexpr float kStep = 1.0f / 30.0f;
+
+// Ground 400 x 400 with 150 buildings of 6..16 units on a side.
+NavMeshGeometry Town() {
+    NavMeshGeometry g;
+    auto box = [&](Vector3 c, Vector3 s) {
+        Vector3 k[8];
+        for (int i = 0; i < 8; ++i)
+            k[i] = {c.x + ((i & 1) ? 0.5f : -0.5f) * s.x, c.y + ((i & 2) ? 0.5f : -0.5f) * s.y,
+                    c.z + ((i & 4) ? 0.5f : -0.5f) * s.z};
+        g.AddBox(k, 0);
+    };
+    box({0, -0.5f, 0}, {400, 1, 400});
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-190, 190), size(6, 16);
+    for (int i = 0; i < 150; ++i) box({pos(rng), 4, pos(rng)}, {size(rng), 8, size(rng)});
+    return g;
+}
+
+const std::shared_ptr<NavMeshData>& TownMesh() {
+    static auto d = NavMeshData::Build(Town(), NavMeshBuildSettings{});
+    return d;
+}
+
+struct Plan {
+    std::vector<Vector3> starts, goals, obstacles;
+};
+
+const Plan& AgentPlan() {
+    static Plan p = [] {
+        Plan plan;
+        NavWorld world(TownMesh());
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> pos(-190, 190);
+        auto sample = [&] {
+            for (;;) {
+                Vector3 at;
+                if (world.Nearest({pos(rng), 0, pos(rng)}, {0.5f, 2, 0.5f}, 1, at)) return at;
+            }
+        };
+        for (int i = 0; i < kAgents; ++i) {
+            plan.starts.push_back(sample());
+            plan.goals.push_back(sample());
+        }
+        for (int i = 0; i < kObstacles; ++i) plan.obstacles.push_back(sample());
+        return plan;
+    }();
+    return p;
+}
+
+double g_layerNs = 0, g_rawNs = 0;
+
+void BM_NavMeshBuild400(benchmark::State& state) {
+    auto geo = Town();
+    for (auto _ : state) {
+        auto d = NavMeshData::Build(geo, NavMeshBuildSettings{});
+        benchmark::DoNotOptimize(d);
+        state.counters["polygons"] = d ? d->polygonCount() : 0;
+        state.counters["tiles"] = d ? static_cast<double>(d->tiles.size()) : 0;
+    }
+}
+BENCHMARK(BM_NavMeshBuild400)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Gives an agent that is nearly there the other end of its trip, so the crowd keeps walking.
+template <class Near, class Retarget> void KeepWalking(int i, Near near, Retarget retarget) {
+    if (near(i)) retarget(i);
+}
+
+void BM_CrowdStep300Layer(benchmark::State& state) {
+    Debug::SetEcho(false);
+    EngineScope scope;
+    NavMesh::SetNavMeshData(TownMesh());
+    const Plan& plan = AgentPlan();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < kAgents; ++i) {
+        auto* go = GameObject::Create("Walker");
+        go->transform().SetPosition(plan.starts[i]);
+        auto* a = go->AddComponent<NavMeshAgent>();
+        a->SetDestination(plan.goals[i]);
+        agents.push_back(a);
+    }
+    for (auto& o : plan.obstacles) {
+        auto* go = GameObject::Create("Crate");
+        go->transform().SetPosition(o);
+        go->AddComponent<NavMeshObstacle>()->size = {1.5f, 1, 1.5f};
+    }
+    Time::deltaTime = kStep;
+    auto& nav = NavSystem::Get();
+    for (int i = 0; i < 30; ++i) nav.AnimationStep();  // paths found, everyone moving
+    std::vector<bool> outbound(kAgents, true);
+    double total = 0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        nav.AnimationStep();
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        ++steps;
+        state.PauseTiming();
+        for (int i = 0; i < kAgents; ++i)
+            KeepWalking(i, [&](int k) { return agents[k]->remainingDistance() < 1.0f; },
+                        [&](int k) {
+                            outbound[k] = !outbound[k];
+                            agents[k]->SetDestination(outbound[k] ? plan.goals[k] : plan.starts[k]);
+                        });
+        state.ResumeTiming();
+    }
+    g_layerNs = total / std::max<int64_t>(steps, 1);
+    state.counters["agents"] = kAgents;
+}
+BENCHMARK(BM_CrowdStep300Layer)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void BM_CrowdStep300Raw(benchmark::State& state) {
+    const Plan& plan = AgentPlan();
+    NavWorld world(TownMesh());  // the same mesh, crowd and avoidance settings, no game objects
+    dtCrowd* crowd = world.crowd;
+    dtQueryFilter filter;
+    NavWorld::SetupFilter(filter, NavMesh::AllAreas);
+    const float ext[3] = {2, 4, 2};
+    auto nearest = [&](const Vector3& p, float out[3]) {
+        dtPolyRef ref = 0;
+        float fp[3] = {p.x, p.y, p.z};
+        world.query->findNearestPoly(fp, ext, &filter, &ref, out);
+        return ref;
+    };
+    for (int i = 0; i < kAgents; ++i) {
+        dtCrowdAgentParams p{};
+        p.radius = 0.5f;
+        p.height = 2;
+        p.maxAcceleration = 8;
+        p.maxSpeed = 3.5f;
+        p.collisionQueryRange = 6;
+        p.pathOptimizationRange = 15;
+        p.separationWeight = 2;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                        DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = 3;
+        float at[3];
+        nearest(plan.starts[i], at);
+        int idx = crowd->addAgent(at, &p);
+        float goal[3];
+        dtPolyRef ref = nearest(plan.goals[i], goal);
+        crowd->requestMoveTarget(idx, ref, goal);
+    }
+    for (auto& o : plan.obstacles) {
+        dtCrowdAgentParams p{};
+        p.radius = 1.06f;
+        p.height = 2;
+        p.collisionQueryRange = 0.1f;
+        p.pathOptimizationRange = 0.1f;
+        float at[3];
+        nearest(o, at);
+        crowd->addAgent(at, &p);
+    }
+    for (int i = 0; i < 30; ++i) crowd->update(kStep, nullptr);
+    std::vector<bool> outbound(kAgents, true);
+    double total = 0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        crowd->update(kStep, nullptr);
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        ++steps;
+        state.PauseTiming();
+        for (int i = 0; i < kAgents; ++i) {
+            const dtCrowdAgent* ag = crowd->getAgent(i);
+            const Vector3& goal = outbound[i] ? plan.goals[i] : plan.starts[i];
+            float dx = ag->npos[0] - goal.x, dz = ag->npos[2] - goal.z;
+            if (dx * dx + dz * dz < 1.0f) {
+                outbound[i] = !outbound[i];
+                float g[3];
+                dtPolyRef ref = nearest(outbound[i] ? plan.goals[i] : plan.starts[i], g);
+                crowd->requestMoveTarget(i, ref, g);
+            }
+        }
+        state.ResumeTiming();
+    }
+    g_rawNs = total / std::max<int64_t>(steps, 1);
+    state.counters["agents"] = kAgents;
+}
+BENCHMARK(BM_CrowdStep300Raw)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_layerNs > 0 && g_rawNs > 0)
+        std::printf("crowd step of %d agents: layer %.3f ms, raw DetourCrowd %.3f ms, ratio %.2f (target <= 1.30)\n",
+                    kAgents, g_layerNs / 1e6, g_rawNs / 1e6, g_layerNs / g_rawNs);
+    return 0;
+}
