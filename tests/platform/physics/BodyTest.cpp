@@ -1,0 +1,145 @@
+#include "PhysicsTestSupport.h"
+
+namespace {
+
+TEST_F(PhysicsTest, VelocityChangeAlongADirectionIsExactAndIgnoresMass) {
+    Physics::gravity = Vector3::zero();
+    const Vector3 dir = Vector3(1, 0, 1).normalized();
+    for (float mass : {1.0f, 80.0f}) {
+        Rigidbody* b = DynamicBox("B" + std::to_string(int(mass)), {mass, 0, 0});
+        b->mass = mass;
+        b->AddForce(dir * 50, ForceMode::VelocityChange);
+        EXPECT_EQ(b->velocity, dir * 50);
+        Steps(10);
+        EXPECT_NEAR((b->velocity - dir * 50).magnitude(), 0, 1e-3f);
+        EXPECT_NEAR(Vector3::Distance(b->transform().position(), Vector3(mass, 0, 0) + dir * 10), 0, 1e-3f);
+    }
+}
+
+TEST_F(PhysicsTest, ForceModesScaleByMassAndTime) {
+    Physics::gravity = Vector3::zero();
+    struct Case { ForceMode mode; float expected; } cases[] = {
+        {ForceMode::Force, 10 * 0.02f / 4}, {ForceMode::Acceleration, 10 * 0.02f},
+        {ForceMode::Impulse, 10.0f / 4}, {ForceMode::VelocityChange, 10}};
+    int i = 0;
+    for (auto& c : cases) {
+        Rigidbody* b = DynamicBox("B" + std::to_string(i), {static_cast<float>(5 * i), 0, 0});
+        ++i;
+        b->mass = 4;
+        b->AddForce({0, 10, 0}, c.mode);
+        Steps(1);
+        EXPECT_NEAR(b->velocity.y, c.expected, 1e-4f) << static_cast<int>(c.mode);
+    }
+}
+
+TEST_F(PhysicsTest, ExplosionPushesAwayFromCentreAndFallsOffWithDistance) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* near = DynamicSphere("Near", {2, 0, 0});
+    Rigidbody* far = DynamicSphere("Far", {0, 0, -6});
+    Rigidbody* outside = DynamicSphere("Outside", {-11, 0, 0});
+    Steps(1);
+    for (Rigidbody* b : {near, far, outside}) b->AddExplosionForce(1000, Vector3::zero(), 10, 0, ForceMode::Impulse);
+    // Nearest points are 1.5 and 5.5 from the centre: strengths 1000 x 0.85 and 1000 x 0.45.
+    EXPECT_NEAR(near->velocity.x, 850, 1);
+    EXPECT_NEAR(near->velocity.magnitude(), 850, 1);
+    EXPECT_NEAR(far->velocity.z, -450, 1);
+    EXPECT_EQ(outside->velocity, Vector3::zero());
+    // The upwards modifier lowers the apparent centre, so the push lifts.
+    Rigidbody* lifted = DynamicSphere("Lifted", {0, 0, 20});
+    Steps(1);
+    lifted->AddExplosionForce(100, {0, 0, 17}, 0, 3, ForceMode::VelocityChange);
+    EXPECT_NEAR(lifted->velocity.magnitude(), 100, 1e-3f);
+    EXPECT_GT(lifted->velocity.y, 50);
+    EXPECT_GT(lifted->velocity.z, 50);
+}
+
+TEST_F(PhysicsTest, SwitchingKinematicAndGravityKeepsThePose) {
+    Rigidbody* b = DynamicBox("B", {0, 10, 0});
+    Steps(20);
+    const Vector3 falling = b->transform().position();
+    EXPECT_LT(falling.y, 9.5f);
+    b->isKinematic = true;
+    Steps(20);
+    EXPECT_EQ(b->transform().position(), falling);
+    b->isKinematic = false;
+    b->useGravity = false;
+    b->velocity = Vector3::zero();
+    Steps(20);
+    EXPECT_NEAR(Vector3::Distance(b->transform().position(), falling), 0, 1e-4f);
+    b->useGravity = true;
+    Steps(5);
+    EXPECT_LT(b->transform().position().y, falling.y - 0.01f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyPushesADynamicOneAndMovePositionArrives) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* pusher = DynamicBox("Pusher", {0, 0, 0});
+    pusher->isKinematic = true;
+    Rigidbody* crate = DynamicBox("Crate", {1.5f, 0, 0});
+    for (int i = 1; i <= 25; ++i) {
+        pusher->MovePosition({0.1f * static_cast<float>(i), 0, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform().position().x, 2.5f, 1e-4f);
+    EXPECT_GT(crate->transform().position().x, 3.4f);
+}
+
+TEST_F(PhysicsTest, BodyUnderAMovingKinematicParentFollowsIt) {
+    Rigidbody* car = DynamicBox("Car", {0, 0, 0}, {2, 1, 4});
+    car->isKinematic = true;
+    car->useGravity = false;
+    Rigidbody* seat = DynamicBox("Seated", {0, 1, 0}, {0.5f, 1, 0.5f});
+    seat->isKinematic = true;
+    seat->transform().SetParent(&car->transform());
+    Steps(1);
+    for (int i = 0; i < 20; ++i) {
+        car->transform().Translate({0, 0, 0.5f}, Space::World);
+        car->transform().Rotate({0, 4, 0});
+        Steps(1);
+    }
+    const Vector3 expected = car->transform().TransformPoint({0, 1, 0});
+    EXPECT_NEAR(Vector3::Distance(seat->transform().position(), expected), 0, 1e-4f);
+    // The simulation sees it there too: a ray from above lands on the seated body.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(expected + Vector3(0, 5, 0), Vector3::down(), hit));
+    EXPECT_EQ(hit.rigidbody, seat);
+    EXPECT_NEAR(hit.point.y, expected.y + 0.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, FrozenRotationAndPositionAxesStayPut) {
+    StaticBox("Ramp", {0, -0.5f, 0}, {20, 1, 20})->transform().SetEulerAngles({0, 0, 20});
+    Rigidbody* b = DynamicBox("B", {0, 2, 0});
+    b->constraints = RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ;
+    b->AddTorque({0, 0, 50}, ForceMode::VelocityChange);
+    b->AddForce({0, 0, 5}, ForceMode::VelocityChange);
+    scope.Seconds(1, 0.02f);
+    EXPECT_EQ(b->transform().rotation(), Quaternion::identity());
+    EXPECT_NEAR(b->transform().position().z, 0, 1e-4f);
+}
+
+TEST_F(PhysicsTest, TransformMovedByCodeTeleportsADynamicBody) {
+    Rigidbody* b = DynamicBox("B", {0, 0, 0});
+    Steps(5);
+    b->transform().SetPosition({10, 20, 30});
+    Steps(1);
+    EXPECT_NEAR(Vector3::Distance(b->transform().position(), {10, 20, 30}), 0, 0.05f);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({10, 30, 30}, Vector3::down(), hit));
+}
+
+TEST(PhysicsWorld, EachEngineStartsWithAnEmptyWorld) {
+    {
+        EngineScope first;
+        GameObject::Create("Box")->AddComponent<BoxCollider>();
+        first.Frames(2, 0.02f);
+        EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down()));
+    }
+    EngineScope second;
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down()));
+    GameObject::Create("Box")->AddComponent<BoxCollider>();
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down()));
+    second.Frames(2, 0.02f);
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down()));
+}
+
+}  // namespace
