@@ -1,3 +1,7 @@
 #include "app/App.h"
+#include "app/WindowHost.h"
 
-int main(int argc, char** argv) { return App().Main(argc, argv); }
+int main(int argc, char** argv) {
+    InstallPlatformHooks();
+    return App().Main(argc, argv);
+}

@@ -11,7 +11,8 @@ constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count_);
 
 // What one source fed, in order; applied at the start of a frame.
 struct Change {
-    enum Kind { Key, Button, Axis, Mouse } kind;
+    enum Kind { Key, Button, Axis, Mouse, Finger } kind;
+    int finger = 0;
     KeyCode key = KeyCode::None;
     std::string name;
     bool down = false;
@@ -28,6 +29,7 @@ struct State {
     std::map<std::string, ButtonState, std::less<>> buttons;
     std::map<std::string, float, std::less<>> axes;
     Vector3 mouse;
+    std::vector<Touch> touches;
     std::vector<Change> pending;
 };
 
@@ -82,6 +84,20 @@ float Input::GetAxisRaw(std::string_view name) { return GetAxis(name); }
 
 Vector3 Input::mousePosition() { return S().mouse; }
 
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+Touch Input::GetTouch(int index) {
+    auto& t = S().touches;
+    return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch{};
+}
+
+void Input::SetTouch(int fingerId, const Vector2& position, bool down) {
+    Change c{Change::Finger};
+    c.finger = fingerId;
+    c.position = {position.x, position.y, 0};
+    c.down = down;
+    S().pending.push_back(std::move(c));
+}
+
 void Input::SetKey(KeyCode key, bool down) {
     if (key == KeyCode::None || Index(key) == 0) return;
     Change c{Change::Key};
@@ -115,6 +131,13 @@ void Input::BeginFrame() {
     s.down.reset();
     s.up.reset();
     for (auto& [name, b] : s.buttons) b.down = b.up = false;
+    // Touches that ended last frame are gone; the others are stationary until fed again.
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0, 0};
+    }
+    std::vector<int> touchedFingers;
 
     // A key that already changed this frame keeps its later changes (and their order) for the next.
     std::bitset<kKeys> changedKeys, deferredKeys;
@@ -154,6 +177,35 @@ void Input::BeginFrame() {
             case Change::Mouse:
                 s.mouse = c.position;
                 break;
+            case Change::Finger: {
+                // Like keys: one begin or end per finger and frame; moves merge.
+                auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == c.finger; });
+                const Vector2 p{c.position.x, c.position.y};
+                const bool seen = std::find(touchedFingers.begin(), touchedFingers.end(), c.finger) != touchedFingers.end();
+                if (it == s.touches.end()) {
+                    if (!c.down || seen) {
+                        if (c.down) later.push_back(std::move(c));
+                        break;
+                    }
+                    s.touches.push_back({c.finger, p, {0, 0}, TouchPhase::Began});
+                    touchedFingers.push_back(c.finger);
+                } else if (it->phase == TouchPhase::Ended) {
+                    later.push_back(std::move(c));
+                } else if (!c.down) {
+                    if (it->phase == TouchPhase::Began) {
+                        later.push_back(std::move(c));  // a tap: began now, ended next frame
+                        break;
+                    }
+                    it->deltaPosition = p - it->position + it->deltaPosition;
+                    it->position = p;
+                    it->phase = TouchPhase::Ended;
+                } else {
+                    it->deltaPosition = p - it->position + it->deltaPosition;
+                    it->position = p;
+                    if (it->phase == TouchPhase::Stationary) it->phase = TouchPhase::Moved;
+                }
+                break;
+            }
         }
     }
     s.pending = std::move(later);
@@ -167,5 +219,6 @@ void Input::Reset() {
     s.buttons.clear();
     s.axes.clear();
     s.mouse = Vector3::zero();
+    s.touches.clear();
     s.pending.clear();
 }

@@ -14,6 +14,15 @@
 #include "platform/input/KeyCode.h"
 #include "platform/math/Math.h"
 
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;       // pixels, origin bottom-left
+    Vector2 deltaPosition;  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
 class Input {
 public:
     static bool GetKey(KeyCode key);
@@ -33,11 +42,17 @@ public:
 
     static Vector3 mousePosition();  // pixels, origin bottom-left, z = 0
 
+    // Touches of this frame, in the order the fingers went down. A touch reads Began in its first
+    // frame and Ended in the frame after the finger left (then it is gone).
+    static int touchCount();
+    static Touch GetTouch(int index);
+
     // Feeding; applied at the start of the next frame.
     static void SetKey(KeyCode key, bool down);
     static void SetButton(std::string_view name, bool down);
     static void SetAxis(std::string_view name, float value);
     static void SetMousePosition(const Vector3& position);
+    static void SetTouch(int fingerId, const Vector2& position, bool down);
 
     // Applies the fed changes (see above). Called once a frame by InputSystem.
     static void BeginFrame();

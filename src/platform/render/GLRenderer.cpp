@@ -25,6 +25,8 @@
 
 namespace {
 
+// Lighting is per vertex (what a phone affords; flat building faces light the same either way):
+// the fragment stage only textures, tints and fogs.
 const char* kLitVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -37,30 +39,6 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iUVST;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 w = model * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(model) * aNormal;
-    vUV = aUV * iUVST.xy + iUVST.zw;
-    vColor = iColor;
-    vEmission = iEmission.rgb;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFS = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTex;
 uniform vec3 uCamPos;
 uniform int uUnlit;
 uniform vec3 uSkyTop;
@@ -74,30 +52,51 @@ uniform int uPointCount;
 uniform vec4 uPointPosRange[8];
 uniform vec3 uPointColor[8];
 uniform vec3 uFog;
-uniform vec3 uFogColor;
-out vec4 fragColor;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vLight;
+out vec3 vEmission;
+out float vFog;
 void main() {
-    vec4 base = texture(uTex, vUV) * vColor;
-    vec3 c = base.rgb;
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = model * vec4(aPos, 1.0);
+    vUV = aUV * iUVST.xy + iUVST.zw;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    vec3 light = vec3(1.0);
     if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
+        vec3 n = normalize(mat3(model) * aNormal);
         vec3 sky = mix(uSkyHorizon, uSkyTop, max(n.y, 0.0));
-        vec3 light = mix(uGround, sky, n.y * 0.5 + 0.5) * uAmbient;
+        light = mix(uGround, sky, n.y * 0.5 + 0.5) * uAmbient;
         for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
         for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPosRange[i].xyz - vWorld;
+            vec3 d = uPointPosRange[i].xyz - w.xyz;
             float dist = max(length(d), 1e-4);
             float att = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
             light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
         }
-        c = base.rgb * light;
     }
-    c += vEmission;
-    if (uFog.x > 0.5) {
-        float f = clamp((length(vWorld - uCamPos) - uFog.y) / max(uFog.z - uFog.y, 1e-3), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
-    fragColor = vec4(c, base.a);
+    vLight = light;
+    vFog = uFog.x > 0.5 ? clamp((length(w.xyz - uCamPos) - uFog.y) / max(uFog.z - uFog.y, 1e-3), 0.0, 1.0) : 0.0;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vLight;
+in vec3 vEmission;
+in float vFog;
+uniform sampler2D uTex;
+uniform int uTextured;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    // Software rasterisers pay dearly for a texture fetch; untextured surfaces skip it.
+    vec4 base = uTextured != 0 ? texture(uTex, vUV) * vColor : vColor;
+    vec3 c = base.rgb * vLight + vEmission;
+    fragColor = vec4(mix(c, uFogColor, vFog), base.a);
 }
 )";
 
@@ -456,16 +455,20 @@ struct GLRenderer::Impl {
         glUniform3f(U(p, "uGround"), g.r, g.g, g.b);
     }
 
+    // Drawn after the opaque geometry at the far plane, so only uncovered pixels pay for it.
     void DrawSky(const Matrix4x4& viewProj) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
+        const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+        glDisable(GL_CULL_FACE);  // the full-screen triangle winds the other way
         glUseProgram(sky);
         glUniformMatrix4fv(U(sky, "uInvViewProj"), 1, GL_FALSE, viewProj.inverse().data());
         SetSkyUniforms(sky);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
+        if (culling) glEnable(GL_CULL_FACE);
     }
 
     void SetLights(RenderSystem& scene, const Vector3& camPos) {
@@ -580,10 +583,7 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
     const Vector3 camPos = camera.transform().position();
 
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            I.DrawSky(vp);
-            break;
+        case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -604,6 +604,8 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         MeshRenderer* r;
         Mesh* mesh;
         const Material* mat;
+        float distance;
+        const Matrix4x4* world;
     };
     struct Key {
         bool transparent;
@@ -621,11 +623,24 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         if (!camera.cullingMask.Contains(r->gameObject().layer)) continue;
         Mesh* mesh = r->GetMesh();
         if (!mesh || mesh->triangles.empty()) continue;
-        const Bounds b = r->bounds();
-        if (!SphereVisible(planes, b.center, b.extents.magnitude())) continue;
+        // A bounding sphere from the mesh bounds and the largest axis scale of the world matrix.
+        const Matrix4x4& world = r->transform().localToWorldMatrix();
+        const Bounds lb = mesh->bounds();
+        const float sx = Vector3(world.m[0][0], world.m[0][1], world.m[0][2]).sqrMagnitude();
+        const float sy = Vector3(world.m[1][0], world.m[1][1], world.m[1][2]).sqrMagnitude();
+        const float sz = Vector3(world.m[2][0], world.m[2][1], world.m[2][2]).sqrMagnitude();
+        const Vector3 center = world.MultiplyPoint3x4(lb.center);
+        const float radius = lb.extents.magnitude() * std::sqrt(std::max(sx, std::max(sy, sz)));
+        if (!SphereVisible(planes, center, radius)) continue;
         const Material& m = r->drawnMaterial();
-        groups[{m.color.a < 0.999f, mesh, m.mainTexture.get(), m.unlit}].push_back({r, mesh, &m});
+        groups[{m.color.a < 0.999f, mesh, m.mainTexture.get(), m.unlit}].push_back(
+            {r, mesh, &m, (center - camPos).sqrMagnitude(), &world});
     }
+    // Opaque groups front to back (early depth rejection), transparent ones back to front.
+    for (auto& [k, items] : groups)
+        std::sort(items.begin(), items.end(), [transparent = k.transparent](const Item& a, const Item& b) {
+            return transparent ? a.distance > b.distance : a.distance < b.distance;
+        });
 
     glUseProgram(I.lit);
     glUniformMatrix4fv(I.U(I.lit, "uViewProj"), 1, GL_FALSE, vp.data());
@@ -646,20 +661,29 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         for (auto& [k, items] : groups) total += items.size();
         instances.reserve(total);
         for (auto& [k, items] : groups)
-            for (const Item& it : items) instances.push_back(MakeInstance(it.r->transform().localToWorldMatrix(), *it.mat));
+            for (const Item& it : items) instances.push_back(MakeInstance(*it.world, *it.mat));
         glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
     }
     size_t offset = 0;
     bool blending = false;
+    bool skyDone = camera.clearFlags != CameraClearFlags::Skybox;
+    auto sky = [&] {
+        if (skyDone) return;
+        skyDone = true;
+        I.DrawSky(vp);
+        glUseProgram(I.lit);
+    };
     for (auto& [k, items] : groups) {
         if (k.transparent && !blending) {
+            sky();
             blending = true;
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
         glUniform1i(I.U(I.lit, "uUnlit"), k.unlit ? 1 : 0);
+        glUniform1i(I.U(I.lit, "uTextured"), k.tex ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, I.TextureFor(k.tex));
         Impl::GpuMesh& gm = I.MeshFor(*k.mesh);
         glBindVertexArray(gm.vao);
@@ -672,7 +696,7 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
             stats.instancedBatches++;
         } else {
             for (const Item& it : items) {
-                Impl::SetInstanceConstants(MakeInstance(it.r->transform().localToWorldMatrix(), *it.mat));
+                Impl::SetInstanceConstants(MakeInstance(*it.world, *it.mat));
                 glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
                 stats.drawCalls++;
             }
@@ -681,6 +705,7 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         stats.renderers += static_cast<int>(items.size());
     }
     glBindVertexArray(0);
+    sky();
 
     // Lines and particles: camera-facing strips built here, blended, without depth writes.
     glEnable(GL_BLEND);

@@ -18,10 +18,8 @@ bool Screenshot::CapturePixels(std::vector<unsigned char>& rgba, int& width, int
     return ok;
 }
 
-bool Screenshot::Capture(const std::string& path, std::string& error) {
-    std::vector<unsigned char> rgba;
-    int w = 0, h = 0;
-    if (!CapturePixels(rgba, w, h, error)) return false;
+namespace {
+bool WritePng(const std::string& path, const std::vector<unsigned char>& rgba, int w, int h, std::string& error) {
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -30,4 +28,17 @@ bool Screenshot::Capture(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+}  // namespace
+
+bool Screenshot::Capture(const std::string& path, std::string& error) {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    return CapturePixels(rgba, w, h, error) && WritePng(path, rgba, w, h, error);
+}
+
+bool Screenshot::WriteCurrentFrame(const std::string& path, std::string& error) {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    return RenderSystem::Get().ReadPixels(rgba, w, h, error) && WritePng(path, rgba, w, h, error);
 }

@@ -8,6 +8,8 @@
 class Screenshot {
 public:
     static bool Capture(const std::string& path, std::string& error);
+    // Writes the frame just drawn to the current output (the window), without drawing again.
+    static bool WriteCurrentFrame(const std::string& path, std::string& error);
     // The same frame as RGBA8 rows, top row first (tests read pixels from it).
     static bool CapturePixels(std::vector<unsigned char>& rgba, int& width, int& height, std::string& error);
 };

@@ -1,0 +1,1 @@
+gp_bench(render_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_bench.cpp DEPS platform_render)

@@ -1,0 +1,151 @@
+#include "app/WindowHost.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "app/App.h"
+#include "app/DebugOverlay.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/device/Application.h"
+#include "platform/device/PlayerPrefs.h"
+#include "platform/device/Screen.h"
+#include "platform/input/Cursor.h"
+#include "platform/input/InputMap.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UISystem.h"
+
+namespace {
+void ApplyCursor(SDL_Window* w) {
+    SDL_ShowCursor(Cursor::visible ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetRelativeMouseMode(Cursor::lockState == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowGrab(w, Cursor::lockState == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+}
+}  // namespace
+
+int RunWindowed(App& app) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        Debug::LogError("the window cannot be opened: ", SDL_GetError());
+        return App::kExitFailed;
+    }
+    Window window;
+    Window::Settings ws;
+    ws.width = app.options().width;
+    ws.height = app.options().height;
+    ws.fullscreen = PlayerPrefs::GetInt("settings.fullscreen", 0) != 0;
+    ws.vsync = PlayerPrefs::GetInt("settings.vsync", 1) != 0;
+    std::string error;
+    if (!window.Open(ws, error)) {
+        Debug::LogError("the window cannot be opened: ", error);
+        SDL_Quit();
+        return App::kExitFailed;
+    }
+    InputMap::Current().Load((Assets::contentRoot() / "input.json").string());
+    Screen::fullScreen = window.fullscreen();
+    Screen::SetKeepAwakeHandler([](bool keepAwake) {
+        if (keepAwake) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    });
+
+    SdlInput input;
+    auto resize = [&] {
+        int w = 0, h = 0;
+        window.DrawableSize(w, h);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window.sdl(), &ww, &wh);
+        if (w <= 0 || h <= 0) return;
+        Screen::SetSize(w, h);
+        input.SetScreen(h, ww > 0 ? static_cast<float>(w) / ww : 1.0f);
+        RenderSystem::Get().SetWindowOutput(w, h);
+    };
+    resize();
+    RenderSystem::Get().JoinEngine();
+    UISystem::Get();  // pointer events reach canvases made later in the run
+    Engine::Get().renderEnabled = true;
+    DebugOverlay overlay(window.sdl());
+
+    // --frames N ends the windowed run after N frames, and --screenshot then writes its last frame
+    // (a check of the window path itself).
+    const int frameLimit = app.options().frames;
+    int frames = 0;
+    int code = App::kExitOk;
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!Application::quitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (overlay.Handle(e)) continue;
+            switch (window.Handle(e)) {
+                case Window::Event::Resized: resize(); break;
+                case Window::Event::FocusGained:
+                    Application::isFocused = true;
+                    Engine::Get().BroadcastApplicationFocus(true);
+                    break;
+                case Window::Event::FocusLost:
+                    Application::isFocused = false;
+                    input.ReleaseAll();
+                    Engine::Get().BroadcastApplicationFocus(false);
+                    break;
+                case Window::Event::CloseRequested: Application::Quit(); break;
+                case Window::Event::None: break;
+            }
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                const bool altEnter = e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT);
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11 || altEnter) {
+                    window.SetFullscreen(!window.fullscreen());
+                    Screen::fullScreen = window.fullscreen();
+                    PlayerPrefs::SetInt("settings.fullscreen", window.fullscreen() ? 1 : 0);
+                    resize();
+                    continue;
+                }
+                if (e.key.keysym.scancode == SDL_SCANCODE_F3) overlay.Toggle();
+            }
+            input.Handle(e);
+        }
+        if (Screen::fullScreen != window.fullscreen()) window.SetFullscreen(Screen::fullScreen), resize();
+        input.EndOfEvents();
+        ApplyCursor(window.sdl());
+
+        const auto now = clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        app.Frame(dt);
+        overlay.Render();
+        if (frameLimit > 0 && ++frames >= frameLimit) {
+            if (!app.options().screenshot.empty() && !Screenshot::WriteCurrentFrame(app.options().screenshot, error)) {
+                Debug::LogError("--screenshot ", app.options().screenshot, " failed: ", error);
+                code = App::kExitFailed;
+            }
+            Application::Quit();
+        }
+        window.Swap();
+
+        // Frame cap: the game's target frame rate, else the player's setting; a window without
+        // focus is held to 10 frames a second.
+        int cap = Application::targetFrameRate > 0 ? Application::targetFrameRate : PlayerPrefs::GetInt("settings.frameCap", 0);
+        if (!Application::isFocused) cap = 10;
+        if (cap > 0) {
+            const auto due = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / cap));
+            std::this_thread::sleep_until(due);
+        }
+    }
+    Engine::Get().renderEnabled = false;
+    RenderSystem::Get().ReleaseGraphics();
+    RenderSystem::Get().ClearOutput();
+    Screen::SetKeepAwakeHandler(nullptr);
+    window.Close();
+    SDL_Quit();
+    return code;
+}
+
+void InstallPlatformHooks() {
+    App::SetWindowHost(RunWindowed);
+    App::SetScreenshotHook([](const std::string& path, std::string& error) { return Screenshot::Capture(path, error); });
+}

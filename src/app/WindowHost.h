@@ -1,0 +1,12 @@
+#pragma once
+// The windowed game loop (App::SetWindowHost): an SDL2 window with OpenGL, SDL input into the
+// input state, a frame of the engine per displayed frame with rendering on, and the window's
+// services (resize, fullscreen toggle with F11 or Alt+Enter, vsync and frame cap from the
+// settings store, OnApplicationFocus on focus changes, cursor visibility, keep-awake, the F3 debug
+// overlay). Settings: "settings.vsync" (int, 1), "settings.frameCap" (int frames per second, 0 for
+// none; Application::targetFrameRate wins when set), "settings.fullscreen" (int, 0).
+class App;
+
+int RunWindowed(App& app);
+// Installs the window host and the headless screenshot hook.
+void InstallPlatformHooks();

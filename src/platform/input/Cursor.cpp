@@ -1,0 +1,1 @@
+#include "platform/input/Cursor.h"

@@ -1,0 +1,36 @@
+#pragma once
+// The window's input source: SDL keyboard, mouse, touch and game-controller events become keys,
+// the mouse position, touches, and (through the input map) named buttons and axes. Controllers
+// are opened as they are plugged in (SDL's standard controller mapping). Feed every event with
+// Handle, then call EndOfEvents once per frame before the engine's frame.
+#include <SDL.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/input/KeyCode.h"
+
+class SdlInput {
+public:
+    ~SdlInput();
+    // Screen height in pixels (SDL's y grows downwards) and drawable pixels per window unit.
+    void SetScreen(int heightPixels, float pixelScale);
+    void Handle(const SDL_Event& e);
+    void EndOfEvents();
+    // Lost focus: everything is released.
+    void ReleaseAll();
+
+    static KeyCode FromScancode(SDL_Scancode sc);
+
+private:
+    std::set<KeyCode> keys_;
+    std::set<std::string> controllerButtons_;
+    std::map<std::string, float> controllerAxes_;
+    std::map<std::string, bool> fedButtons_;
+    std::map<std::string, float> fedAxes_;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    float mouseDx_ = 0, mouseDy_ = 0, wheel_ = 0;
+    int height_ = 720;
+    float scale_ = 1;
+};
