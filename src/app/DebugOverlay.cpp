@@ -157,6 +157,9 @@ void DebugOverlay::Render() {
             }
     ImGui::End();
 
+    // Until something is picked, the hero (tagged "Player") is selected.
+    if (selected_ == 0)
+        if (GameObject* hero = GameObject::FindWithTag("Player")) selected_ = hero->GetInstanceID();
     if (GameObject* go = FindById(selected_)) {
         ImGui::SetNextWindowPos({380, 10}, ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize({380, 480}, ImGuiCond_FirstUseEver);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,8 @@ int RunWindowed(App& app) {
     UISystem::Get();  // pointer events reach canvases made later in the run
     Engine::Get().renderEnabled = true;
     DebugOverlay overlay(window.sdl());
+    // GP_DEBUG_OVERLAY=1 opens the overlay from the first frame (checking it without a keyboard).
+    if (const char* on = std::getenv("GP_DEBUG_OVERLAY"); on && std::string(on) == "1") overlay.Toggle();
 
     // --frames N ends the windowed run after N frames, and --screenshot then writes its last frame
     // (a check of the window path itself).

@@ -5,6 +5,8 @@
 // settings store, OnApplicationFocus on focus changes, cursor visibility, keep-awake, the F3 debug
 // overlay). Settings: "settings.vsync" (int, 1), "settings.frameCap" (int frames per second, 0 for
 // none; Application::targetFrameRate wins when set), "settings.fullscreen" (int, 0).
+// With a window, --frames N ends the run after N frames and --screenshot writes the last one;
+// GP_DEBUG_OVERLAY=1 in the environment opens the overlay at start.
 class App;
 
 int RunWindowed(App& app);

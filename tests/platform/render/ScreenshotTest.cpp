@@ -11,6 +11,8 @@
 #include "platform/render/FrameStats.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
@@ -126,4 +128,38 @@ TEST_F(HeadlessFrame, ScreenshotWritesAPng) {
     std::string error;
     ASSERT_TRUE(Screenshot::Capture(path.string(), error)) << error;
     EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
+
+TEST_F(HeadlessFrame, TextureOffsetSetAtRunTimeAndLinesShow) {
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    // A 2 x 1 texture: red on the left, blue on the right, on an unlit 4 x 4 quad facing the camera.
+    Texture tex(2, 1);
+    tex.SetPixel(0, 0, {1, 0, 0, 1});
+    tex.SetPixel(1, 0, {0, 0, 1, 1});
+    tex.filterMode = FilterMode::Point;
+    Material mat;
+    mat.mainTexture.Reset(&tex);
+    mat.unlit = true;
+    MeshRenderer* quad = Put("Quad", {0, 1, 0}, Color::white());
+    quad->transform().SetLocalScale({4, 4, 1});
+    quad->material.Reset(&mat);
+    Grab();
+    EXPECT_GT(At({-1, 1, 0}).r, 200);
+    EXPECT_GT(At({1, 1, 0}).b, 200);
+    mat.mainTextureOffset = {0.5f, 0};  // half a tile over: the halves swap
+    Grab();
+    EXPECT_GT(At({-1, 1, 0}).b, 200);
+    EXPECT_GT(At({1, 1, 0}).r, 200);
+
+    auto* lineGo = GameObject::Create("Line");
+    auto* line = lineGo->AddComponent<LineRenderer>();
+    line->positions = {{-3, 2.5f, -1}, {3, 2.5f, -1}};
+    line->startWidth = line->endWidth = 0.4f;
+    line->startColor = line->endColor = {0, 1, 0, 1};
+    Grab();
+    const Pixel p = At({0, 2.5f, -1});
+    EXPECT_GT(p.g, 200);
+    EXPECT_LT(p.r, 50);
+    quad->material.Reset();
 }

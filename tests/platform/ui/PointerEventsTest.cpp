@@ -14,7 +14,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UISystem.h"
@@ -200,4 +202,49 @@ TEST_F(Pointer, CrossFadeAlphaInScaledAndUnscaledTime) {
     scope.Frames(60);
     EXPECT_NEAR(a->fadeAlpha(), 0, 1e-5f);
     EXPECT_NEAR(b->fadeAlpha(), 0, 1e-5f);
+}
+
+TEST_F(Pointer, ScrollViewDragsItsContentWithinBoundsAndMasksHits) {
+    // A 200 x 200 viewport at (100, 100) with a mask, holding 200 x 600 content whose top starts
+    // at the viewport's top.
+    auto* view = GameObject::Create("View");
+    view->transform().SetParent(&canvas->transform());
+    auto* vrt = view->AddComponent<RectTransform>();
+    vrt->anchorMin = vrt->anchorMax = vrt->pivot = {0, 0};
+    vrt->anchoredPosition = {100, 100};
+    vrt->sizeDelta = {200, 200};
+    view->AddComponent<Image>();
+    view->AddComponent<RectMask2D>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    auto* content = GameObject::Create("Content");
+    content->transform().SetParent(&view->transform());
+    auto* crt = content->AddComponent<RectTransform>();
+    crt->anchorMin = crt->anchorMax = crt->pivot = {0, 1};
+    crt->sizeDelta = {200, 600};
+    scroll->content.Reset(crt);
+    scroll->horizontal = false;
+    // A button in the content, 200..250 below its top: just under the viewport until scrolled.
+    Button* deep = MakeButton("Deep", 0, -250, 200, 50, content);
+    deep->GetComponent<RectTransform>()->anchorMin = deep->GetComponent<RectTransform>()->anchorMax = {0, 1};
+    EXPECT_NEAR(scroll->normalizedPosition().y, 1, 1e-4f) << "at the top";
+
+    ClickAt(150, 75);  // on the button, but outside the mask
+    EXPECT_TRUE(clicks.empty());
+
+    // Drag up by 100 pixels: the content moves up, the button comes into view.
+    Input::SetMousePosition({150, 120, 0});
+    Input::SetKey(KeyCode::Mouse0, true);
+    scope.Frames(1);
+    Input::SetMousePosition({150, 220, 0});
+    scope.Frames(1);
+    Input::SetKey(KeyCode::Mouse0, false);
+    scope.Frames(1);
+    EXPECT_NEAR(crt->canvasRect().yMax(), 400, 1e-3f);
+    EXPECT_NEAR(scroll->normalizedPosition().y, 0.75f, 1e-4f);
+    ClickAt(150, 175);  // the button is now at 150..200
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Deep"}));
+
+    scroll->OnDrag({0, 5000});  // far past the end: clamped to the bottom of the content
+    EXPECT_NEAR(crt->canvasRect().y, 100, 1e-3f);
+    EXPECT_NEAR(scroll->normalizedPosition().y, 0, 1e-4f);
 }
