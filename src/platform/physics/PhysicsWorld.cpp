@@ -1159,7 +1159,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, Query q,
-                              RaycastHit& hit) {
+                              RaycastHit& hit, const Rigidbody* ignore) {
     Sync();
     const Vector3 d = dir.normalized();
     if (Same(d, Vector3::zero()) || !(maxDistance > 0) || !(radius > 0)) return false;
@@ -1167,7 +1167,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), BT(origin));
     const btTransform to(btQuaternion::getIdentity(), BT(origin + d * len));
-    ClosestSweep cb({q.mask, q.triggers, nullptr});
+    ClosestSweep cb({q.mask, q.triggers, ignore});
     world_->convexSweepTest(&sphere, from, to, cb);
     if (!cb.collider) return false;
     FillHit(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * len);

@@ -164,7 +164,7 @@ public:
                  const Rigidbody* ignore = nullptr);
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& dir, float maxDistance, Query q);
     bool SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, Query q,
-                    RaycastHit& hit);
+                    RaycastHit& hit, const Rigidbody* ignore = nullptr);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, Query q);
     void CollectStaticTriangles(std::vector<Vector3>& verts, std::vector<int>& tris, int mask);
 
