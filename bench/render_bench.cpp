@@ -1,6 +1,7 @@
 // A city block grid: 2,000 buildings of 20 distinct meshes, drawn off-screen at 1280 x 720 on the
 // headless context, with and without instanced batching. Counters: draw calls and triangles of a
-// frame; the time is the wall time of a whole frame (issue + GPU finish under llvmpipe).
+// frame; the time is the wall time of a whole frame (issue + GPU finish under llvmpipe). A row
+// without buildings gives the fixed cost (clear, sky); rows at 320 x 180 show the draw-call share.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -52,7 +53,8 @@ void BM_CityGridFrame(benchmark::State& state) {
         return;
     }
     EngineScope scope;
-    Screen::SetSize(1280, 720);
+    const int w = static_cast<int>(state.range(2)), h = w * 9 / 16;
+    Screen::SetSize(w, h);
     auto meshes = MakeBuildingMeshes();
     auto* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
@@ -70,7 +72,7 @@ void BM_CityGridFrame(benchmark::State& state) {
     }
     RenderSystem& rs = RenderSystem::Get();
     rs.batching = state.range(0) != 0;
-    rs.SetOffscreenOutput(1280, 720);
+    rs.SetOffscreenOutput(w, h);
     rs.Render();  // uploads
     for (auto _ : state) rs.Render();
     const FrameStats& s = FrameStats::last();
@@ -80,7 +82,10 @@ void BM_CityGridFrame(benchmark::State& state) {
     rs.ClearOutput();
     rs.batching = true;
 }
-BENCHMARK(BM_CityGridFrame)->ArgNames({"batching", "buildings"})->Args({1, 2000})->Args({0, 2000})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CityGridFrame)->ArgNames({"batching", "buildings", "width"})
+    ->Args({1, 2000, 1280})->Args({0, 2000, 1280})->Args({1, 0, 1280})
+    // The same grid at a quarter of the size: with little to rasterise, what the draw calls cost.
+    ->Args({1, 2000, 320})->Args({0, 2000, 320})->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

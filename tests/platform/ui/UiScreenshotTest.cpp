@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/device/Screen.h"
+#include "platform/input/TouchController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Screenshot.h"
@@ -86,5 +87,36 @@ TEST(UiFrame, CanvasAndOnGuiDrawWhereTheyAreLaidOut) {
         for (int x = 20; x < 300; ++x) white += at(x, y)[0] > 200 && at(x, y)[1] > 200 && at(x, y)[2] > 200;
     EXPECT_GT(white, 200);
     Screenshot::Capture((std::filesystem::temp_directory_path() / "gp_ui_test.png").string(), error);
+    Screen::SetSize(1280, 720);
+}
+
+TEST(UiFrame, ShownTouchZonesAreDrawnHiddenOnesAreNot) {
+    std::string error;
+    if (!GraphicsContext::MakeHeadlessCurrent(error)) GTEST_SKIP() << error;
+    EngineScope scope;
+    Screen::SetSize(320, 180);  // a quarter of the reference
+    auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    auto* tc = GameObject::Create("Touch")->AddComponent<TouchController>();
+    TouchZone a, b;
+    a.rect = {0, 0, 400, 400};  // bottom-left, 100 x 100 pixels here
+    a.color = {1, 1, 1, 1};
+    b = a;
+    b.anchor = {1, 0};
+    b.rect = {-400, 0, 400, 400};  // bottom-right
+    tc->zones = {a, b};
+    tc->HideZone(1);
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Screenshot::CapturePixels(px, w, h, error)) << error;
+    auto red = [&](int x, int y) { return px[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; };
+    EXPECT_GT(red(50, 50), 200) << "zone 0 is shown";
+    EXPECT_LT(red(270, 50), 30) << "zone 1 is hidden";
+    tc->ShowZone(1);
+    tc->HideZone(0);
+    ASSERT_TRUE(Screenshot::CapturePixels(px, w, h, error)) << error;
+    EXPECT_LT(red(50, 50), 30);
+    EXPECT_GT(red(270, 50), 200);
     Screen::SetSize(1280, 720);
 }
