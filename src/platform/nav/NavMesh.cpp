@@ -5,6 +5,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Project.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/nav/NavWorld.h"
@@ -125,6 +127,19 @@ float NavMesh::GetAreaCost(int area) {
 void NavMesh::SetAreaCost(int area, float cost) {
     if (area < 0 || area > 15) return;
     Areas()[area].cost = std::max(cost, 1.0f);
+}
+
+std::shared_ptr<NavMeshData> NavMesh::BuildFromStaticColliders(int layerMask) {
+    if (!Engine::Exists()) return nullptr;
+    std::vector<Vector3> verts;
+    std::vector<int> tris;
+    Physics::CollectStaticTriangles(verts, tris, LayerMask(layerMask));
+    NavMeshGeometry geo;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) geo.AddTriangle(verts[tris[i]], verts[tris[i + 1]], verts[tris[i + 2]], 0);
+    auto data = NavMeshData::Build(geo, NavMeshBuildSettings{});
+    if (data) data->name = Engine::Get().activeScene().name + " (live colliders)";
+    SetNavMeshData(data);
+    return data;
 }
 
 void NavMesh::SetNavMeshData(std::shared_ptr<NavMeshData> data, Scene* scene) {

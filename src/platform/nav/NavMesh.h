@@ -47,6 +47,10 @@ public:
     static float GetAreaCost(int area);
     static void SetAreaCost(int area, float cost);
 
+    // Builds the active scene's mesh now from the live static colliders on the layers of `layerMask`
+    // (for scenes made in code, or after the static world changed), all of it area 0; installs and
+    // returns it (null when nothing is walkable).
+    static std::shared_ptr<NavMeshData> BuildFromStaticColliders(int layerMask = -1);
     // Installs `data` as the mesh of `scene` (null: the active scene); null data removes it.
     static void SetNavMeshData(std::shared_ptr<NavMeshData> data, Scene* scene = nullptr);
     static std::shared_ptr<NavMeshData> GetNavMeshData(Scene* scene = nullptr);

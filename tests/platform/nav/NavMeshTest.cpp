@@ -3,6 +3,10 @@
 
 #include "NavTestSupport.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 
 using nlohmann::json;
 
@@ -120,6 +124,22 @@ TEST(NavMeshData, SerializesAndReadsBackTheSameMesh) {
     EXPECT_EQ(NavMeshData::Deserialize(bytes), nullptr);
     // Builds are repeatable, whatever the thread timing.
     EXPECT_EQ(BuildScene(FloorScene())->Serialize(), d->Serialize());
+}
+
+TEST(NavMeshBuild, LiveStaticCollidersMakeTheMeshOfACodeMadeScene) {
+    EngineScope scope;
+    auto* ground = GameObject::Create("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {30, 1, 30};
+    auto* crate = GameObject::Create("Crate");  // a moving body is not ground
+    crate->transform().SetPosition({60, -0.5f, 0});
+    crate->AddComponent<BoxCollider>()->size = {30, 1, 30};
+    crate->AddComponent<Rigidbody>()->isKinematic = true;
+    scope.Frames(1);
+    ASSERT_NE(NavMesh::BuildFromStaticColliders(), nullptr);
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({5, 0.5f, 5}, hit, 1, 1));
+    EXPECT_FALSE(NavMesh::SamplePosition({60, 0.5f, 0}, hit, 1, NavMesh::AllAreas));
 }
 
 TEST(NavMeshQueries, WithoutAMeshNothingIsFound) {
