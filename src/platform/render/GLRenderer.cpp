@@ -344,7 +344,7 @@ struct GLRenderer::Impl {
         if (!t) return white;
         if (t->isRenderTarget()) {
             auto it = targets.find(t);
-            return it != targets.end() && it->second.live->object == t ? it->second.color : white;
+            return it != targets.end() && it->second.live && it->second.live->object == t ? it->second.color : white;
         }
         GpuTexture& g = textures[t];
         if (!g.live || g.live->object != t) {
@@ -555,8 +555,10 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
     Rect px;
     if (Texture* rt = camera.targetTexture.get()) {
         Impl::Target& t = I.targets[rt];
-        t.live = rt->liveBlock();
+        // A dead texture at the same address gets a fresh target.
+        if (t.live && t.live->object != rt) Impl::Free(t);
         Impl::MakeTarget(t, rt->width, rt->height, true);
+        t.live = rt->liveBlock();
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         px = camera.pixelRect();
     } else {

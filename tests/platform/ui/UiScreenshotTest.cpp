@@ -11,6 +11,8 @@
 #include "platform/input/TouchController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GUI.h"
@@ -118,5 +120,54 @@ TEST(UiFrame, ShownTouchZonesAreDrawnHiddenOnesAreNot) {
     ASSERT_TRUE(Screenshot::CapturePixels(px, w, h, error)) << error;
     EXPECT_LT(red(50, 50), 30);
     EXPECT_GT(red(270, 50), 200);
+    Screen::SetSize(1280, 720);
+}
+
+TEST(UiFrame, RenderTextureCameraShowsThroughAnImage) {
+    // The minimap arrangement: a top-down orthographic camera draws into a texture that a UI
+    // image shows on screen.
+    std::string error;
+    if (!GraphicsContext::MakeHeadlessCurrent(error)) GTEST_SKIP() << error;
+    EngineScope scope;
+    Screen::SetSize(320, 180);
+    auto* screenCam = GameObject::Create("Camera")->AddComponent<Camera>();
+    screenCam->clearFlags = CameraClearFlags::SolidColor;
+    screenCam->backgroundColor = Color::black();
+    screenCam->transform().SetPosition({0, 0, -100});  // sees nothing
+    RenderTexture rt(64, 64);
+    auto* mapCamGo = GameObject::Create("MapCamera");
+    mapCamGo->transform().SetPosition({50, 30, 50});
+    mapCamGo->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    auto* mapCam = mapCamGo->AddComponent<Camera>();
+    mapCam->orthographic = true;
+    mapCam->orthographicSize = 10;
+    mapCam->clearFlags = CameraClearFlags::SolidColor;
+    mapCam->backgroundColor = {0, 0, 1, 1};
+    mapCam->targetTexture.Reset(&rt);
+    auto* marker = GameObject::Create("Marker");
+    marker->transform().SetPosition({50, 0, 55});  // north of the map centre: upper half of the map
+    marker->transform().SetLocalScale({4, 1, 4});
+    auto* mr = marker->AddComponent<MeshRenderer>();
+    mr->color = {1, 0, 0, 1};
+    mr->material.Reset();
+    Material unlit;
+    unlit.unlit = true;
+    unlit.color = {1, 0, 0, 1};
+    mr->material.Reset(&unlit);
+    auto* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    Put(canvas, "Map", {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject().AddComponent<Image>()->sprite.Reset(Sprite::Create(&rt));
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Screenshot::CapturePixels(px, w, h, error)) << error;
+    auto at = [&](int x, int y) {
+        const unsigned char* p = &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // Map centre (50, 50) is the screen centre; the marker 5 m north is half of the upper half up
+    // (orthographic size 10): viewport y 0.75, pixel row 135.
+    EXPECT_GT(at(160, 135)[0], 200) << "the marker, seen through the map texture";
+    EXPECT_GT(at(20, 20)[2], 200) << "the map camera's background";
+    EXPECT_LT(at(160, 90 - 40)[0], 30) << "south of the centre is empty";
     Screen::SetSize(1280, 720);
 }
