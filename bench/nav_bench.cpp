@@ -162,7 +162,7 @@ void BM_CrowdStep300Raw(benchmark::State& state) {
         p.height = 2;
         p.maxAcceleration = 8;
         p.maxSpeed = 3.5f;
-        p.collisionQueryRange = 6;
+        p.collisionQueryRange = 4;
         p.pathOptimizationRange = 15;
         p.separationWeight = 2;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |

@@ -78,7 +78,7 @@ bool NavMeshAgent::Attach(NavWorld* world) {
     p.height = height;
     p.maxAcceleration = acceleration;
     p.maxSpeed = speed;
-    p.collisionQueryRange = std::max(radius * 12.0f, 4.0f);
+    p.collisionQueryRange = std::max(radius * 8.0f, 3.0f);
     p.pathOptimizationRange = radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
@@ -250,7 +250,7 @@ void NavMeshAgent::PushParams() {
     p.maxAcceleration = acceleration;
     p.radius = radius;
     p.height = height;
-    p.collisionQueryRange = std::max(radius * 12.0f, 4.0f);
+    p.collisionQueryRange = std::max(radius * 8.0f, 3.0f);
     p.pathOptimizationRange = radius * 30.0f;
     p.obstacleAvoidanceType =
         static_cast<unsigned char>(std::clamp(static_cast<int>(obstacleAvoidanceType) - 1, 0, 3));
@@ -305,17 +305,24 @@ void NavMeshAgent::PostStep(float dt) {
             applied_.speed = -1;
         }
     }
-    Vector3 pos = FromDt(ag->npos);
-    if (updatePosition) {
-        transform().SetPosition(pos + Vector3(0, baseOffset, 0));
-        lastWritten_ = transform().position();
-    }
+    Vector3 pos = FromDt(ag->npos) + Vector3(0, baseOffset, 0);
+    Quaternion rot;
+    bool turn = false;
     if (updateRotation) {
         Vector3 v = FromDt(ag->vel);
         v.y = 0;
         if (v.sqrMagnitude() > 1e-4f) {
             Quaternion want = Quaternion::LookRotation(v.normalized());
-            transform().SetRotation(Quaternion::RotateTowards(transform().rotation(), want, angularSpeed * dt));
+            rot = Quaternion::RotateTowards(transform().rotation(), want, angularSpeed * dt);
+            turn = true;
         }
     }
+    if (updatePosition && turn) {
+        transform().SetPositionAndRotation(pos, rot);
+    } else if (updatePosition) {
+        transform().SetPosition(pos);
+    } else if (turn) {
+        transform().SetRotation(rot);
+    }
+    if (updatePosition) lastWritten_ = pos;
 }

@@ -107,17 +107,15 @@ void NavSystem::AnimationStep() {
     std::erase(obstacles_, nullptr);
     float dt = Time::deltaTime;
     if (worlds_.empty() || dt <= 0) return;
-    // Copies: an agent's hooks may enable or disable others while we go.
-    auto agents = agents_;
-    for (auto* o : std::vector<NavMeshObstacle*>(obstacles_))
+    // No game code runs in here, so the lists cannot change while we go.
+    for (auto* o : obstacles_)
         if (o && o->isActiveAndEnabled()) o->PreStep(WorldOf(o->gameObject().scene()));
-    for (auto* a : agents)
+    for (auto* a : agents_)
         if (a && a->isActiveAndEnabled()) a->PreStep(WorldOf(a->gameObject().scene()));
     auto t0 = std::chrono::steady_clock::now();
     for (auto& [scene, w] : worlds_)
         if (w->crowd && w->crowd->getAgentCount() > 0) w->crowd->update(dt, nullptr);
     lastCrowdSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    for (auto* a : agents)
-        if (a && std::find(agents_.begin(), agents_.end(), a) != agents_.end() && a->isActiveAndEnabled())
-            a->PostStep(dt);
+    for (auto* a : agents_)
+        if (a && a->isActiveAndEnabled()) a->PostStep(dt);
 }
