@@ -127,6 +127,46 @@ TEST_F(PhysicsTest, FallingBoxCollidesWithGroundWithContactData) {
     EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f);
 }
 
+TEST_F(PhysicsTest, ContactsReachTheChildColliderAndItsBodysObject) {
+    Physics::gravity = Vector3::zero();
+    // A kinematic hero with a fist volume on a child; a crate body with a bumper on a child.
+    Rigidbody* hero = DynamicBox("Hero", {0, 0, 0});
+    hero->isKinematic = true;
+    hero->gameObject().AddComponent<ContactLog>();
+    GameObject* fist = Make("Fist", {0, 0, 1});
+    fist->transform().SetParent(&hero->transform());
+    fist->AddComponent<SphereCollider>()->radius = 0.2f;
+    fist->GetComponent<SphereCollider>()->isTrigger = true;
+    fist->AddComponent<ContactLog>();
+    Rigidbody* crate = DynamicBox("Crate", {0, 0, 4});
+    crate->gameObject().AddComponent<ContactLog>();
+    GameObject* bumper = Make("Bumper", {0, 0, 3.2f});
+    bumper->transform().SetParent(&crate->transform());
+    bumper->AddComponent<BoxCollider>()->size = {1, 1, 0.4f};
+    Steps(2);
+    EXPECT_TRUE(ContactLog::lines().empty());
+    // The fist reaches the bumper: the fist's object and the hero's object hear it, and so does
+    // the crate's object (the bumper has no behaviour of its own).
+    hero->MovePosition({0, 0, 1.9f});
+    Steps(2);
+    EXPECT_EQ(Lines("Fist:TriggerEnter:Bumper").size(), 1u);
+    EXPECT_EQ(Lines("Hero:TriggerEnter:Bumper").size(), 1u);
+    EXPECT_EQ(Lines("Crate:TriggerEnter:Fist").size(), 1u);
+    // The hero's own box then hits the bumper: a collision naming the child and the crate's body.
+    ContactLog::lines().clear();
+    for (int i = 1; i <= 8; ++i) {  // the hero's front reaches the bumper's back (z = 3) at i = 6
+        hero->MovePosition({0, 0, 1.9f + 0.1f * static_cast<float>(i)});
+        Steps(1);
+    }
+    ASSERT_EQ(Lines("Hero:CollisionEnter:Bumper").size(), 1u);
+    const Collision& c = hero->GetComponent<ContactLog>()->lastCollision;
+    EXPECT_EQ(&c.collider->gameObject(), bumper);
+    EXPECT_EQ(c.rigidbody, crate);
+    EXPECT_EQ(c.gameObject, &crate->gameObject());
+    EXPECT_EQ(Lines("Crate:CollisionEnter:Hero").size(), 1u);
+    EXPECT_GT(crate->velocity.z, 0.5f);
+}
+
 TEST_F(PhysicsTest, CollisionMatrixLetsIgnoredLayersPass) {
     Layers::SetCollide(9, 16, false);
     StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20}, 9);
