@@ -90,4 +90,25 @@ TEST_F(TimelineFixture, HoldStopsAtTheEndAndLoopStartsOver) {
     EXPECT_EQ(probe->cues.size(), 2u);  // once per pass
 }
 
+TEST_F(TimelineFixture, AnimationTrackPlaysTheStateOnce) {
+    auto ctrl = AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"defaultState": "Idle", "states": [
+        {"name": "Idle", "loop": true}, {"name": "Wave", "length": 1, "loop": true}]}]})"), "cut.json");
+    GameObject* actor = GameObject::Create("Actor");
+    auto* anim = actor->AddComponent<Animator>();
+    anim->SetController(ctrl.get());
+    TimelineTrack play;
+    play.kind = TimelineTrackKind::Animation;
+    play.target.Reset(actor);
+    play.start = 0.3f;
+    play.state = "Wave";
+    tl->tracks.push_back(play);
+    scope.Frames(2, 0.1f);
+    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Idle");
+    scope.Frames(2, 0.1f);
+    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Wave");
+    scope.Frames(5, 0.1f);
+    // Not restarted on later steps: the state's time runs on.
+    EXPECT_GT(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.4f);
+}
+
 }  // namespace

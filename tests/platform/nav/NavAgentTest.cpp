@@ -32,7 +32,10 @@ TEST_F(AgentFixture, ReachesItsDestinationAndStopsAtTheStoppingDistance) {
     a->stoppingDistance = 2;
     ASSERT_TRUE(a->SetDestination({10, 0, 0}));
     EXPECT_TRUE(a->hasPath());
+    EXPECT_TRUE(a->pathPending());  // searched in the next crowd step
+    EXPECT_EQ(a->remainingDistance(), Mathf::Infinity);
     Run(0.5f);
+    EXPECT_FALSE(a->pathPending());
     EXPECT_NEAR(a->remainingDistance(), 20 - Vector3::Distance(a->transform().position(), {-10, 0, 0}), 0.2f);
     EXPECT_GT(a->velocity().magnitude(), 1.0f);
     EXPECT_NEAR(a->desiredVelocity().magnitude(), a->speed, 0.5f);
