@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/device/QualitySettings.h"
 #include "platform/device/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameStats.h"
@@ -53,6 +55,10 @@ void BM_CityGridFrame(benchmark::State& state) {
         return;
     }
     EngineScope scope;
+    // The whole grid is drawn: a draw distance beyond its far corner.
+    QualitySettings::Configure(
+        nlohmann::json{{"qualityLevels", {{{"name", "Bench"}, {"drawDistance", 5000}, {"resolutionScale", 1}}}}}, "bench");
+    QualitySettings::SetQualityLevel(0);
     const int w = static_cast<int>(state.range(2)), h = w * 9 / 16;
     Screen::SetSize(w, h);
     auto meshes = MakeBuildingMeshes();
@@ -81,6 +87,7 @@ void BM_CityGridFrame(benchmark::State& state) {
     state.counters["renderers"] = s.renderers;
     rs.ClearOutput();
     rs.batching = true;
+    QualitySettings::ResetToDefaults();
 }
 BENCHMARK(BM_CityGridFrame)->ArgNames({"batching", "buildings", "width"})
     ->Args({1, 2000, 1280})->Args({0, 2000, 1280})->Args({1, 0, 1280})

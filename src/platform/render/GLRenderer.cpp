@@ -263,6 +263,9 @@ struct GLRenderer::Impl {
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::unordered_map<const Texture*, Target> targets;
     Target offscreen;
+    Target scaled;  // the 3D scene below full resolution (quality levels)
+    bool useScaled = false, resolved = false;
+    int sceneW = 0, sceneH = 0;
     GLuint white = 0;
     Frame frame;
     int framesSinceCollect = 0;
@@ -300,6 +303,7 @@ struct GLRenderer::Impl {
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.tex);
         for (auto& [k, t] : targets) Free(t);
         Free(offscreen);
+        Free(scaled);
         glDeleteTextures(1, &white);
         glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &flatVbo);
@@ -422,6 +426,23 @@ struct GLRenderer::Impl {
         return ok;
     }
 
+    // Where the cameras draw: the scaled-down scene target or the output itself.
+    void BindScene() {
+        if (useScaled) glBindFramebuffer(GL_FRAMEBUFFER, scaled.fbo);
+        else BindScreen();
+    }
+
+    // Scales the scene target up into the output, once per frame, before the flat overlay.
+    void ResolveScene() {
+        if (!useScaled || resolved) return;
+        resolved = true;
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
     void BindScreen() {
         if (frame.framebuffer == kOffscreen) {
             MakeTarget(offscreen, frame.width, frame.height, true);
@@ -534,20 +555,36 @@ GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
 GLRenderer::~GLRenderer() = default;
 
 void GLRenderer::BeginFrame(const Frame& frame, FrameStats& stats) {
-    impl_->frame = frame;
-    impl_->Collect();
-    impl_->BindScreen();
-    glViewport(0, 0, frame.width, frame.height);
+    Impl& I = *impl_;
+    I.frame = frame;
+    I.Collect();
+    const float scale = std::clamp(frame.resolutionScale, 0.1f, 1.0f);
+    I.useScaled = frame.framebuffer == kDefaultFramebuffer && scale < 0.999f;
+    I.resolved = false;
+    I.sceneW = I.useScaled ? std::max(1, static_cast<int>(frame.width * scale)) : frame.width;
+    I.sceneH = I.useScaled ? std::max(1, static_cast<int>(frame.height * scale)) : frame.height;
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
+    if (I.useScaled) {
+        Impl::MakeTarget(I.scaled, I.sceneW, I.sceneH, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, I.scaled.fbo);
+        glViewport(0, 0, I.sceneW, I.sceneH);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    I.BindScreen();
+    glViewport(0, 0, frame.width, frame.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    I.BindScene();
     (void)stats;
 }
 
 void GLRenderer::ClearToSky() {
     // No screen camera: the sky seen level, so an empty scene is not a black hole.
-    const Matrix4x4 vp = Matrix4x4::Perspective(60, static_cast<float>(impl_->frame.width) / std::max(1, impl_->frame.height), 0.3f, 1000);
-    impl_->DrawSky(vp);
+    Impl& I = *impl_;
+    I.BindScene();
+    glViewport(0, 0, I.sceneW, I.sceneH);
+    const Matrix4x4 vp = Matrix4x4::Perspective(60, static_cast<float>(I.sceneW) / std::max(1, I.sceneH), 0.3f, 1000);
+    I.DrawSky(vp);
 }
 
 void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& stats) {
@@ -562,11 +599,11 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         px = camera.pixelRect();
     } else {
-        I.BindScreen();
+        I.BindScene();
         // The camera's rect of the output (which may differ from Screen when a window is resized
         // between frames).
-        px = {camera.rect.x * I.frame.width, camera.rect.y * I.frame.height, camera.rect.width * I.frame.width,
-              camera.rect.height * I.frame.height};
+        px = {camera.rect.x * I.sceneW, camera.rect.y * I.sceneH, camera.rect.width * I.sceneW,
+              camera.rect.height * I.sceneH};
     }
     const GLint x = static_cast<GLint>(px.x), y = static_cast<GLint>(px.y);
     const GLsizei w = std::max(1, static_cast<int>(px.width)), h = std::max(1, static_cast<int>(px.height));
@@ -634,6 +671,7 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         const Vector3 center = world.MultiplyPoint3x4(lb.center);
         const float radius = lb.extents.magnitude() * std::sqrt(std::max(sx, std::max(sy, sz)));
         if (!SphereVisible(planes, center, radius)) continue;
+        if (I.frame.drawDistance > 0 && (center - camPos).magnitude() - radius > I.frame.drawDistance) continue;
         const Material& m = r->drawnMaterial();
         groups[{m.color.a < 0.999f, mesh, m.mainTexture.get(), m.unlit}].push_back(
             {r, mesh, &m, (center - camPos).sqrMagnitude(), &world});
@@ -784,6 +822,7 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
 
 void GLRenderer::DrawScreenBatch(const ScreenBatch& batch, FrameStats& stats) {
     Impl& I = *impl_;
+    I.ResolveScene();
     if (batch.commands().empty()) return;
     I.BindScreen();
     const int w = I.frame.width, h = I.frame.height;
@@ -826,6 +865,7 @@ void GLRenderer::DrawScreenBatch(const ScreenBatch& batch, FrameStats& stats) {
 }
 
 void GLRenderer::EndFrame() {
+    impl_->ResolveScene();
     if (impl_->frame.framebuffer == kOffscreen) glFinish();
 }
 

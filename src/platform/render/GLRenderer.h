@@ -22,6 +22,8 @@ public:
         int framebuffer = kOffscreen;
         int width = 1280, height = 720;
         bool batching = true;
+        float resolutionScale = 1;  // window output: the 3D scene is drawn this much smaller, then scaled up
+        float drawDistance = 0;     // renderers farther than this from the camera are skipped (0: no limit)
     };
 
     GLRenderer();

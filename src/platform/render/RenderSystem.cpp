@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/core/GameObject.h"
+#include "platform/device/QualitySettings.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/GLRenderer.h"
@@ -89,6 +90,11 @@ void RenderSystem::Render() {
     frame.width = outWidth_;
     frame.height = outHeight_;
     frame.batching = batching;
+    // The quality level: draw distance everywhere, resolution scale for the window only (a
+    // screenshot is always full size).
+    const QualityLevel& q = QualitySettings::current();
+    frame.drawDistance = q.drawDistance;
+    frame.resolutionScale = outputKind_ == Output::Window ? q.resolutionScale : 1.0f;
     gl_->BeginFrame(frame, stats);
 
     std::vector<Camera*> cams = Camera::allCameras();

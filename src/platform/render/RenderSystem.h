@@ -4,6 +4,9 @@
 // one ScreenBatch. Components register here on enable; the system joins the running engine on the
 // first registration, so a fresh engine (each test) gets it again without any set-up.
 //
+// The quality level (QualitySettings) applies each frame: renderers beyond its draw distance are
+// skipped, and a window draws the 3D scene at its resolution scale (the overlay stays sharp).
+//
 // Output: a window's framebuffer or, headless, an off-screen target of Screen::width x height on an
 // EGL surfaceless context. With no GL context current, Render does nothing and the ray helpers and
 // component lists still work.

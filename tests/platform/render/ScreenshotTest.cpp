@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/device/QualitySettings.h"
 #include "platform/device/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameStats.h"
@@ -162,4 +163,17 @@ TEST_F(HeadlessFrame, TextureOffsetSetAtRunTimeAndLinesShow) {
     EXPECT_GT(p.g, 200);
     EXPECT_LT(p.r, 50);
     quad->material.Reset();
+}
+
+TEST_F(HeadlessFrame, QualityDrawDistanceSkipsFarRenderers) {
+    Put("Cube", {-2, 1, 0}, {1, 0, 0});
+    MeshRenderer* far = Put("Cube", {0, 1, 400}, {0, 1, 0});
+    far->transform().SetLocalScale({60, 60, 60});
+    QualitySettings::SetQualityLevel(0);  // built-in low: 150 m
+    Grab();
+    EXPECT_EQ(FrameStats::last().renderers, 1);
+    QualitySettings::SetQualityLevel(2);  // high: 600 m
+    Grab();
+    EXPECT_EQ(FrameStats::last().renderers, 2);
+    QualitySettings::SetQualityLevel(1);
 }
