@@ -2,6 +2,11 @@
 // Base of the colliders. A collider moves with the nearest Rigidbody on its object or above it;
 // without one it is static world geometry. Triggers report OnTriggerEnter/Stay/Exit instead of
 // colliding; a trigger pair needs a body (kinematic counts) on one side, a collision a dynamic one.
+// Contacts go to every behaviour (disabled ones too) on the collider's object and on its body's
+// object, after the step: enter in the step after the colliders first meet (pairs are found at the
+// start of a step), stay every step, exit in the step they part, or at once when a collider is
+// disabled, deactivated or destroyed while touching. Changes to the shape fields, isTrigger and the
+// object's layer take effect at the next step.
 #include <memory>
 
 #include "platform/core/Engine.h"

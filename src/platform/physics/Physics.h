@@ -4,6 +4,8 @@
 // Layers and the collision matrix come from content/project.json (see Layers). Whether queries see
 // trigger volumes is the project setting "queriesHitTriggers" (default true), overridden per call
 // by QueryTriggerInteraction. A query never reports a convex collider its start point lies inside.
+// The default mask is every layer but "Ignore Raycast" (2). Queries see the poses of the last physics
+// step (an object moved by code since is found where it was) and the colliders enabled since.
 #include <limits>
 #include <vector>
 

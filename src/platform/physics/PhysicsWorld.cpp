@@ -973,6 +973,8 @@ void PhysicsWorld::BuildContacts() {
                     p.b = b;
                     p.trigger = trigger;
                     p.id = nextPairId_++;
+                    ++a->state().pairs;
+                    ++b->state().pairs;
                 }
                 if (p.stamp == stamp_) {
                     pair = &p;  // already seen this step (another manifold of the same colliders)
@@ -1017,6 +1019,7 @@ void PhysicsWorld::BuildContacts() {
     std::unordered_map<uint64_t, Pair> ended;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->second.stamp != stamp_) {
+            Forget(it->second);
             events.push_back({it->first, it->second.id, Phase::Exit});
             it->second.ab.contacts.clear();
             it->second.ba.contacts.clear();
@@ -1090,11 +1093,18 @@ void PhysicsWorld::DeliverPair(const Pair& p, Phase phase) {
     }
 }
 
+void PhysicsWorld::Forget(Pair& p) {
+    if (Collider* a = p.a.get()) --a->state().pairs;
+    if (Collider* b = p.b.get()) --b->state().pairs;
+}
+
 void PhysicsWorld::EndPairsOf(const Collider& c) {
+    if (c.state().pairs <= 0) return;
     std::vector<Event> events;
     std::unordered_map<uint64_t, Pair> ended;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->second.a.get() == &c || it->second.b.get() == &c) {
+            Forget(it->second);
             events.push_back({it->first, it->second.id, Phase::Exit});
             it->second.ab.contacts.clear();
             it->second.ba.contacts.clear();

@@ -55,6 +55,7 @@ struct ColliderState {
     size_t index = 0;
     size_t hookCount = ~size_t(0);  // contact hooks of the object's behaviours, cached
     uint32_t hooks = 0;
+    int pairs = 0;  // touching pairs it is in
 };
 
 // How a query sees objects: layers, triggers, and a body to look through.
@@ -211,6 +212,7 @@ private:
     void BuildContacts();
     void Dispatch(const std::vector<Event>& events, std::unordered_map<uint64_t, Pair>* ended);
     void EndPairsOf(const Collider& c);
+    static void Forget(Pair& p);
     void DeliverPair(const Pair& p, Phase phase);
     static uint32_t HooksOf(Collider& c);
     static uint32_t HooksOf(Rigidbody& b);
