@@ -241,25 +241,26 @@ struct Controller {
     json ToJson() const { return {{"parameters", params}, {"layers", layers}}; }
 };
 
+// On foot: "Grounded" blends idle, walk and run by "Forward" (and is the state the character mover
+// checks before a jump), with crouching and airborne states beside it.
 void Locomotion(Controller& c, const std::string& idle = "Grounded") {
     c.Floats({"Forward", "Turn", "Jump", "JumpLeg"});
     c.Bools({"Crouch"});
     c.Param("OnGround", "bool", 1);
-    c.onFoot = {idle, "Walk", "Run", "Crouching"};
-    c.State(idle, "idle", 3, true);
-    c.State("Walk", "walk", 1, true, {{"speedParameter", "Forward"}, {"speed", 1.6}, {"rootVelocity", {0, 0, 1.4}}});
-    c.State("Run", "run", 0.6f, true, {{"rootVelocity", {0, 0, 5}}});
-    c.State("Crouching", "crouch", 1, true);
+    c.onFoot = {idle, "Crouching"};
+    c.State(idle, "", 1, true,
+            {{"blend",
+              {{"parameter", "Forward"},
+               {"motions", json::array({{{"threshold", 0}, {"pose", "poses/idle.json"}, {"length", 3}},
+                                        {{"threshold", 0.5}, {"pose", "poses/walk.json"}, {"length", 1},
+                                         {"rootVelocity", {0, 0, 1.5}}},
+                                        {{"threshold", 1}, {"pose", "poses/run.json"}, {"length", 0.6},
+                                         {"rootVelocity", {0, 0, 5}}}})}}}});
+    c.State("Crouching", "crouch", 1, true, {{"rootVelocity", {0, 0, 0.8}}, {"speedParameter", "Forward"}});
     c.State("Airborne", "airborne", 1, true);
-    c.T(idle, "Walk", json::array({Controller::Cond("Forward", "Greater", 0.1f)}), 0.2f);
-    c.T("Walk", idle, json::array({Controller::Cond("Forward", "Less", 0.05f)}), 0.2f);
-    c.T("Walk", "Run", json::array({Controller::Cond("Forward", "Greater", 0.75f)}), 0.2f);
-    c.T("Run", "Walk", json::array({Controller::Cond("Forward", "Less", 0.7f)}), 0.2f);
-    for (const char* s : {"Walk", "Run"}) c.T(s, "Crouching", json::array({Controller::Cond("Crouch", "If")}), 0.2f);
     c.T(idle, "Crouching", json::array({Controller::Cond("Crouch", "If")}), 0.2f);
     c.T("Crouching", idle, json::array({Controller::Cond("Crouch", "IfNot")}), 0.2f);
-    for (const char* s : {"Walk", "Run", "Crouching"})
-        c.T(s, "Airborne", json::array({Controller::Cond("OnGround", "IfNot")}), 0.1f);
+    for (const char* s : {"Crouching"}) c.T(s, "Airborne", json::array({Controller::Cond("OnGround", "IfNot")}), 0.1f);
     c.T(idle, "Airborne", json::array({Controller::Cond("OnGround", "IfNot")}), 0.1f);
     c.T("Airborne", idle, json::array({Controller::Cond("OnGround", "If")}), 0.1f);
 }
@@ -290,7 +291,6 @@ json Hero() {
                 "Land", "Idle", "Run", "RoofClimb", "MoveUp", "StartJump", "EndJump", "GetHit", "HitDown", "CharToCar",
                 "IsMiniGunReload", "ThrowBall", "BaseBallIdle", "IsThrowMagicBall", "IsThrowMagicLaser",
                 "IsAreaMagicAttack_1", "IsAreaMagicAttack_2"});
-    c.T("Walk", "Run", json::array({Controller::Cond("isRunFast", "If")}), 0.1f);  // sprinting
     c.WhileBool("Punch", "punch", 0.7f, false, "isPunch", "Grounded");
     c.WhileBool("Punch2", "punch2", 0.7f, false, "isPunch2", "Grounded");
     c.WhileBool("Kick", "kick", 0.9f, false, "isKick", "Grounded");
@@ -333,6 +333,7 @@ json Hero() {
     c.T("Right Turn", "Grounded", json::array({Controller::Cond("RightTurnOff", "If")}), 0.2f);
     c.OnTrigger("Land", "land", 0.5f, "Land", "Grounded");
     c.T("Any", "Grounded", json::array({Controller::Cond("Idle", "If")}), 0.2f);
+    c.State("Run", "run", 0.6f, true, {{"rootVelocity", {0, 0, 5}}});
     c.T("Any", "Run", json::array({Controller::Cond("Run", "If")}), 0.2f);
     // Take-down, transformation, ball throw and magic.
     c.OnTrigger("Stealth", "stealth_takedown", 2.5f, "Stealth", "Grounded");

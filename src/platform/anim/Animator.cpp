@@ -177,6 +177,45 @@ struct AnimatorRuntime {
         return rate;
     }
 
+    // What a state plays now: for a blend, the two motions around the parameter and the weight of
+    // the second; otherwise its own pose.
+    struct Play {
+        const PoseClip* a = nullptr;
+        const PoseClip* b = nullptr;
+        float u = 0;
+        float length = 1;
+        Vector3 root{};
+    };
+    Play Evaluate(const Ctrl::State& st) const {
+        Play p;
+        if (st.motions.empty()) {
+            p.a = st.pose;
+            p.length = st.length;
+            p.root = st.rootVelocity;
+            return p;
+        }
+        float v = Value(st.blendParameter);
+        auto& m = st.motions;
+        size_t hi = 0;
+        while (hi < m.size() && m[hi].threshold < v) ++hi;
+        if (hi == 0 || hi == m.size()) {
+            auto& only = m[hi == 0 ? 0 : m.size() - 1];
+            p.a = only.pose;
+            p.length = only.length;
+            p.root = only.rootVelocity;
+            return p;
+        }
+        auto& lo = m[hi - 1];
+        auto& up = m[hi];
+        float span = up.threshold - lo.threshold;
+        p.u = span > 0 ? (v - lo.threshold) / span : 0;
+        p.a = lo.pose;
+        p.b = up.pose;
+        p.length = lo.length + (up.length - lo.length) * p.u;
+        p.root = Vector3::LerpUnclamped(lo.rootVelocity, up.rootVelocity, p.u);
+        return p;
+    }
+
     AnimatorStateInfo Info(int layer, int s, float t) const {
         AnimatorStateInfo info;
         if (!ctrl) return info;
@@ -186,7 +225,7 @@ struct AnimatorRuntime {
         info.shortNameHash = st.nameHash;
         info.fullPathHash = Animator::StringToHash(ctrl->layers[layer].name + "." + st.name);
         info.normalizedTime = t;
-        info.length = st.length;
+        info.length = Evaluate(st).length;
         info.speed = st.speed;
         info.loop = st.loop;
         return info;
@@ -312,25 +351,27 @@ struct AnimatorRuntime {
         const auto& lay = ctrl->layers[layer];
         auto& st = StateOf(layer, L.cur);
         float from = L.t;
-        L.t += dt * StateRate(st) / st.length;
+        const Play cp = Evaluate(st);
+        L.t += dt * StateRate(st) / cp.length;
         bool fresh = L.fresh;
         L.fresh = false;
         Events(layer, L.cur, from, L.t, fresh);
         if (layer == 0 && L.next < 0) {
-            rootMove += st.rootVelocity * (dt * StateRate(st));
+            rootMove += cp.root * (dt * StateRate(st));
             rootTurn += st.rootAngularVelocity * dt * StateRate(st);
         }
         if (L.next >= 0) {
             auto& nx = StateOf(layer, L.next);
             float nfrom = L.nextT;
-            L.nextT += dt * StateRate(nx) / nx.length;
+            const Play np = Evaluate(nx);
+            L.nextT += dt * StateRate(nx) / np.length;
             bool nfresh = L.nextFresh;
             L.nextFresh = false;
             Events(layer, L.next, nfrom, L.nextT, nfresh);
             L.elapsed += dt;
             float u = L.duration > 0 ? std::clamp(L.elapsed / L.duration, 0.0f, 1.0f) : 1.0f;
             if (layer == 0) {
-                rootMove += (st.rootVelocity * (1 - u) * StateRate(st) + nx.rootVelocity * u * StateRate(nx)) * dt;
+                rootMove += (cp.root * (1 - u) * StateRate(st) + np.root * u * StateRate(nx)) * dt;
                 rootTurn += (st.rootAngularVelocity * (1 - u) + nx.rootAngularVelocity * u) * dt;
             }
             for (auto& b : L.behaviours[L.next]) b->OnStateUpdate(owner, Info(layer, L.next, L.nextT), layer);
@@ -400,6 +441,32 @@ struct AnimatorRuntime {
         }
     }
 
+    void AccumulateState(std::vector<Sample>& out, const Ctrl::State& st, float t, float w) {
+        Play p = Evaluate(st);
+        if (!p.b) {
+            Accumulate(out, p.a, st, t, w);
+            return;
+        }
+        // The blend of the two motions, then that blend weighed into what is there already.
+        std::vector<Sample> mix(bones.size());
+        Accumulate(mix, p.a, st, t, 1.0f);
+        Accumulate(mix, p.b, st, t, p.u);
+        if (out.size() < mix.size()) out.resize(mix.size());
+        if (mix.size() < bones.size()) mix.resize(bones.size());
+        for (size_t b = 0; b < mix.size(); ++b) {
+            if (!mix[b].touched) continue;
+            auto& d = out[b];
+            if (!d.touched) {
+                d.touched = true;
+                d.rot = Quaternion::Slerp(bones[b].restRot, mix[b].rot, w);
+                d.pos = Vector3::Lerp(bones[b].restPos, mix[b].pos, w);
+            } else {
+                d.rot = Quaternion::Slerp(d.rot, mix[b].rot, w);
+                d.pos = Vector3::Lerp(d.pos, mix[b].pos, w);
+            }
+        }
+    }
+
     void WritePose() {
         scratch.assign(bones.size(), Sample{});
         for (size_t l = 0; l < layers.size(); ++l) {
@@ -408,11 +475,11 @@ struct AnimatorRuntime {
             if (w <= 0) continue;
             layerScratch.assign(bones.size(), Sample{});
             auto& cur = StateOf(static_cast<int>(l), L.cur);
-            Accumulate(layerScratch, cur.pose, cur, L.t, 1.0f);
+            AccumulateState(layerScratch, cur, L.t, 1.0f);
             if (L.next >= 0) {
                 auto& nx = StateOf(static_cast<int>(l), L.next);
                 float u = L.duration > 0 ? std::clamp(L.elapsed / L.duration, 0.0f, 1.0f) : 1.0f;
-                Accumulate(layerScratch, nx.pose, nx, L.nextT, u);
+                AccumulateState(layerScratch, nx, L.nextT, u);
             }
             if (scratch.size() < bones.size()) scratch.resize(bones.size());
             for (size_t b = 0; b < layerScratch.size(); ++b) {

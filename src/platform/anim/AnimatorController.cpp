@@ -136,6 +136,28 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 if (auto pose = sj.find("pose"); pose != sj.end() && pose->is_string()) {
                     s.pose = Assets::Load<PoseClip>(pose->get<std::string>());
                 }
+                if (auto bl = sj.find("blend"); bl != sj.end() && bl->is_object()) {
+                    s.blendParameter = bl->value("parameter", std::string());
+                    if (auto ms = bl->find("motions"); ms != bl->end() && ms->is_array())
+                        for (auto& mj : *ms) {
+                            if (!mj.is_object()) continue;
+                            Motion m;
+                            m.threshold = mj.value("threshold", 0.0f);
+                            m.length = mj.value("length", s.length);
+                            if (!(m.length > 0)) m.length = 1;
+                            m.rootVelocity = Vec3(mj.value("rootVelocity", nlohmann::json()));
+                            if (auto pose = mj.find("pose"); pose != mj.end() && pose->is_string())
+                                m.pose = Assets::Load<PoseClip>(pose->get<std::string>());
+                            s.motions.push_back(m);
+                        }
+                    std::stable_sort(s.motions.begin(), s.motions.end(),
+                                     [](const Motion& a, const Motion& b) { return a.threshold < b.threshold; });
+                    if (s.motions.empty() || c->FindParameter(s.blendParameter) < 0) {
+                        bad("state '" + s.name + "': a blend needs a known float parameter and motions; ignored");
+                        s.motions.clear();
+                        s.blendParameter.clear();
+                    }
+                }
                 if (auto es = sj.find("events"); es != sj.end() && es->is_array()) {
                     for (auto& ej : *es) {
                         Event e;

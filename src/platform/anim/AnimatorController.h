@@ -9,6 +9,10 @@
 //                   "speedParameter": "",              // a float parameter multiplying the speed
 //                   "pose": "poses/hero_walk.json",    // pose clip played by the state
 //                   "rootVelocity": [0, 0, 1.4],      // local units per second at speed 1
+//                   // or, instead of pose/length/rootVelocity, a 1D blend by a float parameter:
+//                   "blend": {"parameter": "Forward", "motions": [
+//                       {"threshold": 0, "pose": "poses/idle.json", "length": 3},
+//                       {"threshold": 1, "pose": "poses/walk.json", "length": 1, "rootVelocity": [0, 0, 2]}]},
 //                   "events": [ {"time": 0.5, "function": "FootL", "arg": 1} ],
 //                   "onEnter": ["Method"], "onExit": ["Method"],  // methods by name on the object
 //                   "behaviours": [ {"type": "StateBehaviourClass", <field>: <value>} ] } ],
@@ -54,6 +58,12 @@ public:
         std::string function;
         nlohmann::json arg;  // null, bool, number or string
     };
+    struct Motion {
+        float threshold = 0;
+        const PoseClip* pose = nullptr;
+        float length = 1;
+        Vector3 rootVelocity{};
+    };
     struct State {
         std::string name;
         std::string tag;
@@ -68,6 +78,8 @@ public:
         std::vector<std::string> onEnter, onExit;
         nlohmann::json behaviours = nlohmann::json::array();
         int nameHash = 0;
+        std::string blendParameter;   // with motions: a 1D blend tree
+        std::vector<Motion> motions;  // sorted by threshold
     };
     struct Transition {
         int from = -1;  // -1: any state

@@ -313,6 +313,36 @@ TEST(AnimatorController, BrokenItemsAreSkippedWithOneLineEach) {
     EXPECT_TRUE(log.Has("broken.json"));
 }
 
+TEST(AnimatorBlend, OneDimensionalBlendMixesLengthsRootMotionAndPoses) {
+    EngineScope scope;
+    auto still = PoseClip::FromJson(json::parse(R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})"), "a.json");
+    auto raised = PoseClip::FromJson(json::parse(R"({"bones": {"Arm": {"rotation": [[0, 90, 0, 0]]}}})"), "b.json");
+    auto ctrl = AnimatorController::FromJson(json::parse(R"({"parameters": [{"name": "Speed", "type": "float"}],
+      "layers": [{"states": [{"name": "Move", "loop": true, "blend": {"parameter": "Speed", "motions": [
+        {"threshold": 0, "length": 2, "rootVelocity": [0, 0, 0]},
+        {"threshold": 1, "length": 1, "rootVelocity": [0, 0, 4]}]}}]}]})"),
+                                             "blend.json");
+    auto& st = ctrl->layers[0].states[0];
+    ASSERT_EQ(st.motions.size(), 2u);
+    st.motions[0].pose = still.get();
+    st.motions[1].pose = raised.get();
+    GameObject* go = GameObject::Create("Body");
+    GameObject* arm = GameObject::Create("Arm");
+    arm->transform().SetParent(&go->transform());
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(ctrl.get());
+    a->SetFloat("Speed", 0.5f);
+    scope.Frames(1, 0.1f);
+    auto info = a->GetCurrentAnimatorStateInfo(0);
+    EXPECT_FLOAT_EQ(info.length, 1.5f);
+    EXPECT_NEAR(info.normalizedTime, 0.1f / 1.5f, 1e-5f);
+    EXPECT_EQ(a->deltaPosition(), Vector3(0, 0, 0.2f));
+    EXPECT_EQ(arm->transform().localRotation(), Quaternion::Euler(45, 0, 0));
+    a->SetFloat("Speed", 3);  // past the last threshold: the last motion alone
+    scope.Frames(1, 0.1f);
+    EXPECT_EQ(arm->transform().localRotation(), Quaternion::Euler(90, 0, 0));
+}
+
 TEST(PoseClip, BonesFollowTheKeysRelativeToRest) {
     EngineScope scope;
     auto pose = PoseClip::FromJson(json::parse(R"({"length": 1, "loop": true,

@@ -70,7 +70,10 @@ TEST_F(GeneratedFixture, ControllersLoadWithEveryNamedParameterAndState) {
         for (auto& l : c->layers)
             for (auto& s : l.states) {
                 if (s.name == "Empty") continue;
-                EXPECT_NE(s.pose, nullptr) << e.controller << ": " << s.name;
+                if (s.motions.empty()) {
+                    EXPECT_NE(s.pose, nullptr) << e.controller << ": " << s.name;
+                }
+                for (auto& m : s.motions) EXPECT_NE(m.pose, nullptr) << e.controller << ": " << s.name;
             }
     }
     EXPECT_EQ(log.ErrorCount(), 0);
@@ -83,7 +86,8 @@ TEST_F(GeneratedFixture, HeroCarSequenceFollowsCarStatus) {
     a->SetController(Assets::Load<AnimatorController>("controllers/hero.json"));
     a->SetFloat("Forward", 0.5f);
     scope.Frames(3, 0.1f);
-    EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "Walk");
+    EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "Grounded");  // walking is part of it
+    EXPECT_NEAR(a->deltaPosition().magnitude(), 0.15f, 1e-3f);      // 1.5 units a second
     a->SetFloat("Forward", 0);
     a->SetBool("DriveCar", true);
     a->SetFloat("CarStatus", 1);
