@@ -84,16 +84,17 @@ const Plan& AgentPlan() {
 
 double g_layerNs = 0, g_rawNs = 0;
 
+// Arg: worker threads (0: one per core).
 void BM_NavMeshBuild400(benchmark::State& state) {
     auto geo = Town();
     for (auto _ : state) {
-        auto d = NavMeshData::Build(geo, NavMeshBuildSettings{});
+        auto d = NavMeshData::Build(geo, NavMeshBuildSettings{}, static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(d);
         state.counters["polygons"] = d ? d->polygonCount() : 0;
         state.counters["tiles"] = d ? static_cast<double>(d->tiles.size()) : 0;
     }
 }
-BENCHMARK(BM_NavMeshBuild400)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NavMeshBuild400)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Gives an agent that is nearly there the other end of its trip, so the crowd keeps walking.
 template <class Near, class Retarget> void KeepWalking(int i, Near near, Retarget retarget) {
