@@ -15,6 +15,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
@@ -176,4 +177,38 @@ TEST_F(HeadlessFrame, QualityDrawDistanceSkipsFarRenderers) {
     Grab();
     EXPECT_EQ(FrameStats::last().renderers, 2);
     QualitySettings::SetQualityLevel(1);
+}
+
+TEST_F(HeadlessFrame, FogHidesDistanceAndParticlesShow) {
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = {0, 1, 0, 1};
+    RenderSettings::fogStartDistance = 10;
+    RenderSettings::fogEndDistance = 40;
+    MeshRenderer* nearCube = Put("Cube", {-1.5f, 1, 0}, {1, 0, 0});
+    MeshRenderer* farCube = Put("Cube", {6, 1, 60}, {1, 0, 0});
+    farCube->transform().SetLocalScale({8, 8, 8});
+    (void)nearCube;
+    // A burst of orange particles hanging in front of the camera on the right.
+    auto* fx = GameObject::Create("Sparks");
+    fx->transform().SetPosition({1.5f, 1, -2});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->Stop(true);
+    ps->startSpeed = 0;
+    ps->startSize = ps->endSize = 1.2f;
+    ps->startColor = ps->endColor = {1, 0.5f, 0, 1};
+    ps->startLifetime = 10;
+    ps->Emit(5);
+    Grab();
+    const Pixel nearPx = At({-1.5f, 1, -0.5f}), farPx = At({6, 1, 56}), sparks = At({1.5f, 1, -2});
+    EXPECT_GT(nearPx.r, 150) << "inside the fog start: its own colour";
+    EXPECT_LT(nearPx.g, 30);
+    EXPECT_GT(farPx.g, 220) << "beyond the fog end: the fog colour";
+    EXPECT_LT(farPx.r, 30);
+    EXPECT_GT(sparks.r, 200);
+    EXPECT_GT(sparks.g, 90);
+    EXPECT_LT(sparks.g, 170);
+    EXPECT_LT(sparks.b, 40);
+    RenderSettings::ResetToDefaults();
 }
