@@ -769,6 +769,7 @@ void PhysicsWorld::PushBody(Rigidbody& b, float dt) {
             body.activate();
         }
         if (s.wakeRequest) body.activate(true);
+        s.before = body.getWorldTransform();
         if (s.sleepRequest && s.wheels.empty()) body.setActivationState(ISLAND_SLEEPING);
         s.preVelocity = V(body.getLinearVelocity());
     }
@@ -834,6 +835,8 @@ void PhysicsWorld::PullBodies() {
                 pose.getBasis().getRotation(q);
                 t.SetPositionAndRotation(V(pose.getOrigin()), Q(q));
             }
+            s.after = body.getWorldTransform();
+            s.stepped = true;
         } else if (s.hasMovePosition || s.hasMoveRotation) {
             const btTransform& pose = body.getWorldTransform();
             btQuaternion q;
@@ -844,6 +847,43 @@ void PhysicsWorld::PullBodies() {
         s.hasMovePosition = s.hasMoveRotation = false;
         b->velocity = s.velocity = V(body.getLinearVelocity());
         b->angularVelocity = s.angularVelocity = V(body.getAngularVelocity());
+    }
+}
+
+void PhysicsWorld::AnimationStep() {
+    const float step = Time::fixedDeltaTime;
+    if (!Engine::Exists() || step <= 0) return;
+    const float alpha = std::clamp(Engine::Get().fixedAccumulator() / step, 0.0f, 1.0f);
+    for (Rigidbody* b : bodies_) {
+        auto& s = b->state();
+        if (b->interpolation != RigidbodyInterpolation::Interpolate || b->isKinematic || !s.stepped || !s.body) continue;
+        Transform& t = b->transform();
+        btQuaternion q0, q1;
+        s.before.getBasis().getRotation(q0);
+        s.after.getBasis().getRotation(q1);
+        // Only a body still where the last step left it: one moved by code since keeps that pose.
+        if (t.position() != V(s.after.getOrigin())) continue;
+        s.shownPosition = V(s.before.getOrigin().lerp(s.after.getOrigin(), alpha));
+        s.shownRotation = Q(q0.slerp(q1, alpha));
+        const bool changed = t.hasChanged;
+        t.SetPositionAndRotation(s.shownPosition, s.shownRotation);
+        t.hasChanged = changed;
+        s.shown = true;
+    }
+}
+
+void PhysicsWorld::BeginFrame() {
+    for (Rigidbody* b : bodies_) {
+        auto& s = b->state();
+        if (!s.shown) continue;
+        s.shown = false;
+        Transform& t = b->transform();
+        if (t.position() != s.shownPosition || t.rotation() != s.shownRotation) continue;  // moved by code
+        btQuaternion q;
+        s.after.getBasis().getRotation(q);
+        const bool changed = t.hasChanged;
+        t.SetPositionAndRotation(V(s.after.getOrigin()), Q(q));
+        t.hasChanged = changed;
     }
 }
 

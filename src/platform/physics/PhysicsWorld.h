@@ -117,6 +117,12 @@ struct BodyState {
     Quaternion moveRotation;
     int group = 0, mask = 0;
     bool sleepRequest = false, wakeRequest = false;
+    btTransform before = btTransform::getIdentity();  // pose at the start of the last step
+    btTransform after = btTransform::getIdentity();   // and at its end
+    bool stepped = false;                             // before/after are from a step
+    bool shown = false;                               // the transform holds an interpolated pose
+    Vector3 shownPosition;
+    Quaternion shownRotation;
     Vector3 preVelocity;
     size_t index = 0;
     size_t hookCount = ~size_t(0);
@@ -154,6 +160,10 @@ public:
     void Remove(CharacterJoint& j);
 
     void FixedStep(float dt) override;
+    // Interpolated bodies are shown between their last two step poses from the animation step
+    // (before LateUpdate) to the start of the next frame, when their simulated pose comes back.
+    void AnimationStep() override;
+    void BeginFrame() override;
     // Brings Bullet up to date with the scene (structure and poses), for queries between steps.
     void Sync();
 

@@ -37,7 +37,10 @@ constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
     return static_cast<RigidbodyConstraints>(~static_cast<int>(a) & 126);
 }
 
-// Stored for the vehicle and seat code that switches it; poses are written at the fixed step.
+// Interpolate: from the animation step (before LateUpdate and rendering) to the start of the next
+// frame, a dynamic body's transform shows it between its last two step poses, so that it moves
+// smoothly at any frame rate; Update and FixedUpdate see the simulated pose. Extrapolate is taken as
+// None.
 enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
 GP_ENUM(RigidbodyInterpolation, None, Interpolate, Extrapolate)
 

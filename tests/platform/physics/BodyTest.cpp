@@ -1,5 +1,7 @@
 #include "PhysicsTestSupport.h"
 
+#include "platform/core/Reflect.h"
+
 namespace {
 
 TEST_F(PhysicsTest, VelocityChangeAlongADirectionIsExactAndIgnoresMass) {
@@ -140,6 +142,50 @@ TEST(PhysicsWorld, EachEngineStartsWithAnEmptyWorld) {
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down()));
     second.Frames(2, 0.02f);
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down()));
+}
+
+}  // namespace
+
+namespace {
+
+// Records the body's position in Update and in LateUpdate of every frame.
+class PoseProbe : public Behaviour {
+    GP_OBJECT(PoseProbe, Behaviour)
+public:
+    std::vector<float> update, late;
+    void Update() override { update.push_back(transform().position().x); }
+    void LateUpdate() override { late.push_back(transform().position().x); }
+};
+
+}  // namespace
+GP_REGISTER(PoseProbe)
+
+namespace {
+
+TEST_F(PhysicsTest, InterpolatedBodyMovesSmoothlyBetweenSteps) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* smooth = DynamicBox("Smooth", {0, 0, 0});
+    smooth->interpolation = RigidbodyInterpolation::Interpolate;
+    Rigidbody* plain = DynamicBox("Plain", {0, 0, 5});
+    for (Rigidbody* b : {smooth, plain}) b->velocity = {6, 0, 0};
+    auto* s = smooth->gameObject().AddComponent<PoseProbe>();
+    auto* p = plain->gameObject().AddComponent<PoseProbe>();
+    scope.Frames(30, 1.0f / 60);  // 60 frames a second over 50 steps a second
+    auto deltas = [](const std::vector<float>& xs) {
+        std::vector<float> d;
+        for (size_t i = 10; i < xs.size(); ++i) d.push_back(xs[i] - xs[i - 1]);
+        return d;
+    };
+    // Shown smoothly: 6 / 60 = 0.1 a frame; without interpolation a frame moves 0 or 0.12 (or 0.24).
+    for (float d : deltas(s->late)) EXPECT_NEAR(d, 0.1f, 1e-3f);
+    bool uneven = false;
+    for (float d : deltas(p->late)) uneven |= std::fabs(d - 0.1f) > 0.01f;
+    EXPECT_TRUE(uneven);
+    // Update sees the simulated pose, a whole number of steps of 0.12.
+    for (float x : s->update) EXPECT_NEAR(std::fmod(x + 1e-3f, 0.12f), 0, 2e-3f) << x;
+    // The simulation itself is not disturbed: both bodies are where the steps put them.
+    EXPECT_NEAR(smooth->velocity.x, 6, 1e-4f);
+    EXPECT_NEAR(plain->transform().position().x, s->update.back(), 0.13f);
 }
 
 }  // namespace
