@@ -2,7 +2,9 @@
 // A wheel of the nearest Rigidbody above it, simulated as a ray-cast suspension (Bullet's raycast
 // vehicle; one per body with wheels). The suspension runs down the wheel object's -up axis from
 // its position + center, at most suspensionDistance long; the spring is at rest at
-// targetPosition x suspensionDistance (1 = fully extended). Torques are N m at the tyre.
+// targetPosition x suspensionDistance (1 = fully extended). Torques are N m at the tyre. Bullet's
+// tyre has one friction coefficient (from the sideways curve); the forward curve, the wheel's mass
+// and its damping rate are kept as scene data only. A free-rolling wheel has no rolling resistance.
 #include "platform/physics/Collider.h"
 
 struct JointSpring {
