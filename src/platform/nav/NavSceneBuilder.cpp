@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
@@ -34,7 +36,7 @@ Vector3 V3(const json& j, const char* key, Vector3 fallback) {
 struct Node {
     const json* obj = nullptr;
     std::string parent;
-    bool resolved = false, active = true, dynamic = false;
+    bool resolved = false, dynamic = false;
     Matrix4x4 world;
     int area = 0;
     bool ignore = false;
@@ -132,7 +134,7 @@ void NavSceneBuilder::Collect(const json& scene, NavMeshGeometry& out, NavMeshBu
             settings.tileSize = std::max(16, s->value("tileSize", settings.tileSize));
         }
     }
-    // World matrices, activity, dynamics and modifiers down the hierarchy (parents may come later
+    // World matrices, dynamics and modifiers down the hierarchy (parents may come later
     // in the file; cycles end at the depth limit).
     std::function<Node&(const std::string&, int)> resolve = [&](const std::string& id, int depth) -> Node& {
         Node& n = nodes[id];
@@ -142,13 +144,11 @@ void NavSceneBuilder::Collect(const json& scene, NavMeshGeometry& out, NavMeshBu
         const json tr = o.value("transform", json::object());
         Matrix4x4 local = Matrix4x4::TRS(V3(tr, "position", {}), Quaternion::Euler(V3(tr, "rotation", {})),
                                          V3(tr, "scale", {1, 1, 1}));
-        n.active = o.value("active", true);
         n.dynamic = FindComponent(o, "Rigidbody") != nullptr;
         n.world = local;
         if (!n.parent.empty() && depth < 64 && nodes.count(n.parent) && nodes[n.parent].obj) {
             Node& p = resolve(n.parent, depth + 1);
             n.world = p.world * local;
-            n.active = n.active && p.active;
             n.dynamic = n.dynamic || p.dynamic;
             n.area = p.area;
             n.ignore = p.ignore;
@@ -166,7 +166,7 @@ void NavSceneBuilder::Collect(const json& scene, NavMeshGeometry& out, NavMeshBu
     Shapes shapes{out};
     for (auto& id : order) {
         Node& n = resolve(id, 0);
-        if (!n.active || n.dynamic || n.ignore) continue;
+        if (n.dynamic || n.ignore) continue;
         const json& o = *n.obj;
         bool hasCollider = false;
         auto cs = o.find("components");
@@ -281,6 +281,9 @@ void NavSceneBuilder::Install() {
         auto d = ForScene(scene);
         std::lock_guard lock(g_mutex);
         g_prepared[scene.path] = d;
+    });
+    SceneManager::AddLoadedListener([](const ActiveSceneInfo&) {
+        if (Engine::Exists()) NavSystem::Get().LoadFor(Engine::Get().activeScene());
     });
 }
 

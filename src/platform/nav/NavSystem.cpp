@@ -88,7 +88,7 @@ void NavSystem::Remove(NavMeshObstacle* o) {
     if (it != obstacles_.end()) *it = nullptr;
 }
 
-void NavSystem::OnSceneLoaded(Scene& scene) {
+void NavSystem::LoadFor(Scene& scene) {
     if (scene.path.empty()) return;
     std::shared_ptr<NavMeshData> data;
     if (!NavSceneBuilder::TakePrepared(scene.path, data)) {

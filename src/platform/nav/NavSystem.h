@@ -27,8 +27,12 @@ public:
     void Add(NavMeshObstacle* o);
     void Remove(NavMeshObstacle* o);
 
+    // Gives a freshly loaded scene its mesh: the background build's, the cache's, or one built now.
+    // The scene manager calls it for every load (through NavSceneBuilder), whether or not any
+    // nav component exists yet, so queries work from the first frame.
+    void LoadFor(Scene& scene);
+
     void AnimationStep() override;
-    void OnSceneLoaded(Scene& scene) override;
     void OnSceneUnloading(Scene& scene) override;
 
     // Crowd update of the last frame, in seconds (benchmarks).

@@ -76,10 +76,12 @@ TEST(NavMeshBuild, HierarchyTransformsModifiersAndBodiesShapeTheInput) {
         // A scaled parent: its child's 1 x 1 box becomes 20 x 20 at (50, 0, 0).
         {{"id", "root"}, {"transform", {{"position", {50, 0, 0}}, {"scale", {20, 1, 20}}}}},
         BoxObject("platform", {0, -0.5f, 0}, {1, 1, 1}, {{"parent", "root"}}),
-        // Left out: a moving body, an inactive object, an ignored one, a trigger.
+        // Left out: a moving body, an ignored object, a trigger; an inactive object counts.
         BoxObject("crate", {0, -0.5f, 50}, {20, 1, 20},
                   {{"components", json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}}, {{"type", "Rigidbody"}}})}}),
         BoxObject("off", {0, -0.5f, -50}, {20, 1, 20}, {{"active", false}}),
+        BoxObject("trigger", {50, -0.5f, 50}, {20, 1, 20},
+                  {{"components", json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}, {"isTrigger", true}}})}}),
         BoxObject("ignored", {-50, -0.5f, 0}, {20, 1, 20},
                   {{"components", json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}},
                                                {{"type", "NavMeshModifier"}, {"ignoreFromBuild", true}}})}}),
@@ -93,7 +95,8 @@ TEST(NavMeshBuild, HierarchyTransformsModifiersAndBodiesShapeTheInput) {
     NavMeshHit hit;
     EXPECT_TRUE(NavMesh::SamplePosition({55, 0, 5}, hit, 0.5f, 1));
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 50}, hit, 1, NavMesh::AllAreas));
-    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, -50}, hit, 1, NavMesh::AllAreas));
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, -50}, hit, 1, NavMesh::AllAreas));
+    EXPECT_FALSE(NavMesh::SamplePosition({50, 0, 50}, hit, 1, NavMesh::AllAreas));
     EXPECT_FALSE(NavMesh::SamplePosition({-50, 0, 0}, hit, 1, NavMesh::AllAreas));
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 1, 1));  // walkable only
     ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 1, 1 << 3));
