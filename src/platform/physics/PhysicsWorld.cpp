@@ -184,6 +184,15 @@ struct TriggerProbe : btCollisionWorld::ContactResultCallback {
     }
 };
 
+struct WakeBodies : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (auto* body = btRigidBody::upcast(o); body && !body->isStaticOrKinematicObject() && !body->isActive())
+            body->activate();
+        return true;
+    }
+};
+
 template <class F> void DeliverTo(GameObject* go, uint32_t hook, const char* name, F&& call) {
     if (!go || !go->alive() || !go->activeInHierarchy() || go->destroyPending()) return;
     const auto& comps = go->components();
@@ -785,9 +794,20 @@ void PhysicsWorld::PushCollider(Collider& c) {
     if (s.object) {
         // Triggers riding on a body follow it every step; static geometry only when moved.
         if (s.owner || t.hasChanged) {
+            btVector3 lo0, hi0, lo1, hi1;
+            if (!s.owner) s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo0, hi0);
             s.object->setWorldTransform(ColliderPose(c));
             world_->updateSingleAabb(s.object.get());
-            if (!s.owner) t.hasChanged = false;
+            if (!s.owner) {
+                t.hasChanged = false;
+                // Bodies asleep where static geometry left or arrived wake up (a moved door, a
+                // volume placed over a parked car).
+                s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo1, hi1);
+                lo0.setMin(lo1);
+                hi0.setMax(hi1);
+                WakeBodies waker;
+                broadphase_->aabbTest(lo0, hi0, waker);
+            }
         }
     } else if (s.owner && s.childIndex >= 0 && &c.gameObject() != &s.owner->gameObject() && t.hasChanged) {
         // A child collider moved against its body: move the compound's child.

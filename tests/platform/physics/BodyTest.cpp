@@ -189,3 +189,18 @@ TEST_F(PhysicsTest, InterpolatedBodyMovesSmoothlyBetweenSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, MovingStaticGeometryWakesTheBodiesOnIt) {
+    GameObject* shelf = StaticBox("Shelf", {0, 1, 0}, {4, 0.2f, 4});
+    Rigidbody* crate = DynamicBox("Crate", {0, 1.6f, 0});
+    scope.Seconds(4, 0.02f);
+    ASSERT_TRUE(crate->IsSleeping());
+    shelf->transform().SetPosition({10, 1, 0});  // pulled away from under the crate
+    scope.Seconds(1, 0.02f);
+    EXPECT_FALSE(crate->IsSleeping());
+    EXPECT_LT(crate->transform().position().y, 0);
+}
+
+}  // namespace
