@@ -1,6 +1,6 @@
 #pragma once
-// A sound source on an object. Positional when spatialBlend > 0 (it follows its transform), flat
-// otherwise. PlayOneShot plays a clip on a voice of its own, overlapping the source's clip and
+// A sound source on an object. Positional from spatialBlend 0.5 up (it follows its transform and
+// fades with distance between minDistance and maxDistance), flat below. PlayOneShot plays a clip on a voice of its own, overlapping the source's clip and
 // other one-shots; Stop ends both. The logical state (what plays, since when, paused or not) is kept
 // by the source itself from game time, so it is the same whether or not an audio device is open.
 #include <vector>
@@ -22,7 +22,7 @@ public:
     bool loop = false;
     bool playOnAwake = true;
     bool mute = false;
-    float spatialBlend = 0.0f;  // 0 flat, 1 fully positional
+    float spatialBlend = 0.0f;  // 0 flat, 1 positional (OpenAL has no mix of the two: 0.5 splits them)
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
 

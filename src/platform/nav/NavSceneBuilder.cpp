@@ -257,6 +257,17 @@ std::shared_ptr<NavMeshData> NavSceneBuilder::ForScene(const PrefabData& scene) 
         if (!outFile) ec = std::make_error_code(std::errc::io_error);
     }
     if (!ec) fs::rename(tmp, file, ec);
+    if (!ec) {
+        // Meshes of earlier versions of this scene are of no more use.
+        std::string prefix = fs::path(file).stem().string();
+        prefix = prefix.substr(0, prefix.rfind('-') + 1);
+        std::error_code dirEc;
+        for (auto& e : fs::directory_iterator(fs::path(file).parent_path(), dirEc)) {
+            std::string n = e.path().filename().string();
+            if (e.path() != fs::path(file) && n.rfind(prefix, 0) == 0 && e.path().extension() == ".nav")
+                fs::remove(e.path(), dirEc);
+        }
+    }
     if (ec) {
         fs::remove(tmp, ec);
         Debug::LogWarning("navmesh cache '", file, "' could not be written; the mesh is built again next time");

@@ -80,7 +80,7 @@ TEST_F(SceneFixture, LoadingBuildsOnceThenReadsTheCache) {
         EXPECT_FALSE(NavMesh::SamplePosition({5, 0, 5}, hit, 0.5f, 1));
     }
     EXPECT_EQ(NavSceneBuilder::buildsDone(), before + 2);
-    EXPECT_EQ(CacheFiles(), 2);
+    EXPECT_EQ(CacheFiles(), 1);  // the mesh of the old content went
 }
 
 TEST_F(SceneFixture, BackgroundLoadBuildsOnTheLoadingThread) {
