@@ -48,7 +48,7 @@ void NavMeshAgent::VisitFields(FieldVisitor& f) {
 
 void NavMeshAgent::OnEnable() {
     NavSystem::Get().Add(this);
-    Attach(NavSystem::Get().WorldOf(gameObject().scene()));
+    Attach(NavSystem::Get().WorldFor(gameObject()));
 }
 void NavMeshAgent::OnDisable() {
     Detach();
@@ -124,7 +124,7 @@ void NavMeshAgent::RequestTarget() {
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     destination_ = target;
     hasDestination_ = true;
-    if (index_ < 0) Attach(NavSystem::Get().WorldOf(gameObject().scene()));
+    if (index_ < 0) Attach(NavSystem::Get().WorldFor(gameObject()));
     if (index_ < 0) return false;
     RequestTarget();
     if (!hasPath_) hasDestination_ = false;
@@ -137,7 +137,7 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::Warp(const Vector3& position) {
-    NavWorld* w = world_ ? world_ : NavSystem::Get().WorldOf(gameObject().scene());
+    NavWorld* w = world_ ? world_ : NavSystem::Get().WorldFor(gameObject());
     Vector3 at;
     if (!w || !w->Nearest(position - Vector3(0, baseOffset, 0), kPlaceExtents, areaMask, at)) return false;
     Detach();

@@ -58,6 +58,11 @@ NavWorld* NavSystem::QueryWorld() {
     return worlds_.empty() ? nullptr : worlds_.begin()->second.get();
 }
 
+NavWorld* NavSystem::WorldFor(GameObject& go) {
+    if (auto* w = WorldOf(go.scene())) return w;
+    return Engine::Exists() ? WorldOf(&Engine::Get().activeScene()) : nullptr;
+}
+
 void NavSystem::SetData(Scene* scene, std::shared_ptr<NavMeshData> data) {
     if (!scene) return;
     Validate();
@@ -109,9 +114,9 @@ void NavSystem::AnimationStep() {
     if (worlds_.empty() || dt <= 0) return;
     // No game code runs in here, so the lists cannot change while we go.
     for (auto* o : obstacles_)
-        if (o && o->isActiveAndEnabled()) o->PreStep(WorldOf(o->gameObject().scene()));
+        if (o && o->isActiveAndEnabled()) o->PreStep(WorldFor(o->gameObject()));
     for (auto* a : agents_)
-        if (a && a->isActiveAndEnabled()) a->PreStep(WorldOf(a->gameObject().scene()));
+        if (a && a->isActiveAndEnabled()) a->PreStep(WorldFor(a->gameObject()));
     auto t0 = std::chrono::steady_clock::now();
     for (auto& [scene, w] : worlds_)
         if (w->crowd && w->crowd->getAgentCount() > 0) w->crowd->update(dt, nullptr);

@@ -13,6 +13,7 @@ class NavMeshAgent;
 class NavMeshObstacle;
 class NavMeshData;
 class Scene;
+class GameObject;
 
 class NavSystem : public EngineSystem {
 public:
@@ -20,6 +21,9 @@ public:
 
     NavWorld* WorldOf(Scene* scene);  // null when that scene has no mesh
     NavWorld* QueryWorld();           // the active scene's, else any
+    // Where an object's agent walks: its scene's mesh, else (objects kept across loads) the active
+    // scene's.
+    NavWorld* WorldFor(GameObject& go);
     void SetData(Scene* scene, std::shared_ptr<NavMeshData> data);
 
     void Add(NavMeshAgent* a);

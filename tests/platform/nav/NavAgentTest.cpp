@@ -165,6 +165,14 @@ TEST_F(AgentFixture, AgentsSteerAroundAnObstacle) {
     EXPECT_LT(a->remainingDistance(), 0.5f);
 }
 
+TEST_F(AgentFixture, AgentKeptAcrossLoadsWalksTheActiveScenesMesh) {
+    auto* a = Spawn("Guide", {0, 0, 0});
+    Object::DontDestroyOnLoad(&a->gameObject());
+    Run(0.1f);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_TRUE(a->SetDestination({5, 0, 0}));
+}
+
 TEST_F(AgentFixture, DisabledAgentLeavesTheCrowd) {
     auto* a = Spawn("Walker", {0, 0, 0});
     a->SetDestination({10, 0, 0});
