@@ -53,6 +53,19 @@ TEST_F(HeadLookTest, ThresholdAndEffectScaleTheBend) {
     EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), head->forward(), Vector3::up()), (45 - 15) * 0.5f, 0.5f);
 }
 
+TEST_F(HeadLookTest, NonAffectedJointsKeepTheirShareOfThePose) {
+    // An arm on the spine, half held back.
+    Transform* arm = &GameObject::Create("Arm")->transform();
+    arm->SetParent(spine);
+    arm->SetLocalPosition({0.3f, 0.3f, 0});
+    look->nonAffectedJoints.push_back({arm, 0.5f});
+    look->target = head->position() + Vector3(10, 0, 10);
+    scope.Frames(2);
+    // The spine turned 22.5 degrees; the arm follows only half of that.
+    EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), spine->forward(), Vector3::up()), 22.5f, 0.5f);
+    EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), arm->forward(), Vector3::up()), 11.25f, 0.5f);
+}
+
 TEST_F(HeadLookTest, DisabledControllerLeavesThePose) {
     look->SetEnabled(false);
     look->target = head->position() + Vector3(10, 0, 10);
