@@ -564,6 +564,15 @@ struct AnimatorRuntime {
 Animator::Animator() = default;
 Animator::~Animator() = default;
 
+void Animator::VisitMethods(MethodTable<Animator>& m) {
+    m("SetTrigger", static_cast<void (Animator::*)(const std::string&)>(&Animator::SetTrigger));
+    m("ResetTrigger", &Animator::ResetTrigger);
+    m("Play", &Animator::PlayState);
+    m("Rebind", &Animator::Rebind);
+}
+
+void Animator::PlayState(const std::string& state) { Play(state); }
+
 void Animator::VisitFields(FieldVisitor& f) {
     Super::VisitFields(f);
     f("controller", runtimeAnimatorController);

@@ -31,6 +31,7 @@
 #include "platform/math/Math.h"
 
 class AnimatorController;
+template <class C> class MethodTable;
 struct AnimatorRuntime;
 
 enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
@@ -151,6 +152,9 @@ public:
     void Advance(float dt);
     // Forgets the cached bones (call after adding or removing bone objects).
     void Rebind();
+    // By name, for scene bindings and scenarios: SetTrigger, ResetTrigger, Play (a state on any layer), Rebind.
+    static void VisitMethods(MethodTable<Animator>& m);
+    void PlayState(const std::string& state);  // Play(state) with the defaults
 
 private:
     friend struct AnimatorRuntime;

@@ -14,6 +14,14 @@
 
 GP_REGISTER(AudioSource)
 
+void AudioSource::VisitMethods(MethodTable<AudioSource>& m) {
+    m("Play", &AudioSource::Play);
+    m("Stop", &AudioSource::Stop);
+    m("Pause", &AudioSource::Pause);
+    m("UnPause", &AudioSource::UnPause);
+    m("PlayDelayed", &AudioSource::PlayDelayed);
+}
+
 AudioSource::~AudioSource() {
     StopVoice(main_);
     for (auto& v : shots_) StopVoice(v);

@@ -10,6 +10,7 @@
 #include "platform/math/Math.h"
 
 class AudioClip;
+template <class C> class MethodTable;
 
 class AudioSource : public Behaviour {
     GP_OBJECT(AudioSource, Behaviour)
@@ -46,6 +47,8 @@ public:
 
     // A temporary object at `position` that plays the clip once and is destroyed when it ends.
     static void PlayClipAtPoint(AudioClip* clip, const Vector3& position, float volume = 1.0f);
+    // By name, for scene bindings and scenarios: Play, Stop, Pause, UnPause, PlayDelayed.
+    static void VisitMethods(MethodTable<AudioSource>& m);
 
     // ---- used by the audio system ----------------------------------------------------------
     void Step(float dt);   // advances the logical clock and ends finished voices

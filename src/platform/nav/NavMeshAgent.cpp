@@ -28,6 +28,8 @@ float CornerDistance(const dtCrowdAgent* ag, bool& reachesEnd) {
 }
 }  // namespace
 
+void NavMeshAgent::VisitMethods(MethodTable<NavMeshAgent>& m) { m("ResetPath", &NavMeshAgent::ResetPath); }
+
 void NavMeshAgent::VisitFields(FieldVisitor& f) {
     Super::VisitFields(f);
     f("speed", speed);

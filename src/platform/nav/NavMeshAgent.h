@@ -14,6 +14,7 @@
 #include "platform/nav/NavMesh.h"
 
 struct NavWorld;
+template <class C> class MethodTable;
 
 enum class ObstacleAvoidanceType { NoObstacleAvoidance, LowQualityObstacleAvoidance, MedQualityObstacleAvoidance,
                                    GoodQualityObstacleAvoidance, HighQualityObstacleAvoidance };
@@ -60,6 +61,9 @@ public:
     Vector3 nextPosition() const;  // the simulated position (differs from the object's without updatePosition)
     Vector3 steeringTarget() const;
     bool CalculatePath(const Vector3& target, NavMeshPath& path) const;
+
+    // By name, for scene bindings and scenarios: ResetPath.
+    static void VisitMethods(MethodTable<NavMeshAgent>& m);
 
     // ---- used by the nav system ------------------------------------------------------------
     void PreStep(NavWorld* world);

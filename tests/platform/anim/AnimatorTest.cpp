@@ -151,6 +151,14 @@ TEST_F(AnimatorFixture, TriggerIsConsumedOnce) {
     EXPECT_EQ(State(), "Idle");
 }
 
+TEST_F(AnimatorFixture, TriggerAndPlayByName) {
+    EXPECT_TRUE(anim->SendMessage("SetTrigger", std::string("Jump")));
+    Step();
+    EXPECT_EQ(State(), "Jump");
+    EXPECT_TRUE(anim->SendMessage("Play", std::string("Wave")));
+    EXPECT_EQ(State(), "Wave");
+}
+
 TEST_F(AnimatorFixture, ResetTriggerCancelsAPendingTrigger) {
     anim->SetTrigger("Jump");
     anim->ResetTrigger("Jump");
