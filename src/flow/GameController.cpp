@@ -1,0 +1,151 @@
+#include "flow/GameController.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/SceneFile.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "state/Data.h"
+#include "state/GlobalConstant.h"
+#include "state/SceneInstances.h"
+
+// The creation step must come before every other behaviour of the scene wakes up.
+GP_REGISTER_ORDER(GameController, -1000)
+
+void OpenWorldHandler::VisitFields(FieldVisitor& f) {
+    f("enviorment", enviorment);
+    f("envPos", envPos);
+    f("playerPos", playerPos);
+    f("AIControl", AIControl);
+    f("player_y", player_y);
+    f("firstPoint", firstPoint);
+    f("vehicleFirst", vehicleFirst);
+}
+
+void RacingModeHandler::VisitFields(FieldVisitor& f) {
+    f("gamePlayUI", gamePlayUI);
+    f("infoItem", infoItem);
+}
+
+void GameController::VisitFields(FieldVisitor& f) {
+    Super::VisitFields(f);
+    f("player", player);
+    f("openWorldHandler", openWorldHandler);
+    f("racingModeHandler", racingModeHandler);
+    f("Canvas_", Canvas_);
+    f("camera", camera);
+    f("GamePoints", GamePoints);
+    f("guidBtn", guidBtn);
+    f("isTestMode", isTestMode);
+    f("testCharacter", testCharacter);
+    f("testGun", testGun);
+    f("playerPositions", playerPositions);
+    f("MainPlayer", MainPlayer);
+    f("playerObj", playerObj);
+    f("arrowManager", arrowManager);
+    f("CompleteScene", CompleteScene);
+    f("timecheck", timecheck);
+}
+
+void GameController::VisitMethods(MethodTable<GameController>& m) {
+    m("ResetPlayerPos", &GameController::ResetPlayerPos);
+    m("ResetTimer", &GameController::ResetTimer);
+    m("CarBodyStatic", &GameController::CarBodyStatic);
+    m("SceneActive", &GameController::SceneActive);
+}
+
+GameObject* GameController::SelectedHero() {
+    const int selected = Data::GetSelectedCharacter();
+    if (selected >= 0 && selected < static_cast<int>(player.size()) && player[selected]) return player[selected].get();
+    Debug::LogError("GameController on '", gameObject().name, "': no hero for selected character ", selected,
+                    " (the scene has ", player.size(), "); using the first");
+    return !player.empty() && player[0] ? player[0].get() : nullptr;
+}
+
+void GameController::Awake() {
+    Instance = this;
+    if (isTestMode) {
+        Data::SetSelectedCharacter(testCharacter);
+        Data::SetSelectedGun(testGun);
+    }
+    GlobalConstant::Mode = 6;
+    GlobalConstant::haveMiniGun = true;
+    if (GameObject* hero = SelectedHero()) {
+        playerObj = hero;
+        MainPlayer = &hero->transform();
+    }
+    if (currentPlayerPos >= 0 && currentPlayerPos < static_cast<int>(playerPositions.size()) &&
+        playerPositions[currentPlayerPos])
+        openWorldHandler.playerPos = playerPositions[currentPlayerPos];
+    if (MainPlayer && openWorldHandler.playerPos) MainPlayer->SetPosition(openWorldHandler.playerPos->position());
+    if (playerObj) playerObj->SetActive(true);
+    GlobalConstant::isWorngWay = false;
+    GlobalConstant::isGameSuccess = false;
+    GlobalConstant::totalKill = 0;
+    GlobalConstant::targetKill = 0;
+    GlobalConstant::totalBulletSM = 0;
+    GlobalConstant::totalTime = 0;
+}
+
+void GameController::OnEnable() {
+    const bool openWorld = GlobalConstant::Mode == 6;
+    if (GamePoints) GamePoints->SetActive(openWorld);
+    if (guidBtn) guidBtn->SetActive(openWorld);
+}
+
+void GameController::Start() {
+    if (openWorldHandler.enviorment) openWorldHandler.enviorment->SetActive(true);
+    if (!Data::GetMoneyReceivedOneTime()) {
+        Data::SetMoneyReceivedOneTime(true);
+        Data::SetCoins(500);
+    }
+    CompleteScene = openWorldHandler.enviorment;
+    GlobalConstant::isTagChanged = false;
+    if (Canvas_) Canvas_->SetActive(true);
+    if (openWorldHandler.firstPoint) openWorldHandler.firstPoint->SetActive(true);
+    if (openWorldHandler.AIControl) openWorldHandler.AIControl->SetActive(true);
+    if (GameObject* hero = SelectedHero()) {
+        playerObj = hero;
+        hero->SetActive(true);
+        MainPlayer = &hero->transform();
+        if (openWorldHandler.playerPos) MainPlayer->SetPosition(openWorldHandler.playerPos->position());
+    }
+    // The mission arrow comes with the missions subsystem; until then the hero has none.
+    if (MainPlayer) {
+        if (auto* arrow = dynamic_cast<Behaviour*>(MainPlayer->gameObject().GetComponent("ArrowManager"))) {
+            arrowManager = arrow;
+            FieldAccess target;
+            if (FindField(*arrow, "target", target) && target.kind == FieldKind::Ref && openWorldHandler.firstPoint)
+                target.refSet(target.ptr, &openWorldHandler.firstPoint->transform());
+        }
+    }
+    if (camera) camera->SetActive(true);
+    CallSceneInstance("SoundManger", "GamePlay");
+}
+
+void GameController::Update() {
+    if (Input::GetKeyDown(KeyCode::R)) ResetPlayerPos();
+}
+
+void GameController::ResetPlayerPos() {
+    if (timecheck && playerObj) {
+        timecheck = false;
+        Transform& t = playerObj->transform();
+        t.SetPosition(t.position() + Vector3(0, 5, 0.5f));
+    }
+    Invoke("ResetTimer", 2.0f, [this] { ResetTimer(); });
+}
+
+void GameController::ResetTimer() {
+    timecheck = true;
+    CancelInvoke();
+}
+
+void GameController::CarBodyStatic() {
+    if (MainPlayer)
+        if (auto* body = MainPlayer->GetComponent<Rigidbody>()) body->isKinematic = true;
+    if (racingModeHandler.gamePlayUI) racingModeHandler.gamePlayUI->SetActive(true);
+}
+
+void GameController::SceneActive() { CompleteScene = openWorldHandler.enviorment; }

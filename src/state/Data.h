@@ -1,0 +1,78 @@
+#pragma once
+// The progress store: every key the game remembers between launches, and the one place that
+// knows them. Each operation is exactly one read or one write of the settings store; nothing is
+// cached here. An absent key reads as the default of its row.
+//
+// The operations hold no state, so they are static; the behaviour exists so that scenes can carry
+// it (it survives scene loads, and the first one created is `Instance`).
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+class Data : public Behaviour {
+    GP_OBJECT(Data, Behaviour)
+public:
+    static inline Ref<Data> Instance;
+    void Awake() override;
+
+    static int GetCoins();
+    static void SetCoins(int coins);
+    static bool GetMoneyReceivedOneTime();
+    static void SetMoneyReceivedOneTime(bool value);
+    static int GetQuailty();
+    static void SetQuailty(int num);
+    static int GetGuns();
+    static void SetGuns(int GunIndex);
+    static int getAmmo();
+    static void SetAmmo(int ammo);
+    static int GetWatchVideo1();
+    static void SetWatchVideo1(int value);
+    static int GetWatchVideo2();
+    static void SetWatchVideo2(int value);
+    static int GetWatchVideo3();
+    static void SetWatchVideo3(int value);
+    static int GetWatchVideo4();
+    static void SetWatchVideo4(int value);
+
+    static std::vector<int> GetPurchaseGunsList();
+    static void SetPurchaseGunsList(const std::vector<int>& items);
+    static std::vector<int> GetPurchaseCharacterList();
+    static void SetPurchaseCharacterList(const std::vector<int>& items);
+    static std::vector<int> GetPurchaseVehicleList();
+    static void SetPurchaseVehicleList(const std::vector<int>& items);
+    static std::vector<int> GetPurchaseCarList();
+    static void SetPurchasedCarList(const std::vector<int>& items);
+
+    static int GetTotalWatchVideoGuns(int index);
+    static void SetTotalWatchVideoGuns(int index, int number);
+    static int GetTotalWatchVideoCharacter(int index);
+    static void SetTotalWatchVideoCharacter(int index, int number);
+    static int GetTotalWatchVideoVehicle(int index);
+    static void SetTotalWatchVideoVehicle(int index, int number);
+
+    static int GetSelectedGun();
+    static void SetSelectedGun(int num);
+    static int GetSelectedCharacter();
+    static void SetSelectedCharacter(int num);
+    static int GetSelectedVehicle();
+    static void SetSelectedVehicle(int num);
+
+    // `name` is the int id of a guide point.
+    static bool GetAchivementPoint(int name);
+    static void SetAchivementPoint(int name, bool value);
+    static int GetCalimAchivement();
+    static void SetCalimAchivement(int num);
+    static float GetAchievementProgressData(const std::string& name);
+    static void SetAchievementProgressData(const std::string& name, float prograss);
+    static bool GetAchievemenClaim(const std::string& name);
+    static void SetAchievemenClaim(const std::string& name, bool value);
+    static int GetUnlockLevelModeChase();
+    static void SetUnlockLevelModeChase(int Level);
+
+    // Forgets the balance, the last bought gun and the ammunition; owned lists and selections stay.
+    static void DeleteData();
+
+    // Indexed keys: the prefix immediately followed by the decimal index.
+    static std::string IndexedKey(const char* prefix, int index) { return prefix + std::to_string(index); }
+};

@@ -1,0 +1,227 @@
+// Turns the hand-written city layout (tools/city/layout.json) into the gameplay scene file.
+// Deterministic: the same layout gives the same scene, byte for byte.
+//
+//   citygen LAYOUT OUTPUT
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace {
+
+json Vec(double x, double y, double z) { return json::array({x, y, z}); }
+
+class SceneWriter {
+public:
+    json& Add(const std::string& id, const std::string& name, const std::string& parent = "") {
+        json o;
+        o["id"] = id;
+        o["name"] = name;
+        if (!parent.empty()) o["parent"] = parent;
+        objects_.push_back(std::move(o));
+        return objects_.back();
+    }
+    json Build() { return json{{"objects", objects_}}; }
+
+private:
+    json objects_ = json::array();
+};
+
+json Ref(const std::string& id) { return json{{"ref", id}}; }
+json RefComponent(const std::string& id, const std::string& type) { return json{{"ref", id}, {"component", type}}; }
+
+json Renderer(const std::string& mesh, const std::string& color) {
+    return json{{"type", "MeshRenderer"}, {"mesh", mesh}, {"color", color}};
+}
+
+// A box with a static collider and a visual child scaled to it.
+void StaticBox(SceneWriter& w, const std::string& id, const std::string& name, const std::string& parent,
+               double x, double y, double z, double sx, double sy, double sz, int layer, const std::string& color) {
+    json& o = w.Add(id, name, parent);
+    o["layer"] = layer;
+    o["transform"] = {{"position", Vec(x, y, z)}};
+    o["components"] = json::array({json{{"type", "BoxCollider"}, {"size", Vec(sx, sy, sz)}}});
+    json& m = w.Add(id + "_mesh", name + "Mesh", id);
+    m["layer"] = layer;
+    m["transform"] = {{"scale", Vec(sx, sy, sz)}};
+    m["components"] = json::array({Renderer("Cube", color)});
+}
+
+void Hero(SceneWriter& w, const std::string& id, const std::string& name, bool robot) {
+    json& h = w.Add(id, name);
+    h["tag"] = "Player";
+    h["layer"] = 10;
+    h["active"] = false;
+    h["transform"] = {{"position", Vec(0, 1, 0)}};
+    h["components"] = json::array({
+        json{{"type", "Rigidbody"}, {"mass", 70}, {"constraints", {"FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"}}},
+        json{{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8}, {"center", Vec(0, 0.9, 0)}},
+    });
+    const std::string skin = robot ? "#9aa3ad" : "#2f5fb3";
+    json& body = w.Add(id + "_body", "Body", id);
+    body["layer"] = 10;
+    body["transform"] = {{"position", Vec(0, 0.85, 0)}, {"scale", Vec(0.5, 0.65, 0.35)}};
+    body["components"] = json::array({Renderer(robot ? "Cube" : "Capsule", skin)});
+    json& head = w.Add(id + "_head", "Head", id);
+    head["layer"] = 10;
+    head["transform"] = {{"position", Vec(0, 1.65, 0)}, {"scale", Vec(0.3, 0.3, 0.3)}};
+    head["components"] = json::array({Renderer(robot ? "Cube" : "Sphere", robot ? "#c0c6cc" : "#e0b48c")});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: citygen LAYOUT OUTPUT\n");
+        return 2;
+    }
+    json layout;
+    try {
+        std::ifstream in(argv[1]);
+        if (!in) throw std::runtime_error("cannot be read");
+        layout = json::parse(in);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
+        return 1;
+    }
+    try {
+        const auto& grid = layout.at("grid");
+        const int bx = grid.at("blocksX"), bz = grid.at("blocksZ");
+        const double block = grid.at("blockSize"), street = grid.at("streetWidth");
+        const double period = block + street;
+        const auto& b = layout.at("buildings");
+        std::mt19937 rng(layout.value("seed", 1));
+        std::uniform_real_distribution<double> height(b.at("minHeight").get<double>(), b.at("maxHeight").get<double>());
+        const auto colors = b.at("colors").get<std::vector<std::string>>();
+        const double inset = b.value("inset", 4.0);
+
+        SceneWriter w;
+        // The city root: the environment the bootstrap switches on.
+        json& city = w.Add("city", "City");
+        city["active"] = false;
+        const double width = bx * period + street, depth = bz * period + street;
+        StaticBox(w, "ground", "Ground", "city", 0, -0.5, 0, width + 40, 1, depth + 40, 0, "#4d6b3c");
+
+        // Streets run along x = k * period and z = k * period; blocks sit between them.
+        const double x0 = -bx * period / 2.0, z0 = -bz * period / 2.0;
+        json& roads = w.Add("roads", "Roads", "city");
+        (void)roads;
+        for (int i = 0; i <= bx; ++i) {
+            json& r = w.Add("road_x" + std::to_string(i), "RoadNS" + std::to_string(i), "roads");
+            r["transform"] = {{"position", Vec(x0 + i * period, 0.01, 0)}, {"scale", Vec(street, 0.02, depth)}};
+            r["components"] = json::array({Renderer("Cube", "#3a3a3c")});
+        }
+        for (int j = 0; j <= bz; ++j) {
+            json& r = w.Add("road_z" + std::to_string(j), "RoadEW" + std::to_string(j), "roads");
+            r["transform"] = {{"position", Vec(0, 0.01, z0 + j * period)}, {"scale", Vec(width, 0.02, street)}};
+            r["components"] = json::array({Renderer("Cube", "#3a3a3c")});
+        }
+        w.Add("buildings", "Buildings", "city");
+        int n = 0;
+        for (int i = 0; i < bx; ++i)
+            for (int j = 0; j < bz; ++j) {
+                const double cx = x0 + (i + 0.5) * period, cz = z0 + (j + 0.5) * period;
+                const double h = height(rng);
+                const double side = block - 2 * inset;
+                // Walls the rope can fly to: alternate between the two rope-surface layers.
+                const int layer = (n % 2 == 0) ? 12 : 23;
+                StaticBox(w, "building" + std::to_string(n), "Building" + std::to_string(n), "buildings", cx, h / 2, cz,
+                          side, h, side, layer, colors[n % colors.size()]);
+                ++n;
+            }
+
+        // Hero characters, in selection-screen order, kept inactive until the bootstrap picks one.
+        std::vector<std::string> heroIds;
+        for (size_t k = 0; k < layout.at("heroes").size(); ++k) {
+            const auto& hero = layout["heroes"][k];
+            const std::string id = "hero" + std::to_string(k);
+            Hero(w, id, hero.at("name").get<std::string>(), hero.value("kind", "human") == "robot");
+            heroIds.push_back(id);
+        }
+
+        // Spawn points for the level counter.
+        w.Add("spawns", "PlayerPositions");
+        std::vector<std::string> spawnIds;
+        for (size_t k = 0; k < layout.at("spawnPoints").size(); ++k) {
+            const auto& p = layout["spawnPoints"][k];
+            const std::string id = "spawn" + std::to_string(k);
+            json& s = w.Add(id, "Spawn" + std::to_string(k), "spawns");
+            s["transform"] = {{"position", p}};
+            spawnIds.push_back(id);
+        }
+
+        // What the bootstrap switches on; placeholders until their subsystems arrive.
+        json& hud = w.Add("hud", "HUDCanvas");
+        hud["active"] = false;
+        json& guide = w.Add("guideButton", "GuideButton", "hud");
+        guide["active"] = false;
+        json& complete = w.Add("levelComplete", "LevelCompletePanel", "hud");
+        complete["active"] = false;
+        json& ai = w.Add("ai", "AIControl");
+        ai["active"] = false;
+        json& points = w.Add("gamePoints", "GamePoints");
+        points["active"] = false;
+        json& first = w.Add("firstPoint", "FirstPoint", "gamePoints");
+        first["active"] = false;
+        first["transform"] = {{"position", Vec(54, 0, 54)}};
+        json& race = w.Add("raceHud", "RaceHUD");
+        race["active"] = false;
+        json& rig = w.Add("cameraRig", "CameraRig");
+        rig["active"] = false;
+        rig["transform"] = {{"position", Vec(0, 3, -6)}};
+        json& cam = w.Add("mainCamera", "Main Camera", "cameraRig");
+        cam["tag"] = "MainCamera";
+        cam["transform"] = {{"rotation", Vec(12, 0, 0)}};
+        cam["components"] = json::array({json{{"type", "Camera"}}});
+        json& sun = w.Add("sun", "Sun");
+        sun["transform"] = {{"rotation", Vec(50, -30, 0)}};
+        sun["components"] = json::array({json{{"type", "Light"}, {"lightType", "Directional"}, {"intensity", 1.0}}});
+
+        // Level goals.
+        json& lm = w.Add("levels", "LevelManager");
+        json levelRefs = json::array();
+        for (size_t k = 0; k < layout.at("levels").size(); ++k) {
+            const auto& l = layout["levels"][k];
+            const std::string id = "level" + std::to_string(k);
+            json& o = w.Add(id, "Level" + std::to_string(k), "levels");
+            o["components"] = json::array({json{{"type", "LevelHandler"},
+                                                {"totalHavetoKill", l.at("kill")},
+                                                {"totalCarHaveToDestroy", l.at("cars")}}});
+            levelRefs.push_back(RefComponent(id, "LevelHandler"));
+        }
+        lm["components"] = json::array({json{{"type", "LevelManager"}, {"levels", levelRefs}, {"CompletePanel", Ref("levelComplete")}}});
+
+        // The bootstrap.
+        json players = json::array(), positions = json::array();
+        for (auto& id : heroIds) players.push_back(Ref(id));
+        for (auto& id : spawnIds) positions.push_back(RefComponent(id, "Transform"));
+        json& gc = w.Add("gameController", "GameController");
+        gc["components"] = json::array({json{
+            {"type", "GameController"},
+            {"player", players},
+            {"openWorldHandler", {{"enviorment", Ref("city")}, {"envPos", RefComponent("city", "Transform")},
+                                  {"playerPos", RefComponent(spawnIds.front(), "Transform")}, {"AIControl", Ref("ai")},
+                                  {"player_y", 0}, {"firstPoint", Ref("firstPoint")}, {"vehicleFirst", json::array()}}},
+            {"racingModeHandler", {{"gamePlayUI", Ref("raceHud")}}},
+            {"Canvas_", Ref("hud")},
+            {"camera", Ref("cameraRig")},
+            {"GamePoints", Ref("gamePoints")},
+            {"guidBtn", Ref("guideButton")},
+            {"playerPositions", positions},
+        }});
+        w.Add("progress", "Data")["components"] = json::array({json{{"type", "Data"}}});
+
+        std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+        out << w.Build().dump(1) << "\n";
+        std::printf("citygen: %d buildings, %zu heroes, %zu spawn points -> %s\n", n, heroIds.size(), spawnIds.size(), argv[2]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
+        return 1;
+    }
+    return 0;
+}
