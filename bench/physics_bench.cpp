@@ -175,6 +175,29 @@ void BM_PhysicsStep_RawBullet(benchmark::State& state) { RunSteps<RawScene>(stat
 BENCHMARK(BM_PhysicsStep_OurLayer)->Unit(benchmark::kMillisecond)->Iterations(kStepsPerScene * 8);
 BENCHMARK(BM_PhysicsStep_RawBullet)->Unit(benchmark::kMillisecond)->Iterations(kStepsPerScene * 8);
 
+// A city's worth of static geometry around a few bodies: what a step costs per static collider.
+void BM_PhysicsStep_StaticCity(benchmark::State& state) {
+    EngineScope scope;
+    const int statics = static_cast<int>(state.range(0));
+    for (int i = 0; i < statics; ++i) {
+        GameObject* go = GameObject::Create("Building");
+        go->transform().SetPosition({static_cast<float>(i % 100) * 12 - 600, 5, static_cast<float>(i / 100) * 12 - 300});
+        go->AddComponent<BoxCollider>()->size = {8, 10, 8};
+    }
+    GameObject::Create("Ground")->AddComponent<BoxCollider>()->size = {2000, 1, 2000};
+    GameObject::Find("Ground")->transform().SetPosition({0, -0.5f, 0});
+    for (int i = 0; i < 50; ++i) {
+        GameObject* go = GameObject::Create("Walker");
+        go->transform().SetPosition({static_cast<float>(i) * 12 - 594, 1, -294});
+        go->AddComponent<BoxCollider>();
+        go->AddComponent<Rigidbody>()->velocity = {0, 0, 3};
+    }
+    PhysicsWorld& world = PhysicsWorld::Get();
+    for (auto _ : state) world.FixedStep(kDt);
+    state.counters["statics"] = statics;
+}
+BENCHMARK(BM_PhysicsStep_StaticCity)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> perStep;  // ms

@@ -267,19 +267,32 @@ PhysicsWorld::~PhysicsWorld() {
 
 // ---- registration ---------------------------------------------------------------------------
 
+void PhysicsWorld::MarkDirty(Collider& c) {
+    auto& s = c.state();
+    s.dirty = true;
+    structureDirty_ = true;
+    if (s.queued) return;
+    s.queued = true;
+    dirty_.push_back(&c);
+}
+
 void PhysicsWorld::Add(Collider& c) {
     auto& s = c.state();
     if (s.registered) return;
     s.registered = true;
-    s.dirty = true;
+    s.transform = &c.transform();
     s.index = colliders_.size();
     colliders_.push_back(&c);
-    structureDirty_ = true;
+    MarkDirty(c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
     auto& s = c.state();
     if (!s.registered) return;
+    if (s.queued) {
+        std::erase(dirty_, &c);
+        s.queued = false;
+    }
     Detach(c, true);
     s.registered = false;
     Collider* last = colliders_.back();
@@ -320,7 +333,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
         }
         cs.owner = nullptr;
         cs.childIndex = -1;
-        cs.dirty = true;
+        MarkDirty(*c);
     }
     s.solids.clear();
     s.wheels.clear();
@@ -584,11 +597,15 @@ void PhysicsWorld::SyncStructure() {
     if (bodiesChanged_) {
         bodiesChanged_ = false;
         for (Collider* c : colliders_)
-            if (!c->state().dirty && OwnerFor(*c) != c->state().owner) c->state().dirty = true;
+            if (!c->state().dirty && OwnerFor(*c) != c->state().owner) MarkDirty(*c);
     }
     // Colliders first (they fill the bodies' lists), then the bodies they changed.
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliders_[i]->state().dirty) Attach(*colliders_[i]);
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        Collider* c = dirty_[i];
+        c->state().queued = false;
+        if (c->state().dirty && c->state().registered) Attach(*c);
+    }
+    dirty_.clear();
     for (Rigidbody* b : bodies_)
         if (b->state().dirty) RebuildBody(*b);
     structureDirty_ = false;
@@ -790,7 +807,7 @@ void PhysicsWorld::PushBody(Rigidbody& b, float dt) {
 
 void PhysicsWorld::PushCollider(Collider& c) {
     auto& s = c.state();
-    Transform& t = c.transform();
+    Transform& t = *s.transform;
     if (s.object) {
         // Triggers riding on a body follow it every step; static geometry only when moved.
         if (s.owner || t.hasChanged) {
@@ -916,22 +933,24 @@ void PhysicsWorld::FixedStep(float dt) {
         for (Rigidbody* b : bodies_)
             if (!b->useGravity && b->state().body) b->state().body->setGravity(btVector3(0, 0, 0));
     }
-    // Shape, trigger or layer changes made by code since the last step.
+    for (Rigidbody* b : bodies_) PushBody(*b, dt);
+    // Shape, trigger or layer changes made by code since the last step; poses of the rest.
     bool changed = false;
     float params[8];
     for (Collider* c : colliders_) {
         auto& s = c->state();
         std::fill(std::begin(params), std::end(params), 0.0f);
-        const int n = c->ShapeParams(params);
-        if (c->isTrigger != s.trigger || c->gameObject().layer != s.layer ||
-            std::memcmp(params, s.params.data(), sizeof(float) * static_cast<size_t>(std::min(n, 8))) != 0) {
-            s.dirty = true;
+        const int n = std::min(c->ShapeParams(params), 8);
+        bool same = c->isTrigger == s.trigger && c->gameObject().layer == s.layer;
+        for (int i = 0; i < n && same; ++i) same = params[i] == s.params[static_cast<size_t>(i)];
+        if (same) {
+            PushCollider(*c);
+        } else {
+            MarkDirty(*c);
             changed = true;
         }
     }
     if (changed) SyncStructure();
-    for (Rigidbody* b : bodies_) PushBody(*b, dt);
-    for (Collider* c : colliders_) PushCollider(*c);
 
     world_->stepSimulation(dt, 0, dt);
     ++steps_;

@@ -56,6 +56,8 @@ struct ColliderState {
     size_t hookCount = ~size_t(0);  // contact hooks of the object's behaviours, cached
     uint32_t hooks = 0;
     int pairs = 0;  // touching pairs it is in
+    bool queued = false;  // on the world's list of colliders to attach again
+    Transform* transform = nullptr;
 };
 
 // How a query sees objects: layers, triggers, and a body to look through.
@@ -204,6 +206,7 @@ private:
     };
 
     void Attach(Collider& c);
+    void MarkDirty(Collider& c);
     void Detach(Collider& c, bool rebuildOwner);
     void RebuildBody(Rigidbody& b);
     void RemoveBodyFromWorld(BodyState& s);
@@ -241,6 +244,7 @@ private:
 
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> dirty_;  // to attach again at the next sync
     std::vector<CharacterJoint*> joints_;
     bool structureDirty_ = false;
     bool jointsDirty_ = false;
