@@ -234,12 +234,16 @@ struct AnimatorRuntime {
     // Calls `method` on every behaviour of the object that has it (disabled ones too).
     void Dispatch(const std::string& method, const MethodArg& arg, const std::string& state) {
         bool found = false;
+        // Gathered first: a called method may add components to the object.
+        std::vector<std::pair<Behaviour*, const MethodInfo*>> targets;
         for (auto& c : owner.gameObject().components()) {
             auto* b = dynamic_cast<Behaviour*>(c.get());
             if (!b || !b->alive() || b->destroyPending()) continue;
-            const MethodInfo* m = b->GetType().FindMethod(method);
-            if (!m) continue;
+            if (const MethodInfo* m = b->GetType().FindMethod(method)) targets.emplace_back(b, m);
+        }
+        for (auto& [b, m] : targets) {
             found = true;
+            if (!b->alive()) continue;
             Engine::SafeCall(b, m->name.c_str(), [&] { m->invoke(*b, arg); });
         }
         if (!found && reportedMissing.insert(method).second)
@@ -826,10 +830,15 @@ void Animator::Advance(float dt) {
     // IK pass: behaviours set goals in OnAnimatorIK; they are applied over the pose at once.
     for (size_t l = 0; l < rt_->layers.size(); ++l) {
         if (!rt_->ctrl->layers[l].ikPass) continue;
+        std::vector<Ref<Behaviour>> listeners;  // gathered first, as above
         for (auto& c : gameObject().components()) {
             auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (!b || b == this || !b->isActiveAndEnabled() || b->destroyPending()) continue;
-            if (!(b->GetType().hooks & HookOnAnimatorIK)) continue;
+            if (!b || b == this || !(b->GetType().hooks & HookOnAnimatorIK)) continue;
+            listeners.emplace_back(b);
+        }
+        for (auto& r : listeners) {
+            Behaviour* b = r.get();
+            if (!b || !b->isActiveAndEnabled() || b->destroyPending()) continue;
             Engine::SafeCall(b, "OnAnimatorIK", [&] { b->OnAnimatorIK(static_cast<int>(l)); });
         }
     }

@@ -31,6 +31,11 @@ public:
         lastArg = v;
     }
     void Entered() { ++entered; }
+    // Grows the object's component list while the animator walks it.
+    void Grow() {
+        for (int i = 0; i < 16; ++i) gameObject().AddComponent<Behaviour>();
+        ++steps;
+    }
     void OnAnimatorIK(int layer) override {
         ikLayers.push_back(layer);
         auto* a = GetComponent<Animator>();
@@ -42,6 +47,7 @@ public:
         m("Step", &AnimProbe::Step);
         m("StepArg", &AnimProbe::StepArg);
         m("Entered", &AnimProbe::Entered);
+        m("Grow", &AnimProbe::Grow);
     }
 };
 
@@ -209,6 +215,18 @@ TEST_F(AnimatorFixture, EventAtHalfCallsTheMethodOncePerPass) {
     anim->speed = 100;
     Step();  // 0.1 s x 100 = 10 passes
     EXPECT_EQ(probe->steps, 12);
+}
+
+TEST(AnimatorEvents, AMethodThatAddsComponentsIsSafe) {
+    EngineScope scope;
+    auto ctrl = AnimatorController::FromJson(json::parse(R"({"layers": [{"states": [
+      {"name": "S", "loop": true, "events": [{"time": 0.5, "function": "Grow"}]}]}]})"), "grow.json");
+    GameObject* go = GameObject::Create("Grower");
+    auto* probe = go->AddComponent<AnimProbe>();
+    go->AddComponent<Animator>()->SetController(ctrl.get());
+    scope.Frames(6, 0.1f);
+    EXPECT_EQ(probe->steps, 1);
+    EXPECT_EQ(go->components().size(), 1u + 2u + 16u);  // transform, probe, animator, the new ones
 }
 
 TEST_F(AnimatorFixture, EventPassesItsArgument) {
