@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -180,6 +181,33 @@ TEST_F(MoverTest, SetsTheAnimatorParameters) {
     Run(0.1f);
     EXPECT_FALSE(animator->GetBool("OnGround"));
     EXPECT_GT(animator->GetFloat("Jump"), 5);
+}
+
+TEST_F(MoverTest, RootMotionDrivesTheBodyScaledByTheMultiplier) {
+    Ground();
+    ThirdPersonCharacter* hero = Hero({0, 0, 0});
+    hero->m_UseRootMotion = true;
+    hero->m_MoveSpeedMultiplier = 1.5f;
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "parameters": [{"name": "Forward", "type": "float"}],
+      "layers": [{"name": "Base Layer", "defaultState": "Grounded", "states": [
+        {"name": "Grounded", "blend": {"parameter": "Forward", "motions": [
+          {"threshold": 0, "length": 1, "rootVelocity": [0, 0, 0]},
+          {"threshold": 1, "length": 1, "rootVelocity": [0, 0, 4]}]}}]}]})"), "test");
+    auto* animator = hero->gameObject().AddComponent<Animator>();
+    animator->SetController(controller.get());
+    Driver(hero).move = Vector3::forward();
+    Run(1.0f);
+    const float z0 = hero->transform().position().z;
+    Run(1.0f);
+    // Forward has settled at 1: the walk's 4 m/s, times 1.5.
+    EXPECT_NEAR(hero->transform().position().z - z0, 6, 0.3f);
+    EXPECT_NEAR(hero->transform().position().y, 0, 0.02f);
+    // The jump is allowed from the Grounded state.
+    Driver(hero).jump = true;
+    Run(0.2f);
+    EXPECT_FALSE(hero->isGrounded());
+    EXPECT_GT(hero->transform().position().y, 1);
 }
 
 TEST_F(MoverTest, FootstepsFollowTheSwimmingAndWaterFlags) {
