@@ -407,7 +407,6 @@ void PhysicsWorld::Detach(Collider& c, bool rebuildOwner) {
     s.owner = nullptr;
     s.childIndex = -1;
     s.shape.reset();
-    s.keep.clear();
     s.mesh.reset();
 }
 

@@ -43,7 +43,6 @@ struct ColliderState {
     int childIndex = -1;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object: static solids and every trigger
-    std::vector<std::unique_ptr<btCollisionShape>> keep;  // parts the shape refers to
     std::unique_ptr<btStridingMeshInterface> mesh;
     std::vector<btVector3> meshVerts;
     std::vector<int> meshTris;
@@ -166,7 +165,8 @@ public:
     // (before LateUpdate) to the start of the next frame, when their simulated pose comes back.
     void AnimationStep() override;
     void BeginFrame() override;
-    // Brings Bullet up to date with the scene (structure and poses), for queries between steps.
+    // Brings in the colliders, bodies and joints added or changed since the last step (queries
+    // between steps see them; poses move at the step).
     void Sync();
 
     struct Query {
