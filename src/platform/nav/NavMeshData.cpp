@@ -39,11 +39,6 @@ struct TileScratch {
     }
 };
 
-// Triangles bucketed by the tiles their bounds touch, so a tile rasterizes only its own.
-struct TileIndex {
-    int tw = 0, th = 0;
-    std::vector<std::vector<int>> buckets;
-};
 
 }  // namespace
 
@@ -82,186 +77,216 @@ void NavMeshGeometry::AddBox(const Vector3 c[8], int area) {
     }
 }
 
-std::shared_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geo, const NavMeshBuildSettings& s, int threads) {
-    if (geo.empty()) return nullptr;
-    const int nv = static_cast<int>(geo.verts.size() / 3);
-    const int nt = geo.triangleCount();
+// Everything a tile build needs, computed once from the geometry: kept by the data so single tiles
+// can be built again (carving).
+struct NavTilePlan {
+    const NavMeshGeometry* geo = nullptr;
+    std::shared_ptr<const NavMeshGeometry> keep;
+    NavMeshBuildSettings s;
+    rcConfig cfg{};
     float bmin[3], bmax[3];
-    rcCalcBounds(geo.verts.data(), nv, bmin, bmax);
+    int tw = 0, th = 0;
+    float tcs = 0;
+    std::vector<unsigned char> rcAreas;
+    std::vector<std::vector<int>> buckets;
 
-    // Per-triangle Recast area: walkable index + 1 where the slope allows, else none.
-    const float walkThr = std::cos(s.agentMaxSlope * 3.14159265f / 180.0f);
-    std::vector<unsigned char> rcAreas(static_cast<size_t>(nt));
-    for (int i = 0; i < nt; ++i) {
-        const float* a = &geo.verts[geo.tris[i * 3] * 3];
-        const float* b = &geo.verts[geo.tris[i * 3 + 1] * 3];
-        const float* c = &geo.verts[geo.tris[i * 3 + 2] * 3];
-        Vector3 n = Cross(Vector3(b[0] - a[0], b[1] - a[1], b[2] - a[2]), Vector3(c[0] - a[0], c[1] - a[1], c[2] - a[2]));
-        float len = n.magnitude();
-        int area = geo.areas[i];
-        rcAreas[i] = (len > 0 && n.y / len >= walkThr && area != 1) ? static_cast<unsigned char>(area + 1) : RC_NULL_AREA;
+    NavTilePlan(std::shared_ptr<const NavMeshGeometry> g, const NavMeshBuildSettings& settings) : keep(std::move(g)), s(settings) {
+        geo = keep.get();
+        const int nv = static_cast<int>(geo->verts.size() / 3);
+        const int nt = geo->triangleCount();
+        rcCalcBounds(geo->verts.data(), nv, bmin, bmax);
+        // Per-triangle Recast area: walkable index + 1 where the slope allows, else none.
+        const float walkThr = std::cos(s.agentMaxSlope * 3.14159265f / 180.0f);
+        rcAreas.resize(static_cast<size_t>(nt));
+        for (int i = 0; i < nt; ++i) {
+            const float* a = &geo->verts[geo->tris[i * 3] * 3];
+            const float* b = &geo->verts[geo->tris[i * 3 + 1] * 3];
+            const float* c = &geo->verts[geo->tris[i * 3 + 2] * 3];
+            Vector3 n = Cross(Vector3(b[0] - a[0], b[1] - a[1], b[2] - a[2]), Vector3(c[0] - a[0], c[1] - a[1], c[2] - a[2]));
+            float len = n.magnitude();
+            int area = geo->areas[i];
+            rcAreas[i] = (len > 0 && n.y / len >= walkThr && area != 1) ? static_cast<unsigned char>(area + 1) : RC_NULL_AREA;
+        }
+        cfg.cs = s.cellSize;
+        cfg.ch = s.cellHeight;
+        cfg.walkableSlopeAngle = s.agentMaxSlope;
+        cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+        cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+        cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+        cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+        cfg.maxSimplificationError = 1.3f;
+        cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs));
+        cfg.mergeRegionArea = static_cast<int>(20.0f / (cfg.cs * cfg.cs));
+        cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+        cfg.tileSize = std::max(16, s.tileSize);
+        cfg.borderSize = cfg.walkableRadius + 3;
+        cfg.width = cfg.tileSize + cfg.borderSize * 2;
+        cfg.height = cfg.tileSize + cfg.borderSize * 2;
+        cfg.detailSampleDist = cfg.cs * 6;
+        cfg.detailSampleMaxError = cfg.ch * 1;
+        int gw = 0, gh = 0;
+        rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
+        tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
+        th = (gh + cfg.tileSize - 1) / cfg.tileSize;
+        tcs = cfg.tileSize * cfg.cs;
+        // Bucket triangles by tile (with the border margin).
+        buckets.resize(static_cast<size_t>(tw) * th);
+        const float margin = cfg.borderSize * cfg.cs;
+        for (int i = 0; i < nt; ++i) {
+            float tmin[2] = {1e30f, 1e30f}, tmax[2] = {-1e30f, -1e30f};
+            for (int k = 0; k < 3; ++k) {
+                const float* v = &geo->verts[geo->tris[i * 3 + k] * 3];
+                tmin[0] = std::min(tmin[0], v[0]);
+                tmax[0] = std::max(tmax[0], v[0]);
+                tmin[1] = std::min(tmin[1], v[2]);
+                tmax[1] = std::max(tmax[1], v[2]);
+            }
+            int x0 = std::clamp(static_cast<int>(std::floor((tmin[0] - margin - bmin[0]) / tcs)), 0, tw - 1);
+            int x1 = std::clamp(static_cast<int>(std::floor((tmax[0] + margin - bmin[0]) / tcs)), 0, tw - 1);
+            int y0 = std::clamp(static_cast<int>(std::floor((tmin[1] - margin - bmin[2]) / tcs)), 0, th - 1);
+            int y1 = std::clamp(static_cast<int>(std::floor((tmax[1] + margin - bmin[2]) / tcs)), 0, th - 1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) buckets[static_cast<size_t>(y) * tw + x].push_back(i);
+        }
     }
 
-    rcConfig cfg{};
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs));
-    cfg.mergeRegionArea = static_cast<int>(20.0f / (cfg.cs * cfg.cs));
-    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.tileSize = std::max(16, s.tileSize);
-    cfg.borderSize = cfg.walkableRadius + 3;
-    cfg.width = cfg.tileSize + cfg.borderSize * 2;
-    cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.detailSampleDist = cfg.cs * 6;
-    cfg.detailSampleMaxError = cfg.ch * 1;
+    // Builds one tile; false when nothing walkable is in it (or it failed, with `failed` set).
+    bool BuildTile(int tx, int ty, const std::vector<NavCarveBox>& carve, std::vector<unsigned char>& out,
+                   bool& failed) const {
+        if (tx < 0 || ty < 0 || tx >= tw || ty >= th) return false;
+        auto& bucket = buckets[static_cast<size_t>(ty) * tw + tx];
+        if (bucket.empty()) return false;
+        rcContext ctx(false);
+        rcConfig tc = cfg;
+        tc.bmin[0] = bmin[0] + tx * tcs - cfg.borderSize * cfg.cs;
+        tc.bmin[1] = bmin[1];
+        tc.bmin[2] = bmin[2] + ty * tcs - cfg.borderSize * cfg.cs;
+        tc.bmax[0] = bmin[0] + (tx + 1) * tcs + cfg.borderSize * cfg.cs;
+        tc.bmax[1] = bmax[1];
+        tc.bmax[2] = bmin[2] + (ty + 1) * tcs + cfg.borderSize * cfg.cs;
 
-    int gw = 0, gh = 0;
-    rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
-    const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
-    const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
-    const float tcs = cfg.tileSize * cfg.cs;
+        TileScratch sc;
+        sc.solid = rcAllocHeightfield();
+        if (!sc.solid || !rcCreateHeightfield(&ctx, *sc.solid, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch)) {
+            failed = true;
+            return false;
+        }
+        std::vector<float> tverts;
+        std::vector<unsigned char> tareas;
+        for (int tri : bucket) {
+            for (int k = 0; k < 3; ++k) {
+                const float* v = &geo->verts[geo->tris[tri * 3 + k] * 3];
+                tverts.insert(tverts.end(), v, v + 3);
+            }
+            tareas.push_back(rcAreas[tri]);
+        }
+        rcRasterizeTriangles(&ctx, tverts.data(), tareas.data(), static_cast<int>(tareas.size()), *sc.solid,
+                             tc.walkableClimb);
+        rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *sc.solid);
+        rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *sc.solid);
+        rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *sc.solid);
+        sc.chf = rcAllocCompactHeightfield();
+        if (!rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *sc.solid, *sc.chf)) return false;
+        rcFreeHeightField(sc.solid);
+        sc.solid = nullptr;
+        if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *sc.chf)) return false;
+        // Carved obstacles: their footprint grown by the agent radius is not walkable.
+        for (auto& b : carve) {
+            float mn[3] = {b.min.x - s.agentRadius, b.min.y - s.agentHeight, b.min.z - s.agentRadius};
+            float mx[3] = {b.max.x + s.agentRadius, b.max.y, b.max.z + s.agentRadius};
+            rcMarkBoxArea(&ctx, mn, mx, RC_NULL_AREA, *sc.chf);
+        }
+        if (!rcBuildDistanceField(&ctx, *sc.chf)) return false;
+        if (!rcBuildRegions(&ctx, *sc.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea)) return false;
+        sc.cset = rcAllocContourSet();
+        if (!rcBuildContours(&ctx, *sc.chf, tc.maxSimplificationError, tc.maxEdgeLen, *sc.cset)) return false;
+        if (sc.cset->nconts == 0) return false;
+        sc.pmesh = rcAllocPolyMesh();
+        if (!rcBuildPolyMesh(&ctx, *sc.cset, tc.maxVertsPerPoly, *sc.pmesh)) return false;
+        sc.dmesh = rcAllocPolyMeshDetail();
+        if (!rcBuildPolyMeshDetail(&ctx, *sc.pmesh, *sc.chf, tc.detailSampleDist, tc.detailSampleMaxError, *sc.dmesh))
+            return false;
+        if (sc.pmesh->npolys == 0) return false;
+        if (sc.pmesh->nverts >= 0xffff) {
+            failed = true;
+            return false;
+        }
+        std::vector<unsigned short> flags(static_cast<size_t>(sc.pmesh->npolys));
+        for (int i = 0; i < sc.pmesh->npolys; ++i) {
+            unsigned char a = sc.pmesh->areas[i];
+            if (a == RC_NULL_AREA) {
+                flags[i] = 0;
+                continue;
+            }
+            int areaIndex = (a == RC_WALKABLE_AREA ? 1 : a) - 1;
+            sc.pmesh->areas[i] = static_cast<unsigned char>(areaIndex);
+            flags[i] = static_cast<unsigned short>(1u << std::min(areaIndex, 15));
+        }
+        dtNavMeshCreateParams p{};
+        p.verts = sc.pmesh->verts;
+        p.vertCount = sc.pmesh->nverts;
+        p.polys = sc.pmesh->polys;
+        p.polyAreas = sc.pmesh->areas;
+        p.polyFlags = flags.data();
+        p.polyCount = sc.pmesh->npolys;
+        p.nvp = sc.pmesh->nvp;
+        p.detailMeshes = sc.dmesh->meshes;
+        p.detailVerts = sc.dmesh->verts;
+        p.detailVertsCount = sc.dmesh->nverts;
+        p.detailTris = sc.dmesh->tris;
+        p.detailTriCount = sc.dmesh->ntris;
+        p.walkableHeight = s.agentHeight;
+        p.walkableRadius = s.agentRadius;
+        p.walkableClimb = s.agentMaxClimb;
+        p.tileX = tx;
+        p.tileY = ty;
+        rcVcopy(p.bmin, sc.pmesh->bmin);
+        rcVcopy(p.bmax, sc.pmesh->bmax);
+        p.cs = tc.cs;
+        p.ch = tc.ch;
+        p.buildBvTree = true;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!dtCreateNavMeshData(&p, &data, &size)) return false;
+        out.assign(data, data + size);
+        dtFree(data);
+        return true;
+    }
+};
+
+std::shared_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s,
+                                                int threads) {
+    if (geometry.empty()) return nullptr;
+    auto plan = std::make_shared<NavTilePlan>(std::make_shared<NavMeshGeometry>(geometry), s);
+    const int tw = plan->tw, th = plan->th;
 
     auto out = std::make_shared<NavMeshData>();
-    out->origin = {bmin[0], bmin[1], bmin[2]};
-    out->tileWidth = out->tileHeight = tcs;
+    out->origin = {plan->bmin[0], plan->bmin[1], plan->bmin[2]};
+    out->tileWidth = out->tileHeight = plan->tcs;
     out->settings = s;
     int tileBits = 1;
     while ((1 << tileBits) < tw * th && tileBits < 14) ++tileBits;
     out->maxTiles = 1 << tileBits;
     out->maxPolys = 1 << (22 - tileBits);
-
-    // Bucket triangles by tile (with the border margin).
-    TileIndex index;
-    index.tw = tw;
-    index.th = th;
-    index.buckets.resize(static_cast<size_t>(tw) * th);
-    const float margin = cfg.borderSize * cfg.cs;
-    for (int i = 0; i < nt; ++i) {
-        float tmin[2] = {1e30f, 1e30f}, tmax[2] = {-1e30f, -1e30f};
-        for (int k = 0; k < 3; ++k) {
-            const float* v = &geo.verts[geo.tris[i * 3 + k] * 3];
-            tmin[0] = std::min(tmin[0], v[0]);
-            tmax[0] = std::max(tmax[0], v[0]);
-            tmin[1] = std::min(tmin[1], v[2]);
-            tmax[1] = std::max(tmax[1], v[2]);
-        }
-        int x0 = std::clamp(static_cast<int>(std::floor((tmin[0] - margin - bmin[0]) / tcs)), 0, tw - 1);
-        int x1 = std::clamp(static_cast<int>(std::floor((tmax[0] + margin - bmin[0]) / tcs)), 0, tw - 1);
-        int y0 = std::clamp(static_cast<int>(std::floor((tmin[1] - margin - bmin[2]) / tcs)), 0, th - 1);
-        int y1 = std::clamp(static_cast<int>(std::floor((tmax[1] + margin - bmin[2]) / tcs)), 0, th - 1);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) index.buckets[static_cast<size_t>(y) * tw + x].push_back(i);
-    }
+    out->plan_ = plan;
 
     std::mutex outMutex;
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {
-        rcContext ctx(false);
-        std::vector<float> tverts;
-        std::vector<unsigned char> tareas;
+        std::vector<unsigned char> data;
         for (;;) {
             int t = next.fetch_add(1);
             if (t >= tw * th) return;
-            auto& bucket = index.buckets[static_cast<size_t>(t)];
-            if (bucket.empty()) continue;
-            int tx = t % tw, ty = t / tw;
-            rcConfig tc = cfg;
-            tc.bmin[0] = bmin[0] + tx * tcs - cfg.borderSize * cfg.cs;
-            tc.bmin[1] = bmin[1];
-            tc.bmin[2] = bmin[2] + ty * tcs - cfg.borderSize * cfg.cs;
-            tc.bmax[0] = bmin[0] + (tx + 1) * tcs + cfg.borderSize * cfg.cs;
-            tc.bmax[1] = bmax[1];
-            tc.bmax[2] = bmin[2] + (ty + 1) * tcs + cfg.borderSize * cfg.cs;
-
-            TileScratch sc;
-            sc.solid = rcAllocHeightfield();
-            if (!sc.solid || !rcCreateHeightfield(&ctx, *sc.solid, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch)) {
-                failed = true;
+            bool f = false;
+            if (!plan->BuildTile(t % tw, t / tw, {}, data, f)) {
+                if (f) failed = true;
                 continue;
             }
-            tverts.clear();
-            tareas.clear();
-            for (int tri : bucket) {
-                for (int k = 0; k < 3; ++k) {
-                    const float* v = &geo.verts[geo.tris[tri * 3 + k] * 3];
-                    tverts.insert(tverts.end(), v, v + 3);
-                }
-                tareas.push_back(rcAreas[tri]);
-            }
-            rcRasterizeTriangles(&ctx, tverts.data(), tareas.data(), static_cast<int>(tareas.size()), *sc.solid,
-                                 tc.walkableClimb);
-            rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *sc.solid);
-            rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *sc.solid);
-            rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *sc.solid);
-            sc.chf = rcAllocCompactHeightfield();
-            if (!rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *sc.solid, *sc.chf)) continue;
-            rcFreeHeightField(sc.solid);
-            sc.solid = nullptr;
-            if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *sc.chf)) continue;
-            if (!rcBuildDistanceField(&ctx, *sc.chf)) continue;
-            if (!rcBuildRegions(&ctx, *sc.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea)) continue;
-            sc.cset = rcAllocContourSet();
-            if (!rcBuildContours(&ctx, *sc.chf, tc.maxSimplificationError, tc.maxEdgeLen, *sc.cset)) continue;
-            if (sc.cset->nconts == 0) continue;
-            sc.pmesh = rcAllocPolyMesh();
-            if (!rcBuildPolyMesh(&ctx, *sc.cset, tc.maxVertsPerPoly, *sc.pmesh)) continue;
-            sc.dmesh = rcAllocPolyMeshDetail();
-            if (!rcBuildPolyMeshDetail(&ctx, *sc.pmesh, *sc.chf, tc.detailSampleDist, tc.detailSampleMaxError, *sc.dmesh))
-                continue;
-            if (sc.pmesh->npolys == 0) continue;
-            if (sc.pmesh->nverts >= 0xffff) {
-                failed = true;
-                continue;
-            }
-            std::vector<unsigned short> flags(static_cast<size_t>(sc.pmesh->npolys));
-            for (int i = 0; i < sc.pmesh->npolys; ++i) {
-                unsigned char a = sc.pmesh->areas[i];
-                if (a == RC_NULL_AREA) {
-                    flags[i] = 0;
-                    continue;
-                }
-                int areaIndex = (a == RC_WALKABLE_AREA ? 1 : a) - 1;
-                sc.pmesh->areas[i] = static_cast<unsigned char>(areaIndex);
-                flags[i] = static_cast<unsigned short>(1u << std::min(areaIndex, 15));
-            }
-            dtNavMeshCreateParams p{};
-            p.verts = sc.pmesh->verts;
-            p.vertCount = sc.pmesh->nverts;
-            p.polys = sc.pmesh->polys;
-            p.polyAreas = sc.pmesh->areas;
-            p.polyFlags = flags.data();
-            p.polyCount = sc.pmesh->npolys;
-            p.nvp = sc.pmesh->nvp;
-            p.detailMeshes = sc.dmesh->meshes;
-            p.detailVerts = sc.dmesh->verts;
-            p.detailVertsCount = sc.dmesh->nverts;
-            p.detailTris = sc.dmesh->tris;
-            p.detailTriCount = sc.dmesh->ntris;
-            p.walkableHeight = s.agentHeight;
-            p.walkableRadius = s.agentRadius;
-            p.walkableClimb = s.agentMaxClimb;
-            p.tileX = tx;
-            p.tileY = ty;
-            rcVcopy(p.bmin, sc.pmesh->bmin);
-            rcVcopy(p.bmax, sc.pmesh->bmax);
-            p.cs = tc.cs;
-            p.ch = tc.ch;
-            p.buildBvTree = true;
-            unsigned char* data = nullptr;
-            int size = 0;
-            if (!dtCreateNavMeshData(&p, &data, &size)) continue;
             Tile tile;
-            tile.x = tx;
-            tile.y = ty;
-            tile.data.assign(data, data + size);
-            dtFree(data);
+            tile.x = t % tw;
+            tile.y = t / tw;
+            tile.data = data;
             std::lock_guard lock(outMutex);
             out->tiles.push_back(std::move(tile));
         }
@@ -279,6 +304,18 @@ std::shared_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geo, cons
         return a.y != b.y ? a.y < b.y : a.x < b.x;
     });
     return out;
+}
+
+void NavMeshData::SetSource(const NavMeshGeometry& geometry) {
+    if (geometry.empty()) return;
+    plan_ = std::make_shared<NavTilePlan>(std::make_shared<NavMeshGeometry>(geometry), settings);
+}
+
+bool NavMeshData::BuildTile(int tx, int ty, const std::vector<NavCarveBox>& carve, std::vector<unsigned char>& out) const {
+    out.clear();
+    if (!plan_) return false;
+    bool failed = false;
+    return plan_->BuildTile(tx, ty, carve, out, failed);
 }
 
 int NavMeshData::polygonCount() const {

@@ -36,6 +36,13 @@ struct NavMeshGeometry {
     bool empty() const { return areas.empty(); }
 };
 
+// An axis-aligned box cut out of the mesh (a carving obstacle), in world space.
+struct NavCarveBox {
+    Vector3 min, max;
+};
+
+struct NavTilePlan;
+
 class NavMeshData {
 public:
     Vector3 origin;
@@ -52,7 +59,18 @@ public:
     // Builds tiles with Recast on `threads` workers (0: one per core). Null when nothing is walkable.
     static std::shared_ptr<NavMeshData> Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
                                               int threads = 0);
+    // Keeps the geometry the mesh came from (a cached mesh gets it again from its scene), so that
+    // single tiles can be rebuilt with obstacles cut out.
+    void SetSource(const NavMeshGeometry& geometry);
+    bool canRebuild() const { return plan_ != nullptr; }
+    // Tile (tx, ty) built again with `carve` cut out; false (out empty) when nothing walkable is left
+    // in it or there is no source geometry.
+    bool BuildTile(int tx, int ty, const std::vector<NavCarveBox>& carve, std::vector<unsigned char>& out) const;
+
     std::vector<unsigned char> Serialize() const;
     static std::shared_ptr<NavMeshData> Deserialize(const std::vector<unsigned char>& bytes);
     int polygonCount() const;
+
+private:
+    std::shared_ptr<NavTilePlan> plan_;
 };

@@ -7,6 +7,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/nav/NavWorld.h"
 
@@ -20,6 +21,7 @@ void NavMeshObstacle::VisitFields(FieldVisitor& f) {
     f("radius", radius);
     f("height", height);
     f("carving", carving);
+    f("carvingMoveThreshold", carvingMoveThreshold);
 }
 
 void NavMeshObstacle::OnEnable() { NavSystem::Get().Add(this); }
@@ -39,6 +41,18 @@ float NavMeshObstacle::footprintRadius() const {
     return std::sqrt(hx * hx + hz * hz);
 }
 
+NavCarveBox NavMeshObstacle::carveBox() const {
+    Vector3 half = shape == NavMeshObstacleShape::Box ? size * 0.5f : Vector3(radius, height * 0.5f, radius);
+    NavCarveBox b{Vector3::positiveInfinity(), -Vector3::positiveInfinity()};
+    for (int i = 0; i < 8; ++i) {
+        Vector3 corner{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z};
+        Vector3 w = transform().TransformPoint(center + corner);
+        b.min = Vector3::Min(b.min, w);
+        b.max = Vector3::Max(b.max, w);
+    }
+    return b;
+}
+
 void NavMeshObstacle::Detach() {
     if (world_ && index_ >= 0 && world_->crowd) world_->crowd->removeAgent(index_);
     world_ = nullptr;
@@ -46,8 +60,8 @@ void NavMeshObstacle::Detach() {
 }
 
 void NavMeshObstacle::PreStep(NavWorld* world) {
-    if (world != world_) Detach();
-    if (!world || !world->ok()) return;
+    if (world != world_ || carving) Detach();  // carving obstacles are in the mesh, not the crowd
+    if (!world || !world->ok() || carving) return;
     Vector3 c = transform().TransformPoint(center);
     Vector3 at;
     if (index_ < 0) {

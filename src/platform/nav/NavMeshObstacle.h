@@ -1,12 +1,16 @@
 #pragma once
-// A moving or standing obstacle that agents steer around. It takes part in the crowd's local
-// avoidance as a body that never moves on its own (a box counts as the circle around its
-// footprint); agents plan their paths through it and avoid it on the way. `carving` is read for
-// scene data but paths are not re-planned around obstacles (no run-time navmesh cutting).
+// An obstacle that agents keep clear of, in one of two ways:
+// - not carving (moving things): it takes part in the crowd's local avoidance as a body that never
+//   moves on its own (a box counts as the circle around its footprint); paths go through it and
+//   agents steer around it on the way;
+// - carving (standing things): its box, grown by the agent radius, is cut out of the navmesh, so
+//   paths go around it; moved by more than carvingMoveThreshold, it is cut again at its new place
+//   (the tiles it touches are rebuilt).
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
 struct NavWorld;
+struct NavCarveBox;
 
 enum class NavMeshObstacleShape { Capsule, Box };
 GP_ENUM(NavMeshObstacleShape, Capsule, Box)
@@ -20,6 +24,7 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     bool carving = false;
+    float carvingMoveThreshold = 0.1f;
 
     void VisitFields(FieldVisitor& f) override;
     void OnEnable() override;
@@ -27,6 +32,7 @@ public:
     void OnDestroy() override;
 
     float footprintRadius() const;
+    NavCarveBox carveBox() const;  // its world-space bounds
     bool isInCrowd() const { return index_ >= 0; }
 
     // ---- used by the nav system ------------------------------------------------------------

@@ -237,6 +237,7 @@ std::shared_ptr<NavMeshData> NavSceneBuilder::ForScene(const PrefabData& scene) 
             std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             if (auto d = NavMeshData::Deserialize(bytes)) {
                 d->name = scene.path;
+                d->SetSource(geo);
                 return d;
             }
             Debug::LogWarning("navmesh cache '", file, "' is damaged; building again");

@@ -112,6 +112,24 @@ void NavSystem::AnimationStep() {
     std::erase(obstacles_, nullptr);
     float dt = Time::deltaTime;
     if (worlds_.empty() || dt <= 0) return;
+    // Carving: each world's boxes, cut again when one came, went or moved past its threshold.
+    for (auto& [scene, w] : worlds_) {
+        std::vector<NavCarveBox> boxes;
+        std::vector<float> thresholds;
+        for (auto* o : obstacles_)
+            if (o && o->carving && o->isActiveAndEnabled() && WorldFor(o->gameObject()) == w.get()) {
+                boxes.push_back(o->carveBox());
+                thresholds.push_back(o->carvingMoveThreshold);
+            }
+        bool changed = boxes.size() != w->carved.size();
+        for (size_t i = 0; !changed && i < boxes.size(); ++i)
+            changed = Vector3::Distance(boxes[i].min, w->carved[i].min) > thresholds[i] ||
+                      Vector3::Distance(boxes[i].max, w->carved[i].max) > thresholds[i];
+        if (changed && !w->SetCarving(std::move(boxes)) && !carveReported_) {
+            carveReported_ = true;
+            Debug::LogError("navmesh '", w->data->name, "': carving needs the mesh's source geometry; obstacles only avoided");
+        }
+    }
     // No game code runs in here, so the lists cannot change while we go.
     for (auto* o : obstacles_)
         if (o && o->isActiveAndEnabled()) o->PreStep(WorldFor(o->gameObject()));

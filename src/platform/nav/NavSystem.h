@@ -50,4 +50,5 @@ private:
     std::vector<NavMeshObstacle*> obstacles_;
     Engine* engine_ = nullptr;
     int lastFrame_ = -1;
+    bool carveReported_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <DetourAlloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -85,6 +87,42 @@ int NavWorld::FilterFor(int areaMask) {
             return i;
         }
     return 0;  // out of filters: the first (all areas)
+}
+
+bool NavWorld::SetCarving(std::vector<NavCarveBox> boxes) {
+    if (!mesh || !data || !data->canRebuild()) return false;
+    const float grow = data->settings.agentRadius + 0.5f;
+    auto tiles = [&](const NavCarveBox& b, auto&& each) {
+        int x0 = static_cast<int>(std::floor((b.min.x - grow - data->origin.x) / data->tileWidth));
+        int x1 = static_cast<int>(std::floor((b.max.x + grow - data->origin.x) / data->tileWidth));
+        int y0 = static_cast<int>(std::floor((b.min.z - grow - data->origin.z) / data->tileHeight));
+        int y1 = static_cast<int>(std::floor((b.max.z + grow - data->origin.z) / data->tileHeight));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) each(x, y);
+    };
+    std::vector<std::pair<int, int>> dirty;
+    auto mark = [&](int x, int y) {
+        if (std::find(dirty.begin(), dirty.end(), std::make_pair(x, y)) == dirty.end()) dirty.emplace_back(x, y);
+    };
+    for (auto& b : carved) tiles(b, mark);
+    for (auto& b : boxes) tiles(b, mark);
+    carved = std::move(boxes);
+    std::vector<unsigned char> built;
+    for (auto [x, y] : dirty) {
+        std::vector<NavCarveBox> inTile;
+        for (auto& b : carved) {
+            bool touches = false;
+            tiles(b, [&](int bx, int by) { touches = touches || (bx == x && by == y); });
+            if (touches) inTile.push_back(b);
+        }
+        bool ok = data->BuildTile(x, y, inTile, built);
+        if (const dtMeshTile* t = mesh->getTileAt(x, y, 0)) mesh->removeTile(mesh->getTileRef(t), nullptr, nullptr);
+        if (!ok) continue;
+        auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(built.size()), DT_ALLOC_PERM));
+        std::memcpy(copy, built.data(), built.size());
+        if (dtStatusFailed(mesh->addTile(copy, static_cast<int>(built.size()), DT_TILE_FREE_DATA, 0, nullptr))) dtFree(copy);
+    }
+    return true;
 }
 
 dtPolyRef NavWorld::Nearest(const Vector3& p, const Vector3& ext, int areaMask, Vector3& onMesh) const {

@@ -9,8 +9,10 @@
 #include <DetourNavMeshQuery.h>
 
 #include "platform/math/Math.h"
+#include "platform/nav/NavMeshData.h"
 
 class NavMeshData;
+struct NavCarveBox;
 class Scene;
 
 struct NavWorld {
@@ -31,6 +33,11 @@ struct NavWorld {
     // A crowd filter index for the area mask (shared by agents with the same mask).
     int FilterFor(int areaMask);
     static void SetupFilter(dtQueryFilter& f, int areaMask);
+    // Cuts these boxes out of the mesh (replacing the last set): the tiles they touch, now or before,
+    // are built again. False when the mesh has no source geometry to rebuild from.
+    bool SetCarving(std::vector<NavCarveBox> boxes);
+    std::vector<NavCarveBox> carved;
+
     // Nearest polygon to p within the extents; 0 when none.
     dtPolyRef Nearest(const Vector3& p, const Vector3& halfExtents, int areaMask, Vector3& onMesh) const;
 };

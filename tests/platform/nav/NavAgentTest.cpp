@@ -173,6 +173,39 @@ TEST_F(AgentFixture, AgentKeptAcrossLoadsWalksTheActiveScenesMesh) {
     EXPECT_TRUE(a->SetDestination({5, 0, 0}));
 }
 
+TEST_F(AgentFixture, CarvingObstacleCutsTheMeshAndPathsGoAround) {
+    auto* wall = GameObject::Create("Barrier");
+    wall->transform().SetPosition({0, 1, 0});
+    auto* obstacle = wall->AddComponent<NavMeshObstacle>();
+    obstacle->size = {2, 2, 16};
+    obstacle->carving = true;
+    NavMeshPath before;
+    ASSERT_TRUE(NavMesh::CalculatePath({-6, 0, 0}, {6, 0, 0}, NavMesh::AllAreas, before));
+    EXPECT_NEAR(before.length(), 12, 0.1f);
+    scope.Frames(1, 1.0f / 30.0f);
+    EXPECT_FALSE(obstacle->isInCrowd());
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 0.5f, 1));  // cut out
+    NavMeshPath around;
+    ASSERT_TRUE(NavMesh::CalculatePath({-6, 0, 0}, {6, 0, 0}, NavMesh::AllAreas, around));
+    EXPECT_GT(around.length(), 17.0f);  // past an end of the barrier
+    // An agent walks around it.
+    auto* a = Spawn("Walker", {-6, 0, 0});
+    a->SetDestination({6, 0, 0});
+    float nearest = 1e9f;
+    for (int i = 0; i < 30 * 12; ++i) {
+        scope.Frames(1, 1.0f / 30.0f);
+        Vector3 p = a->transform().position();
+        if (std::fabs(p.z) < 7.5f) nearest = std::min(nearest, std::fabs(p.x));
+    }
+    EXPECT_GT(nearest, 1.0f);
+    EXPECT_LT(a->remainingDistance(), 0.5f);
+    // Gone: the mesh is whole again.
+    obstacle->SetEnabled(false);
+    scope.Frames(1, 1.0f / 30.0f);
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 0.5f, 1));
+}
+
 TEST_F(AgentFixture, DisabledAgentLeavesTheCrowd) {
     auto* a = Spawn("Walker", {0, 0, 0});
     a->SetDestination({10, 0, 0});
