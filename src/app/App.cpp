@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -127,6 +128,8 @@ bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int&
 
 int App::Run(const AppOptions& options) {
     options_ = options;
+    // Headless runs (tests, automation) play sound on the silent device, with the same logical state.
+    if (options_.headless || options_.checkContent) AudioSystem::SetHeadless(true);
     if (!options_.headless && !options_.checkContent && !WindowSlot()) {
         out_ << "the window is not available in this build yet; run with --headless" << std::endl;
         return kExitOk;
