@@ -117,21 +117,6 @@ json Angles(const Vector3& e) {
     return json::array({tidy(e.x), tidy(e.y), tidy(e.z)});
 }
 
-const char* ParamKindName(FieldKind k) {
-    switch (k) {
-        case FieldKind::Bool:
-            return "bool";
-        case FieldKind::Int:
-            return "int";
-        case FieldKind::Float:
-            return "float";
-        case FieldKind::String:
-            return "string";
-        default:
-            return "?";
-    }
-}
-
 std::string Join(const std::vector<std::string>& items) {
     std::string s;
     for (auto& i : items) s += (s.empty() ? "" : ", ") + i;
@@ -903,7 +888,7 @@ bool ScenarioRunner::Call(const std::vector<Token>& t, std::string& why) {
     if (m->arity == 0 && t.size() == 5) return Refuse(why, full + " takes no argument");
     if (m->arity == 1) {
         if (t.size() != 5)
-            return Refuse(why, full + " takes one argument (" + ParamKindName(m->paramKind) + ")");
+            return Refuse(why, full + " takes one argument (" + FieldKindName(m->paramKind) + ")");
         const std::string& a = t[4].text;
         switch (m->paramKind) {
             case FieldKind::Bool: {

@@ -123,7 +123,9 @@ void TypeRegistry::SetExecutionOrder(std::string_view name, int order) {
     if (auto it = r.find(name); it != r.end()) it->second->executionOrder = order;
 }
 
-const char* FieldAccess::KindName() const {
+const char* FieldAccess::KindName() const { return FieldKindName(kind); }
+
+const char* FieldKindName(FieldKind kind) {
     switch (kind) {
         case FieldKind::Bool:
             return "bool";

@@ -99,6 +99,9 @@ enum class FieldKind {
     Record
 };
 
+// "bool", "int", "Vector3", "reference"... for messages.
+const char* FieldKindName(FieldKind kind);
+
 // A type-erased handle to one field of one object.
 struct FieldAccess {
     FieldKind kind = FieldKind::Int;
