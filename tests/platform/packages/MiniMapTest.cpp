@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/device/Screen.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/packages/MapIcon.h"
 #include "platform/packages/MiniMap.h"
 #include "platform/ui/Canvas.h"
@@ -213,6 +222,64 @@ TEST_F(MiniMapTest, ZoomStaysWithinItsLimits) {
     EXPECT_FLOAT_EQ(map->zoom, 80);
     scope.Frames(1);
     EXPECT_FLOAT_EQ(map->mapCamera->orthographicSize, 80);
+}
+
+TEST(MiniMapScreen, WideFrameShowsTheMapUnstretchedWithItsIcons) {
+    std::string error;
+    if (!GraphicsContext::MakeHeadlessCurrent(error)) GTEST_SKIP() << error;
+    EngineScope scope;
+    Screen::SetSize(320, 180);  // canvas scale 0.25
+    auto* screenCam = GameObject::Create("Camera")->AddComponent<Camera>();
+    screenCam->clearFlags = CameraClearFlags::SolidColor;
+    screenCam->backgroundColor = Color::black();
+    screenCam->transform().SetPosition({0, -500, 0});  // sees nothing
+    auto* canvas = GameObject::Create("HUD");
+    canvas->AddComponent<Canvas>();
+    auto* frameGo = GameObject::Create("MiniMap");
+    frameGo->transform().SetParent(&canvas->transform(), false);
+    auto* frame = frameGo->AddComponent<RectTransform>();
+    frame->sizeDelta = {640, 360};  // 160 x 90 pixels in the middle of the screen
+    frameGo->AddComponent<Image>();
+    auto* hero = GameObject::Create("Hero");
+    auto* map = GameObject::Create("MiniMapController")->AddComponent<MiniMap>();
+    map->target = &hero->transform();
+    map->miniMapFrame = frame;
+    map->zoom = 10;  // 20 m high, 35.6 m wide
+    map->textureSize = 256;
+    // A red block 10 m east of the hero, seen by the map camera.
+    auto* block = GameObject::Create("Block");
+    block->transform().SetPosition({10, 0, 0});
+    block->transform().SetLocalScale({2, 1, 2});
+    Material unlit;
+    unlit.unlit = true;
+    unlit.color = {1, 0, 0, 1};
+    block->AddComponent<MeshRenderer>()->material.Reset(&unlit);
+    // A green icon 10 m west.
+    auto* west = GameObject::Create("West");
+    west->transform().SetPosition({-10, 0, 0});
+    auto* icon = west->AddComponent<MapIcon>();
+    icon->color = {0, 1, 0, 1};
+    icon->size = 24;
+    scope.Frames(1);
+
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    auto at = [&](int x, int y) {
+        const unsigned char* p = &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    ASSERT_TRUE(Screenshot::CapturePixels(px, w, h, error)) << error;
+    // 10 m is 10 / 17.8 of the half width (80 px): 45 px from the centre. Stretched it would be 80.
+    EXPECT_GT(at(205, 90)[0], 200) << "the block where an unstretched map puts it";
+    EXPECT_LT(at(236, 90)[0], 30) << "nothing where a stretched map would put it";
+    EXPECT_GT(at(115, 90)[1], 200) << "the icon's marker";
+    EXPECT_LT(at(20, 20)[0] + at(20, 20)[1] + at(20, 20)[2], 30) << "outside the frame: the screen camera";
+
+    icon->Hide();
+    scope.Frames(1);
+    ASSERT_TRUE(Screenshot::CapturePixels(px, w, h, error)) << error;
+    EXPECT_LT(at(115, 90)[1], 100) << "a hidden icon is not drawn";
+    Screen::SetSize(1280, 720);
 }
 
 }  // namespace
