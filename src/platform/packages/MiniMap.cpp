@@ -175,6 +175,10 @@ void MiniMap::Refresh() {
     Camera& cam = *mapCamera;
     cam.orthographic = true;
     cam.orthographicSize = currentZoom();
+    if (!target) {
+        // The hero may be chosen and spawned after the HUD starts.
+        if (GameObject* player = GameObject::FindWithTag("Player")) target = &player->transform();
+    }
     if (target) {
         const Vector3 p = target->position();
         const float yaw = rotateWithTarget ? target->eulerAngles().y : 0.0f;

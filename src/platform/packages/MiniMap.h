@@ -6,7 +6,9 @@
 // the target's heading when rotateWithTarget is set; its orthographic size (half the map's height
 // in metres) is `zoom`, or `bigMapZoom` while the big map is open. Without a `mapCamera` one is
 // made on a child object; without a target texture on it, one of textureSize pixels square is
-// made. A frame's Image without a sprite is given the map texture.
+// made. A frame's Image without a sprite is given the map texture, and the camera then draws only
+// the part of it with the frame's proportions, so no frame stretches the map. Without a target the
+// map follows the object tagged "Player" once there is one.
 //
 // The big map shows the same map larger: `bigMapFrame` is shown in place of `miniMapFrame`, or,
 // with no big frame, the mini frame is stretched over its whole parent and put back on closing.

@@ -98,6 +98,16 @@ TEST_F(MiniMapTest, CameraLooksDownOnTheTargetAndFollowsIt) {
     EXPECT_NEAR((cam.transform().up() - Vector3(1, 0, 0)).magnitude(), 0, 1e-3f) << "the hero's heading is up";
 }
 
+TEST_F(MiniMapTest, WithoutATargetFollowsThePlayerOnceThereIsOne) {
+    map->target.Reset();
+    scope.Frames(1);
+    EXPECT_FALSE(map->target);
+    hero->tag = "Player";
+    scope.Frames(1);
+    EXPECT_EQ(map->target.get(), &hero->transform());
+    EXPECT_NEAR((map->mapCamera->transform().position() - Vector3(10, 100, 20)).magnitude(), 0, 1e-3f);
+}
+
 TEST_F(MiniMapTest, IconsSitWhereTheirObjectsStand) {
     MapIcon* east = IconAt("East", {35, 0, 20});   // 25 m east of the hero
     MapIcon* north = IconAt("North", {10, 0, 45}); // 25 m north
