@@ -100,6 +100,7 @@ GameObject* TrafficManager::SpawnVehicle() {
     if (!prefab) return nullptr;
     GameObject* car = Object::Instantiate(prefab, at, Quaternion::identity());
     if (!car) return nullptr;
+    if (!car->activeSelf()) car->SetActive(true);  // templates are often kept switched off in the scene
     if (auto* driver = car->GetComponent<TrafficDriver>()) {
         driver->vehicleStatus = VehicleStatus::AI;
         driver->PlaceOn(node, lane);
@@ -124,6 +125,7 @@ GameObject* TrafficManager::SpawnHuman() {
     if (!prefab) return nullptr;
     GameObject* man = Object::Instantiate(prefab, at, Quaternion::Euler(0, Random::Range(0.0f, 360.0f), 0));
     if (!man) return nullptr;
+    if (!man->activeSelf()) man->SetActive(true);
     humans_.push_back(man);
     ++currentHumans;
     return man;
@@ -144,6 +146,7 @@ GameObject* TrafficManager::SpawnChaseVehicle() {
     const Quaternion facing = toHero.sqrMagnitude() > 1e-4f ? Quaternion::LookRotation(toHero.normalized()) : Quaternion::identity();
     GameObject* car = Object::Instantiate(prefab, at + Vector3(0, 0.3f, 0), facing);
     if (!car) return nullptr;
+    if (!car->activeSelf()) car->SetActive(true);
     if (auto* driver = car->GetComponent<TrafficDriver>()) {
         driver->vehicleStatus = VehicleStatus::ChasePlayer;
         driver->currentNode = node;
