@@ -2,6 +2,7 @@
 // Deterministic: the same layout gives the same scene, byte for byte.
 //
 //   citygen LAYOUT OUTPUT
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -26,6 +27,11 @@ public:
         return objects_.back();
     }
     json Build() { return json{{"objects", objects_}}; }
+    json& Last(const std::string& id) {
+        for (auto& o : objects_)
+            if (o["id"] == id) return o;
+        throw std::runtime_error("no object " + id);
+    }
 
 private:
     json objects_ = json::array();
@@ -70,6 +76,47 @@ void Hero(SceneWriter& w, const std::string& id, const std::string& name, bool r
     head["layer"] = 10;
     head["transform"] = {{"position", Vec(0, 1.65, 0)}, {"scale", Vec(0.3, 0.3, 0.3)}};
     head["components"] = json::array({Renderer(robot ? "Cube" : "Sphere", robot ? "#c0c6cc" : "#e0b48c")});
+}
+
+// Rewrites every {"ref": id} inside a prefab's component data to the copy's ids.
+void RenameRefs(json& v, const std::string& prefix) {
+    if (v.is_object()) {
+        if (v.contains("ref") && v["ref"].is_string()) v["ref"] = prefix + v["ref"].get<std::string>();
+        for (auto& [k, x] : v.items()) RenameRefs(x, prefix);
+    } else if (v.is_array()) {
+        for (auto& x : v) RenameRefs(x, prefix);
+    }
+}
+
+// Writes a copy of a prefab's objects into the scene, its root placed at (x, z) facing `yaw`;
+// returns the root's id.
+std::string CopyPrefab(SceneWriter& w, const json& prefab, const std::string& prefix, const std::string& parent,
+                       double x, double y, double z, double yaw) {
+    std::string root;
+    for (const auto& src : prefab.at("objects")) {
+        json o = src;
+        o["id"] = prefix + src.at("id").get<std::string>();
+        if (src.contains("parent")) {
+            o["parent"] = prefix + src["parent"].get<std::string>();
+        } else {
+            root = o["id"];
+            if (!parent.empty()) o["parent"] = parent;
+            o["transform"]["position"] = Vec(x, y, z);
+            o["transform"]["rotation"] = Vec(0, yaw, 0);
+        }
+        if (o.contains("components")) RenameRefs(o["components"], prefix);
+        const std::string id = o["id"];
+        json& dst = w.Add(id, o.value("name", id), o.value("parent", ""));
+        for (auto& [k, v] : o.items())
+            if (k != "id" && k != "name" && k != "parent") dst[k] = v;
+    }
+    return root;
+}
+
+json ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + " cannot be read");
+    return json::parse(in);
 }
 
 }  // namespace
@@ -120,6 +167,51 @@ int main(int argc, char** argv) {
             r["transform"] = {{"position", Vec(0, 0.01, z0 + j * period)}, {"scale", Vec(width, 0.02, street)}};
             r["components"] = json::array({Renderer("Cube", "#3a3a3c")});
         }
+        // Road nodes: one chain per street (north along the x streets, east along the z streets),
+        // a node at every crossing and half-way between, linked at the crossings so traffic can
+        // turn into the other street.
+        const auto& traffic = layout.value("traffic", json::object());
+        const double laneWidth = traffic.value("laneWidth", street / 4);
+        const int perBlock = std::max(1, traffic.value("nodesPerBlock", 2));
+        const int alongX = bx * perBlock, alongZ = bz * perBlock;
+        w.Add("roadNodes", "RoadNodes", "city");
+        auto nodeId = [](const char* dir, int street, int k) {
+            return std::string("node_") + dir + std::to_string(street) + "_" + std::to_string(k);
+        };
+        int nodeCount = 0;
+        // dir "n": street i, k along z; dir "e": street j, k along x.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool north = pass == 0;
+            const int streets = north ? bx : bz, steps = north ? alongZ : alongX;
+            for (int i = 0; i <= streets; ++i) {
+                for (int k = 0; k <= steps; ++k) {
+                    const double along = (north ? z0 : x0) + k * period / perBlock;
+                    const double across = (north ? x0 : z0) + i * period;
+                    const double px = north ? across : along, pz = north ? along : across;
+                    const char* dir = north ? "n" : "e";
+                    json& n = w.Add(nodeId(dir, i, k), std::string("Node") + dir + std::to_string(i) + "_" + std::to_string(k), "roadNodes");
+                    n["transform"] = {{"position", Vec(px, 0, pz)}};
+                    json node = {{"type", "RoadNode"}, {"laneWidth", laneWidth}};
+                    if (k + 1 <= steps) node["nextNode"] = RefComponent(nodeId(dir, i, k + 1), "RoadNode");
+                    if (k > 0) node["previousNode"] = RefComponent(nodeId(dir, i, k - 1), "RoadNode");
+                    // At a crossing: the crossing street's nodes on either side are further ways on.
+                    if (k % perBlock == 0) {
+                        const char* other = north ? "e" : "n";
+                        const int crossing = k / perBlock;         // which street crosses here
+                        const int otherSteps = north ? alongX : alongZ;
+                        const int at = i * perBlock;                // this street's place on the other
+                        json nexts = json::array(), prevs = json::array();
+                        if (at + 1 <= otherSteps) nexts.push_back(RefComponent(nodeId(other, crossing, at + 1), "RoadNode"));
+                        if (at > 0) prevs.push_back(RefComponent(nodeId(other, crossing, at - 1), "RoadNode"));
+                        if (!nexts.empty()) node["nextNodes"] = nexts;
+                        if (!prevs.empty()) node["previousNodes"] = prevs;
+                    }
+                    n["components"] = json::array({node});
+                    ++nodeCount;
+                }
+            }
+        }
+
         w.Add("buildings", "Buildings", "city");
         int n = 0;
         for (int i = 0; i < bx; ++i)
@@ -181,6 +273,47 @@ int main(int argc, char** argv) {
         sun["transform"] = {{"rotation", Vec(50, -30, 0)}};
         sun["components"] = json::array({json{{"type", "Light"}, {"lightType", "Directional"}, {"intensity", 1.0}}});
 
+        // Parked cars the hero can take, copied from the car prefab, and the traffic package's objects.
+        const std::string contentDir = [&] {
+            std::string out = argv[2];
+            for (int up = 0; up < 2; ++up) {
+                const size_t slash = out.find_last_of('/');
+                out = slash == std::string::npos ? std::string(".") : out.substr(0, slash);
+            }
+            return out;
+        }();
+        const std::string carPrefab = traffic.value("carPrefab", std::string("prefabs/traffic_car.json"));
+        const json car = ReadJson(contentDir + "/" + carPrefab);
+        w.Add("parkedCars", "ParkedCars", "city");
+        int parked = 0;
+        for (const auto& pc : traffic.value("parkedCars", json::array())) {
+            const std::string prefix = "parked" + std::to_string(parked) + "_";
+            const std::string root = CopyPrefab(w, car, prefix, "parkedCars", pc.at(0).get<double>(), 0.3, pc.at(1).get<double>(),
+                                                pc.size() > 2 ? pc.at(2).get<double>() : 0.0);
+            // Parked: nobody drives it until the hero gets in.
+            for (auto& o : w.Last(root)["components"])
+                if (o.value("type", "") == "TrafficDriver") {
+                    o["vehicleStatus"] = "EmptyOff";
+                    o["isAutoCar"] = true;
+                }
+            ++parked;
+        }
+        json& vcam = w.Add("vehicleCamera", "VehicleCamera");
+        vcam["transform"] = {{"position", Vec(0, 3, -6)}};
+        vcam["components"] = json::array({json{{"type", "Camera"}, {"enabled", false}, {"depth", 1}},
+                                          json{{"type", "VehicleCamera"}, {"enabled", false}}});
+        json& tm = w.Add("trafficManager", "TrafficManager", "city");
+        tm["components"] = json::array({json{{"type", "TrafficManager"},
+                                             {"trafficCars", json::array({json{{"prefab", carPrefab}}})},
+                                             {"vehicleCamera", RefComponent("vehicleCamera", "VehicleCamera")},
+                                             {"maxVehicles", traffic.value("maxVehicles", 20)},
+                                             {"maxHumans", traffic.value("maxHumans", 20)},
+                                             {"maxChaseVehicles", traffic.value("maxChaseVehicles", 0)},
+                                             {"minSpawnDistance", traffic.value("minSpawnDistance", 50.0)},
+                                             {"maxSpawnDistance", traffic.value("maxSpawnDistance", 130.0)}}});
+        // The HUD carries the vehicle input manager (the HUD reads its flags on its own object).
+        w.Last("hud")["components"] = json::array({json{{"type", "VehicleInputManager"}, {"controlMode", 1}}});
+
         // Level goals.
         json& lm = w.Add("levels", "LevelManager");
         json levelRefs = json::array();
@@ -218,7 +351,8 @@ int main(int argc, char** argv) {
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
         out << w.Build().dump(1) << "\n";
-        std::printf("citygen: %d buildings, %zu heroes, %zu spawn points -> %s\n", n, heroIds.size(), spawnIds.size(), argv[2]);
+        std::printf("citygen: %d buildings, %d road nodes, %d parked cars, %zu heroes, %zu spawn points -> %s\n", n, nodeCount,
+                    parked, heroIds.size(), spawnIds.size(), argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
         return 1;
