@@ -40,8 +40,9 @@ void BikeController::VisitFields(FieldVisitor& f) {
 
 void BikeController::Awake() {
     body_ = GetComponent<Rigidbody>();
-    // Two wheels cannot hold a body up on their own: roll is left to the lean of the model.
-    if (body_) body_->constraints = body_->constraints | RigidbodyConstraints::FreezeRotationZ;
+    // Two wheels cannot hold a body up on their own: the body only turns about the vertical (the
+    // constraints are world axes, so pitch goes with roll) and the lean is left to the model.
+    if (body_) body_->constraints = body_->constraints | RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
 }
 
 void BikeController::FixedUpdate() {

@@ -1,6 +1,6 @@
 #pragma once
 // A motorbike on two WheelColliders (front steers, rear drives). The body is kept upright by the
-// physics (its roll is frozen); the lean into turns is shown by tilting `leanBody` (the visible
+// physics (it only turns about the vertical, so it does not pitch on slopes either); the lean into turns is shown by tilting `leanBody` (the visible
 // bike and rider) by up to maxLean degrees, growing with speed and steering. Same inputs and
 // control path as the car's VehicleController: `activeControl` takes the vehicle input manager's
 // static inputs, and while isGameOver or isGameSuccess is set steering and speed inputs are held

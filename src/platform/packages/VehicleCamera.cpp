@@ -6,6 +6,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
 #include "state/GlobalConstant.h"
 
 GP_REGISTER(VehicleCamera)
@@ -29,6 +30,15 @@ void VehicleCamera::VisitMethods(MethodTable<VehicleCamera>& m) {
 
 void VehicleCamera::Awake() {
     if (!Instance) Instance = this;
+}
+
+void VehicleCamera::OnEnable() {
+    placed_ = false;  // start right behind the target, not swinging in from the last place
+    if (Camera* c = GetComponent<Camera>()) c->SetEnabled(true);
+}
+
+void VehicleCamera::OnDisable() {
+    if (Camera* c = GetComponent<Camera>()) c->SetEnabled(false);
 }
 
 void VehicleCamera::ChangeView() {

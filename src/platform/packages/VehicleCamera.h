@@ -3,7 +3,8 @@
 // target from behind: `distance` back, `height` up, looking down by `Angle` degrees, turning with
 // the target's heading (damped). Views 1.. are the transforms of `cameraSwitchView` (points on the
 // car), taken as they are. ChangeView steps through them. While isGameOver is set it stops
-// following and stays where it is.
+// following and stays where it is. A Camera on the same object is switched on and off with this
+// behaviour, so enabling the follow camera is what puts its view on screen.
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -29,6 +30,8 @@ public:
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<VehicleCamera>& m);
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:

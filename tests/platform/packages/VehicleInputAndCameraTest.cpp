@@ -5,6 +5,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/packages/VehicleCamera.h"
 #include "platform/packages/VehicleInputManager.h"
+#include "platform/render/Camera.h"
 #include "state/GlobalConstant.h"
 
 namespace {
@@ -123,6 +124,13 @@ TEST_F(VehicleInputTest, FollowCameraSitsBehindTheTargetSwitchesViewsAndStopsAtG
     Input::SetKey(KeyCode::C, false);
     scope.Frames(2, 0.02f);
     EXPECT_EQ(cam->currentView, 0);
+
+    // Its Camera goes on and off with it.
+    auto* view = cam->gameObject().AddComponent<Camera>();
+    cam->SetEnabled(false);
+    EXPECT_FALSE(view->enabled());
+    cam->SetEnabled(true);
+    EXPECT_TRUE(view->enabled());
 
     GlobalConstant::isGameOver = true;
     const Vector3 held = cam->transform().position();
