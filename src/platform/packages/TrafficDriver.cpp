@@ -32,6 +32,7 @@ void TrafficDriver::VisitFields(FieldVisitor& f) {
     f("forwardSpeed", forwardSpeed);
     f("currentFwdSpeed", currentFwdSpeed);
     f("cornerSpeed", cornerSpeed);
+    f("turnAroundSpeed", turnAroundSpeed);
     f("nodeReachDistance", nodeReachDistance);
     f("player", player);
     f("playerObj", playerObj);
@@ -196,11 +197,14 @@ void TrafficDriver::DriveLane(float dt) {
     // Slow for the bend at the next node and for a sharp heading change now.
     float wanted = currentFwdSpeed;
     const float steer = SteerToward(target);
-    if (RoadNode* after = nextNode->Following(lane == WayMove::Center ? WayMove::Right : lane)) {
+    const float slowFrom = std::max(nodeReachDistance, currentFwdSpeed * 0.45f);
+    RoadNode* after = nextNode->Following(lane == WayMove::Center ? WayMove::Right : lane);
+    if (aiState == "TurnAround" || (!after && !oneWay && flat.magnitude() < slowFrom * 1.5f))
+        wanted = std::min(wanted, turnAroundSpeed);
+    if (after) {
         Vector3 out = after->LanePoint(lane) - target;
         out.y = 0;
         const float bend = Vector3::Angle(flat, out);
-        const float slowFrom = std::max(nodeReachDistance, currentFwdSpeed * 0.45f);
         if (bend > 20 && flat.magnitude() < slowFrom) wanted = std::min(wanted, std::max(cornerSpeed, currentFwdSpeed * (1 - bend / 120)));
     }
     wanted = std::min(wanted, std::max(cornerSpeed, currentFwdSpeed * (1 - std::fabs(steer) * 0.6f)));

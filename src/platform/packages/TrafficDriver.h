@@ -40,6 +40,7 @@ public:
     float forwardSpeed = 40;    // km/h
     float currentFwdSpeed = 0;  // km/h, set from forwardSpeed on start
     float cornerSpeed = 22;     // km/h through a bend of 60 degrees or more
+    float turnAroundSpeed = 12; // km/h turning round at the end of a road
     float nodeReachDistance = 7;
     Ref<Transform> player;
     Ref<GameObject> playerObj;
