@@ -45,6 +45,8 @@ void TrafficDriver::VisitFields(FieldVisitor& f) {
     f("rayOffset", rayOffset);
     f("brakeDistance", brakeDistance);
     f("chaseStopDistance", chaseStopDistance);
+    f("stuckTime", stuckTime);
+    f("reverseTime", reverseTime);
 }
 
 void TrafficDriver::VisitMethods(MethodTable<TrafficDriver>& m) { (void)m; }
@@ -223,7 +225,26 @@ void TrafficDriver::DriveLane(float dt) {
     if (v < wanted - 1) accel = std::clamp((wanted - v) / 8.0f, 0.25f, 1.0f);
     else if (v > wanted + 6) brake = true;
     else if (v < wanted) accel = 0.2f;
+    if (Unstick(dt, accel, steer)) return;
     SetInputs(accel, steer, brake, false);
+}
+
+bool TrafficDriver::Unstick(float dt, float accel, float steer) {
+    if (reverseTimer_ > 0) {
+        reverseTimer_ -= dt;
+        aiState = "Reverse";
+        SetInputs(-1, reverseSteer_, false, false);
+        return true;
+    }
+    if (accel > 0.2f && speed() < 1.5f) stuckTimer_ += dt;
+    else stuckTimer_ = 0;
+    if (stuckTimer_ < stuckTime) return false;
+    stuckTimer_ = 0;
+    reverseTimer_ = reverseTime;
+    reverseSteer_ = steer >= 0 ? -1.0f : 1.0f;
+    aiState = "Reverse";
+    SetInputs(-1, reverseSteer_, false, false);
+    return true;
 }
 
 void TrafficDriver::Chase() {
@@ -242,7 +263,10 @@ void TrafficDriver::Chase() {
     const float steer = SteerToward(player->position());
     const float wanted = std::max(currentFwdSpeed, 60.0f) * (1 - std::fabs(steer) * 0.5f);
     const float v = speed();
-    SetInputs(v < wanted ? 1.0f : 0.0f, steer, v > wanted + 15, false);
+    const float accel = v < wanted ? 1.0f : 0.0f;
+    if (Unstick(Time::fixedDeltaTime, accel, steer)) return;
+    aiState = "Chase";
+    SetInputs(accel, steer, v > wanted + 15, false);
 }
 
 void TrafficDriver::PlaceOn(RoadNode* node, WayMove onLane) {

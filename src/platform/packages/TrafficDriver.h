@@ -9,7 +9,8 @@
 // around onto the other lane unless `oneWay` (set when it starts on a node marked "OnWay"). A ray
 // ahead (rayOffset, on obstacleMask) finds anything in the way: `AIBrake` is raised, the car stops
 // behind it and sounds the horn after hornDelay seconds; the ray clearing lowers AIBrake.
-// `forwardSpeed` is the cruising speed (km/h) and `currentFwdSpeed` its working copy, which the
+// A car that pushes on without moving for stuckTime seconds backs away for reverseTime, steering
+// the other way, then goes on (aiState "Reverse"). `forwardSpeed` is the cruising speed (km/h) and `currentFwdSpeed` its working copy, which the
 // game may change. The gear, speed, RPM and power shift of the vehicle are read here for the HUD.
 //
 // The game adds damage, effects and contacts with its own behaviour on the same object, running
@@ -54,6 +55,8 @@ public:
     Vector3 rayOffset{0, 0.8f, 2.4f};  // local start of the ray ahead, in front of the bumper
     float brakeDistance = 5;           // ray length at rest; grows with speed
     float chaseStopDistance = 6;
+    float stuckTime = 3;
+    float reverseTime = 1.5f;
 
     // What the HUD shows of the vehicle.
     int currentGear() const;
@@ -80,5 +83,11 @@ private:
     bool ObstacleAhead();
     void Advance();
     void Horn(float dt);
+    // Backs away after stuckTime seconds of throttle without moving (wedged against a wall or a
+    // car the ray does not see); true while it does.
+    bool Unstick(float dt, float accel, float steer);
     float hornTimer_ = 0;
+    float stuckTimer_ = 0;
+    float reverseTimer_ = 0;
+    float reverseSteer_ = 0;
 };

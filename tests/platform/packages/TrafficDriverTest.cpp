@@ -180,6 +180,30 @@ TEST_F(TrafficDriverTest, OneWayRoadEndsInAStopAndATwoWayRoadInATurnAround) {
     }
 }
 
+TEST_F(TrafficDriverTest, BacksAwayWhenWedgedAgainstWhatItsRayDoesNotSee) {
+    const auto nodes = Road({{0, 0, 0}, {0, 0, 100}, {0, 0, 200}}, false);
+    GameObject* wall = GameObject::Create("Wall");
+    wall->layer = 9;  // buildings: not on the obstacle mask
+    wall->transform().SetPosition({0, 1, 40});
+    wall->AddComponent<BoxCollider>()->size = {30, 2, 1};
+    VehicleController* car = testcar::Car("Car", {0, 0, 0});
+    TrafficDriver* driver = Driven(car, nodes[0], WayMove::Right, 30);
+    bool reversed = false;
+    float stuckZ = 0, minZAfter = 1e9f;
+    for (int i = 0; i < 20 * 50; ++i) {
+        scope.Frames(1, 0.02f);
+        const float z = car->transform().position().z;
+        if (!reversed && driver->aiState == "Reverse") {
+            reversed = true;
+            stuckZ = z;
+        }
+        if (reversed) minZAfter = std::min(minZAfter, z);
+    }
+    ASSERT_TRUE(reversed);
+    EXPECT_GT(stuckZ, 35.0f) << "it was at the wall";
+    EXPECT_LT(minZAfter, stuckZ - 2) << "it backed away";
+}
+
 TEST_F(TrafficDriverTest, PlayerStatusHandsTheCarToTheInputManagerAndParkedCarsHold) {
     const auto nodes = Road({{0, 0, 0}, {0, 0, 100}}, false);
     VehicleController* car = testcar::Car("Car", {0, 0, 0});
