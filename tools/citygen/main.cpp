@@ -348,6 +348,43 @@ int main(int argc, char** argv) {
         }});
         w.Add("progress", "Data")["components"] = json::array({json{{"type", "Data"}}});
 
+        // The sound manager with its four sources (music, effects, breathing, the hands-up voice).
+        json& sound = w.Add("soundManager", "SoundManger");
+        const auto soundSource = [&](const std::string& id, const std::string& name, bool loop) {
+            w.Add(id, name, "soundManager")["components"] =
+                json::array({json{{"type", "AudioSource"}, {"playOnAwake", false}, {"loop", loop}}});
+            return RefComponent(id, "AudioSource");
+        };
+        const auto clip = [](const std::string& file) { return json{{"asset", "sounds/" + file}}; };
+        const json musicSource = soundSource("soundMusic", "Music", true);
+        const json effectsSource = soundSource("soundEffects", "Effects", false);
+        const json breathingSource = soundSource("soundBreathing", "Breathing", true);
+        const json handsUpSource = soundSource("soundHandsUp", "HandsUp", false);
+        sound["components"] = json::array({json{
+            {"type", "SoundManger"},
+            {"S_mainMenu", clip("music_menu.ogg")},
+            {"S_Gameplay", clip("music_gameplay.ogg")},
+            {"RaceModeSoundBg", clip("music_race.ogg")},
+            {"S_InCar", json::array({clip("radio_1.ogg"), clip("radio_2.ogg"), clip("radio_3.ogg")})},
+            {"S_OnBike", clip("engine_loop.wav")},
+            {"S_peopleCryOnShoot", clip("shout_1.wav")},
+            {"S_playerHitSound", clip("hit.wav")},
+            {"S_btnclick", clip("click.wav")},
+            {"S_btnclickMode", clip("button_click.wav")},
+            {"S_breathSound", clip("breathing.wav")},
+            {"s_HandsUpSound", clip("shout_2.wav")},
+            {"s_WomenHitedSound", clip("shout_3.wav")},
+            {"S_GameOver", clip("music_gameover.ogg")},
+            {"S_ClubeDance", clip("music_club.ogg")},
+            {"RobotDeadsound", clip("explosion.wav")},
+            {"firesound", clip("gunshot_pistol.wav")},
+            {"brakeSound", clip("brake.wav")},
+            {"sourcePlaying", musicSource},
+            {"tempSoundPlay", effectsSource},
+            {"BreathingSource", breathingSource},
+            {"handsUpsoundSource", handsUpSource},
+        }});
+
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
         out << w.Build().dump(1) << "\n";
