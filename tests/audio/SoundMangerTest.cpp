@@ -8,6 +8,8 @@
 #include "audio/PlaySoundScript.h"
 #include "audio/SoundManger.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -265,6 +267,37 @@ TEST_F(SoundMangerTest, StateEntryPlaysTheClipOnceAtTheMainCamera) {
     EXPECT_NEAR(shot->transform().position().z, 5, 1e-4);
     scope.Seconds(0.5f, 0.05f);
     EXPECT_FALSE(shot);  // gone once the clip has ended
+}
+
+// As the controller files name it: the clip comes from content, and only entering the state plays it.
+TEST_F(SoundMangerTest, ControllerStateNamesTheClipAndPlaysItOnEntry) {
+    Assets::SetContentRoot(std::string(GP_SOURCE_DIR) + "/content");
+    LogCapture log;
+    auto ctrl = AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "parameters": [{"name": "Punch", "type": "trigger"}],
+      "layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
+        {"name": "Idle", "length": 1, "loop": true},
+        {"name": "Punch", "length": 0.5,
+         "behaviours": [{"type": "PlaySoundScript", "soundClip": {"asset": "sounds/punch_1.wav"}}]}],
+        "transitions": [{"from": "Idle", "to": "Punch", "conditions": [{"parameter": "Punch", "mode": "If"}]},
+                        {"from": "Punch", "to": "Idle", "hasExitTime": true, "exitTime": 1}]}]})"),
+                                             "punch.json");
+    ASSERT_NE(ctrl, nullptr);
+    auto* animator = GameObject::Create("Hero")->AddComponent<Animator>();
+    animator->SetController(ctrl.get());
+    scope.Frames(3);
+    EXPECT_EQ(GameObject::Find("One shot audio"), nullptr);
+    animator->SetTrigger("Punch");
+    scope.Frames(2);
+    GameObject* shot = GameObject::Find("One shot audio");
+    ASSERT_NE(shot, nullptr);
+    ASSERT_TRUE(shot->GetComponent<AudioSource>()->clip);
+    const std::string& clipName = shot->GetComponent<AudioSource>()->clip->name;
+    EXPECT_NE(clipName.find("punch_1"), std::string::npos) << clipName;
+    EXPECT_EQ(log.ErrorCount(), 0);
+    // The animator goes before its controller does.
+    Object::Destroy(&animator->gameObject());
+    scope.Frames(1);
 }
 
 }  // namespace
