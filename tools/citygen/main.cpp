@@ -268,7 +268,8 @@ int main(int argc, char** argv) {
         json& cam = w.Add("mainCamera", "Main Camera", "cameraRig");
         cam["tag"] = "MainCamera";
         cam["transform"] = {{"rotation", Vec(12, 0, 0)}};
-        cam["components"] = json::array({json{{"type", "Camera"}}});
+        // The player hears the city from the camera.
+        cam["components"] = json::array({json{{"type", "Camera"}}, json{{"type", "AudioListener"}}});
         json& sun = w.Add("sun", "Sun");
         sun["transform"] = {{"rotation", Vec(50, -30, 0)}};
         sun["components"] = json::array({json{{"type", "Light"}, {"lightType", "Directional"}, {"intensity", 1.0}}});
