@@ -81,9 +81,9 @@ protected:
 };
 
 TEST_F(SoundMangerTest, SecondManagerRemovesItselfAndCallsReachTheFirst) {
-    GameObject* secondObject = &Make("SoundManger (2)")->gameObject();
+    Ref<GameObject> secondObject = &Make("SoundManger (2)")->gameObject();
     scope.Frames(1);
-    EXPECT_FALSE(secondObject->alive());
+    EXPECT_FALSE(secondObject);  // its object is gone at the end of the frame
     ASSERT_EQ(SoundManger::Instance.get(), sm);
     ASSERT_TRUE(CallSceneInstance("SoundManger", "GamePlay"));
     EXPECT_EQ(Music(), gameplay.get());
