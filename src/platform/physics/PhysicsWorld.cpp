@@ -59,6 +59,27 @@ bool IsConvex(const btCollisionObject* o, const Collider* c) {
     return !c->state().shape || c->state().shape->isConvex();
 }
 
+// The collider a query result landed on: its object, compound part and triangle.
+template <class Result> Collider* HitCollider(const Result& r, const btCollisionObject* o) {
+    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return PhysicsWorld::ColliderOf(o, part, index);
+}
+
+// A ray hit that counts: one the filter accepts, and not a ray starting inside a convex shape.
+Collider* CountedRayHit(const QueryFilter& filter, const btCollisionWorld::LocalRayResult& r) {
+    Collider* c = HitCollider(r, r.m_collisionObject);
+    if (!filter.Accept(c)) return nullptr;
+    if (r.m_hitFraction <= 0 && IsConvex(r.m_collisionObject, c)) return nullptr;  // starts inside
+    return c;
+}
+
+btVector3 WorldNormal(const btCollisionObject* o, const btVector3& n, bool normalInWorldSpace) {
+    btVector3 w = normalInWorldSpace ? n : o->getWorldTransform().getBasis() * n;
+    w.safeNormalize();
+    return w;
+}
+
 struct ClosestRay : btCollisionWorld::RayResultCallback {
     ClosestRay(const btVector3& f, const btVector3& t, QueryFilter q) : from(f), to(t), filter(q) {}
     btVector3 from, to;
@@ -69,17 +90,12 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
         return filter.Object(static_cast<btCollisionObject*>(p->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, part, index);
-        if (!filter.Accept(c)) return m_closestHitFraction;
-        if (r.m_hitFraction <= 0 && IsConvex(r.m_collisionObject, c)) return m_closestHitFraction;  // starts inside
+        Collider* c = CountedRayHit(filter, r);
+        if (!c) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        normal.safeNormalize();
+        normal = WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace);
         point.setInterpolate3(from, to, r.m_hitFraction);
         return r.m_hitFraction;
     }
@@ -99,15 +115,10 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         return filter.Object(static_cast<btCollisionObject*>(p->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, part, index);
-        if (!filter.Accept(c)) return m_closestHitFraction;
-        if (r.m_hitFraction <= 0 && IsConvex(r.m_collisionObject, c)) return m_closestHitFraction;
+        Collider* c = CountedRayHit(filter, r);
+        if (!c) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        n.safeNormalize();
+        const btVector3 n = WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace);
         btVector3 p;
         p.setInterpolate3(from, to, r.m_hitFraction);
         // A collider is reported once, at its nearest hit.
@@ -130,15 +141,11 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
         return filter.Object(static_cast<btCollisionObject*>(p->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorld::ColliderOf(r.m_hitCollisionObject, part, index);
+        Collider* c = HitCollider(r, r.m_hitCollisionObject);
         if (!filter.Accept(c) || r.m_hitFraction <= 0) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        normal.safeNormalize();
+        normal = WorldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace);
         point = r.m_hitPointLocal;
         return r.m_hitFraction;
     }
