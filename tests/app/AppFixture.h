@@ -9,7 +9,7 @@
 
 #include "app/App.h"
 #include "platform/core/StateRecord.h"
-#include "platform/device/TempDir.h"
+#include "support/TempDir.h"
 
 struct RunResult {
     int code = -1;

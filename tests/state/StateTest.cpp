@@ -12,6 +12,7 @@
 #include "state/EventsManager.h"
 #include "state/StatusInGame.h"
 #include "support/GameTest.h"
+#include "support/TempDir.h"
 
 using StateTest = GameTest;
 
@@ -76,8 +77,8 @@ TEST_F(StateTest, KeysAreSpelledAsStored) {
 }
 
 TEST_F(StateTest, AchievementPointSurvivesReopeningTheStore) {
-    ContentDir dir;  // a scratch directory for the database
-    const auto data = dir.root().parent_path() / "data";
+    TempDir dir;
+    const auto data = dir / "data";
     ASSERT_TRUE(SettingsStore::OpenGlobal(data).ok());
     Data::SetAchivementPoint(7, true);
     SettingsStore::CloseGlobal();

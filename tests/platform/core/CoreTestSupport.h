@@ -12,6 +12,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "support/TempDir.h"
 
 // Every hook a test behaviour runs appends "<object>.<hook>" here.
 struct CallLog {
@@ -38,18 +39,11 @@ struct CallLog {
 
 class ContentDir {
 public:
-    ContentDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "grayport-core-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        root_ = std::filesystem::path(pattern) / "content";
+    ContentDir() : root_(dir_ / "content") {
         std::filesystem::create_directories(root_);
         Assets::SetContentRoot(root_);
     }
-    ~ContentDir() {
-        Assets::Clear();
-        std::error_code ec;
-        std::filesystem::remove_all(root_.parent_path(), ec);
-    }
+    ~ContentDir() { Assets::Clear(); }
     ContentDir(const ContentDir&) = delete;
     ContentDir& operator=(const ContentDir&) = delete;
 
@@ -61,6 +55,7 @@ public:
     }
 
 private:
+    TempDir dir_;  // removed with everything in it
     std::filesystem::path root_;
 };
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/device/QualitySettings.h"
 

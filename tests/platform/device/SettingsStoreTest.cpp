@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
