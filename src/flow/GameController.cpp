@@ -1,5 +1,6 @@
 #include "flow/GameController.h"
 
+#include "audio/SoundManger.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -8,7 +9,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
-#include "state/SceneInstances.h"
 
 // The creation step must come before every other behaviour of the scene wakes up.
 GP_REGISTER_ORDER(GameController, -1000)
@@ -121,7 +121,7 @@ void GameController::Start() {
         }
     }
     if (camera) camera->SetActive(true);
-    CallSceneInstance("SoundManger", "GamePlay");
+    if (SoundManger::Instance) SoundManger::Instance->GamePlay();
 }
 
 void GameController::Update() {
