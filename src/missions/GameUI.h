@@ -1,0 +1,154 @@
+#pragma once
+// The gameplay HUD: money, ammunition, kills, kicks, stamina and health; the on-screen controls
+// switched between on foot and driving; the vehicle dashboard and the big map; every HUD button
+// through btnClick(name); and the end of a run: the shared isGameOver / isGameSuccess flags become
+// the game-over or success panel (one of them, once per scene), the success reward and the next
+// chase level's unlock.
+//
+// One per scene, reached through Instance (set on creation). Pause is the pair (isPause, time
+// scale): the help panel and the big map pause without stopping time; the store, the achievements,
+// the out-of-ammunition panel and the pause button without a network stop it; every resume sets
+// the time scale back to 1.
+//
+// The gun store, the reward counter, the clothing refresh and the ad networks come with later
+// subsystems; until then the HUD reaches them by name and a missing one is skipped.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/math/Vector.h"
+
+class Camera;
+class Image;
+class Slider;
+class SoundManger;
+class Text;
+class TouchController;
+class TrafficDriver;
+
+// The HUD's panels and widgets (all scene-set).
+struct Panels {
+    Ref<GameObject> tachometer;        // vehicle dashboard
+    Ref<GameObject> miniMap;           // minimap frame
+    Ref<GameObject> bigMap;            // big-map panel
+    Ref<GameObject> vehicleControl;    // driving buttons (optional)
+    Ref<GameObject> playerControl;     // on-foot buttons (optional)
+    Ref<GameObject> touchControlsRoot; // the touch-input package's on-screen controls
+    Ref<GameObject> gameOver;
+    Ref<GameObject> gameSuccess;
+    Ref<GameObject> pausePannel;
+    Ref<GameObject> loadingPannel;     // not used by the HUD
+    Ref<GameObject> GunShopPannel;
+    Ref<GameObject> ShopButton;        // shown while the hero stands on a gun-shop point
+    Ref<GameObject> AmmoOutPannel;
+    Ref<Text> AmmoText;
+    Ref<Text> money;                   // coin label; whoever changes the coins writes the total here
+    Ref<GameObject> Staminapannel;     // optional
+    Ref<GameObject> mainPannel;
+    Ref<GameObject> helpPannel;
+    Ref<GameObject> gameplayStore;
+    Ref<GameObject> shopModelOn;       // store preview model
+    Ref<GameObject> mainCamera;        // re-activated when the store closes
+    Ref<GameObject> AchivementPannel;
+    Ref<GameObject> wrongWayPannel;    // not used by the HUD
+    Ref<Text> playerPosition;          // final race position (optional)
+    Ref<GameObject> LoadingBar;
+    Ref<GameObject> LowKicksPanel;
+    void VisitFields(FieldVisitor& f);
+};
+
+// Map cameras and icons (scene-set).
+struct MapUI {
+    Ref<GameObject> playerIcon;        // not used by code
+    Ref<Camera> miniMapView;
+    Ref<Camera> bigMapView;            // orthographic; its size is kept negative (-783 .. -200)
+    Ref<Transform> mapPlane;           // its height is the map's base height
+    Ref<GameObject> bigMapViewCamera;  // the object holding the big-map camera
+    void VisitFields(FieldVisitor& f);
+};
+
+// Dashboard widgets (scene-set).
+struct VehicleUI {
+    Ref<Image> tachometerNeedle;
+    Ref<Image> barShiftGUI;
+    Ref<Text> speedText;
+    Ref<Text> gearText;
+    Ref<GameObject> musicOffbtn;       // not used by code
+    Ref<GameObject> musicOnbtn;        // not used by code
+    Ref<GameObject> musicPannel;       // the in-car music buttons
+    void VisitFields(FieldVisitor& f);
+};
+
+class GameUI : public Behaviour {
+    GP_OBJECT(GameUI, Behaviour)
+public:
+    static inline Ref<GameUI> Instance;
+    static inline Ref<GameObject> instPlayerIcon;  // used by ShowMiniMapUI; nothing assigns it
+
+    // The second ad network's result of a shown video.
+    enum class ShowResult { Failed, Skipped, Finished };
+
+    Panels panels;
+    MapUI mapUI;
+    VehicleUI vehicleUI;
+
+    // Set on start from the traffic manager's player camera.
+    Ref<Transform> player;
+    Ref<Transform> camera;
+
+    int gearst = 0;
+    float thisAngle = -150;
+    Ref<TrafficDriver> driver;  // of the vehicle the follow camera follows; set by ShowVehicleUI
+    Vector3 curPosBigMap;
+    Ref<SoundManger> soundManager;
+    Ref<Behaviour> store;  // the gun store (Store)
+
+    Ref<GameObject> toturailImg;
+    Ref<GameObject> pointCanvas;  // hidden when the ammunition runs out
+    Ref<Text> kicksCount;
+    Ref<TouchController> touchControl;  // not used by the HUD
+    Ref<Slider> staminaBar;  // 0 .. 100
+    Ref<Slider> healthBar;
+    Ref<GameObject> raceTrackColliderColliders;
+    Ref<Text> RankText;
+    Ref<GameObject> RaceEndParticle;  // optional
+    Ref<Text> Objectivetext;
+    Ref<Text> totalKill;   // the kill label (optional); the counter is GlobalConstant::totalKill
+    Ref<Text> targetKill;  // not used by the HUD
+    Ref<GameObject> missionSuccesParticle;  // optional
+    Ref<Behaviour> moneyCounter;  // the success panel's reward counter (MoneyCounterAdd, optional)
+    int tempAmmo = 0;
+    int tempKill = 0;
+    Ref<Behaviour> updateCharacter;  // the character upgrade behaviour (CharaterUpgradeController)
+    int temp = 0;          // the radio track, written by the sound manager
+    bool isRun = false;    // the end of the run has been handled
+    bool isRecover = true; // the breathing sound may still start
+    int getCurretLevelUnlock1 = 0;
+    int getCurretLevelUnlock2 = 0;
+    int getCurretLevelUnlock3 = 0;
+    int getCurretLevelUnlock4 = 0;
+    int getCurretLevelUnlock5 = 0;
+    int getCurretLevelUnlock7 = 0;
+    int tempRank = 0;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void ShowKicksPanel();
+    void HideKicksPanel();
+    void ShowVehicleUI();
+    void ShowMiniMapUI();
+    void ShowBigMap(bool active);
+    void MapSize(float value);
+    void StaminaRecover();
+    void btnClick(std::string btnName);
+    void LoadMainmenu();
+    void GameOverFunction();
+    void GameSuccessFunction();
+    void GameEndStuntMode();
+    static void ShowRewardedAd();
+    static void HandleShowResult(ShowResult result);
+
+    void VisitFields(FieldVisitor& f) override;
+    static void VisitMethods(MethodTable<GameUI>& m);
+};
