@@ -1,7 +1,8 @@
 #pragma once
 // Feeds the first-person kit from the touch-input package: each frame, unless the kit's player
-// component (FirstPersonPlayer on the same object) is missing or restarting, the public fields
-// below are filled from named axes and buttons. The kit reads them; nothing here acts on them.
+// component (type "FPSPlayer" on the same object) is missing or its bool "restarting" is set, the
+// public fields below are filled from named axes and buttons. The kit reads them; nothing here
+// acts on them.
 //
 // Stick vectors pass a radial dead zone: shorter than `deadzone` reads zero, longer keeps its
 // direction with length (length - deadzone) / (1 - deadzone), so the usable range starts at 0.

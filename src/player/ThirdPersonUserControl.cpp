@@ -1,12 +1,41 @@
 #include "player/ThirdPersonUserControl.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/input/TouchController.h"
 #include "platform/packages/ThirdPersonCharacter.h"
+#include "platform/packages/VehicleInputManager.h"
 #include "platform/render/Camera.h"
+#include "state/Data.h"
+#include "state/GlobalConstant.h"
 
 GP_REGISTER(ThirdPersonUserControl)
+
+namespace {
+using G = GlobalConstant;
+
+// The touch zones of the two action modes, the exercise exit and the movement stick.
+constexpr int kShootZones[] = {0, 1, 8};
+constexpr int kFightZones[] = {2, 5, 6};
+constexpr int kExerciseExitZone = 10;
+constexpr int kMoveStick = 0;
+
+// Step times are sums of float steps: a fire rate of a whole number of steps lands a hair short
+// or long of its mark. Within this much the shot counts as due, so 0.1 s at 0.02 s steps fires
+// on every fifth step, never the sixth.
+constexpr float kTimeTolerance = 1e-3f;
+
+void SetActive(const Ref<GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+}  // namespace
 
 void ThirdPersonUserControl::FireMuzzulle::VisitFields(FieldVisitor& f) {
     f("firMuzzul", firMuzzul);
@@ -28,6 +57,16 @@ void ThirdPersonUserControl::VisitFields(FieldVisitor& f) {
     f("normalSpeed", normalSpeed);
     f("fastSpeed", fastSpeed);
     f("leftHandObj", leftHandObj);
+    // Run time, readable by the scenario runner.
+    f("m_CamForward", m_CamForward);
+    f("m_Move", m_Move);
+    f("m_Jump", m_Jump);
+    f("h", h);
+    f("v", v);
+    f("isRun", isRun);
+    f("nextFireTime", nextFireTime);
+    f("ikActive", ikActive);
+    f("purchaseWeaponList", purchaseWeaponList);
 }
 
 void ThirdPersonUserControl::VisitMethods(MethodTable<ThirdPersonUserControl>& m) {
@@ -37,11 +76,338 @@ void ThirdPersonUserControl::VisitMethods(MethodTable<ThirdPersonUserControl>& m
     m("ShootControl", &ThirdPersonUserControl::ShootControl);
 }
 
-void ThirdPersonUserControl::GunShow() {}
-void ThirdPersonUserControl::GunHide() {}
-void ThirdPersonUserControl::HideAllGuns() {}
-void ThirdPersonUserControl::ShootControl() {}
-void ThirdPersonUserControl::Start() {}
-void ThirdPersonUserControl::Update() {}
-void ThirdPersonUserControl::FixedUpdate() {}
-void ThirdPersonUserControl::OnAnimatorIK(int) {}
+// ---- presses seen by exactly one physics step ---------------------------------------------
+
+bool ThirdPersonUserControl::PressLatch::Take(bool downThisFrame) {
+    if (pending) {
+        pending = false;
+        handledFrame = Time::frameCount;
+        return true;
+    }
+    if (downThisFrame && handledFrame != Time::frameCount) {
+        handledFrame = Time::frameCount;
+        return true;
+    }
+    return false;
+}
+
+void ThirdPersonUserControl::PressLatch::Keep(bool downThisFrame) {
+    // A frame without a physics step: the next step takes the press.
+    if (downThisFrame && handledFrame != Time::frameCount) {
+        pending = true;
+        handledFrame = Time::frameCount;
+    }
+}
+
+// ---- guns ---------------------------------------------------------------------------------
+
+void ThirdPersonUserControl::HideAllGuns() {
+    for (auto& g : GunsObjects) SetActive(g, false);
+}
+
+void ThirdPersonUserControl::GunShow() {
+    if (!G::isShootControlOn) return;
+    HideAllGuns();
+    if (G::CurrrentGun >= 0 && G::CurrrentGun < static_cast<int>(GunsObjects.size()))
+        SetActive(GunsObjects[G::CurrrentGun], true);
+    else if (reportedGun_ != G::CurrrentGun) {
+        reportedGun_ = G::CurrrentGun;
+        Debug::LogError("ThirdPersonUserControl on '", gameObject().name, "': no gun model for gun ", G::CurrrentGun,
+                        " (GunsObjects has ", GunsObjects.size(), ")");
+    }
+}
+
+void ThirdPersonUserControl::GunHide() {
+    if (G::isShootControlOn) HideAllGuns();
+}
+
+int ThirdPersonUserControl::FirstOwnedGun() const { return purchaseWeaponList.empty() ? 0 : purchaseWeaponList.front(); }
+
+void ThirdPersonUserControl::ShootControl() {
+    G::isChangeControllToFire = true;
+    G::CurrrentGun = FirstOwnedGun();
+    G::isShootControlOn = true;
+    GunShow();
+    if (touchControl && ZoneExists(0)) touchControl->ShowZone(0);
+    if (G::isPistol) SetAnimBool("isSMpistol", true);
+    else SetAnimBool("isSMGun", false);
+}
+
+void ThirdPersonUserControl::SetMuzzle(bool on) {
+    if (G::CurrrentGun < 0 || G::CurrrentGun >= static_cast<int>(firMuzzules.size())) return;
+    SetActive(firMuzzules[G::CurrrentGun].firMuzzul, on);
+}
+
+// The gun system is built later: its behaviours are reached by type name and skipped when absent.
+void ThirdPersonUserControl::MiniGunFire(bool on) {
+    if (G::CurrrentGun < 0 || G::CurrrentGun >= static_cast<int>(GunsObjects.size())) return;
+    GameObject* gun = GunsObjects[G::CurrrentGun].get();
+    if (!gun) return;
+    if (auto* c = dynamic_cast<Behaviour*>(gun->GetComponent("MiniGunPlayerController"))) c->SendMessage("IsFire", on);
+}
+
+void ThirdPersonUserControl::ReleaseBall() {
+    if (auto* c = dynamic_cast<Behaviour*>(gameObject().GetComponent("BallThrowContoller"))) c->SendMessage("HoldingGetFalse");
+}
+
+// ---- start and frame ----------------------------------------------------------------------
+
+void ThirdPersonUserControl::Start() {
+    G::isReloadingTime = false;
+    G::shootPos = false;
+    G::isShootControlOn = G::Mode == 3;
+
+    touchControl = TouchController::active();
+    if (!touchControl) touchControl = Object::FindObjectOfType<TouchController>(true);
+    if (touchControl && (touchControl->zones.size() <= kExerciseExitZone || touchControl->sticks.empty()))
+        Debug::LogError("ThirdPersonUserControl on '", gameObject().name, "': the touch controller on '",
+                        touchControl->gameObject().name, "' has ", touchControl->zones.size(), " zones and ",
+                        touchControl->sticks.size(), " sticks; zones 0 to ", kExerciseExitZone,
+                        " and stick 0 are expected, the missing ones are left alone");
+    animator = GetComponent<Animator>();
+    if (Camera* cam = Camera::main()) {
+        TPSCamera = cam;
+        m_Cam = &cam->transform();
+    }
+    m_Character = GetComponent<ThirdPersonCharacter>();
+    purchaseWeaponList = Data::GetPurchaseGunsList();
+
+    G::CurrrentGun = Data::GetSelectedGun();
+    if (G::Mode == 3) ShootControl();
+}
+
+void ThirdPersonUserControl::Update() {
+    SetAnimBool("isReloading", G::isReloadingTime);
+    const int mode = VehicleInputManager::controlMode;
+    if (!m_Jump && (mode == 1 || mode == 2)) m_Jump = Input::GetButtonDown("Jump");
+
+    if (G::isBicepEquipment && gymEquipment.size() > 1 && gymEquipment[0] && !gymEquipment[0]->activeSelf()) {
+        SetActive(gymEquipment[0], true);
+        SetActive(gymEquipment[1], true);
+    }
+    if (G::isWeightEquipment && gymEquipment.size() > 2 && gymEquipment[2] && !gymEquipment[2]->activeSelf())
+        SetActive(gymEquipment[2], true);
+
+    if (mode == 1) keyT_.Keep(Input::GetKeyDown(KeyCode::T));
+    if (mode == 2) {
+        shootBtn_.Keep(Input::GetButtonDown("SwichControlShoot"));
+        fightBtn_.Keep(Input::GetButtonDown("SwichControlFight"));
+    }
+}
+
+// ---- the physics step ---------------------------------------------------------------------
+
+void ThirdPersonUserControl::AimTurn() {
+    Transform* cam = m_Cam ? m_Cam.get() : (Camera::main() ? &Camera::main()->transform() : nullptr);
+    if (!cam) return;
+    const Quaternion target = Quaternion::Euler(0, cam->eulerAngles().y + 10, 0);
+    transform().SetRotation(Quaternion::Slerp(transform().rotation(), target, Time::deltaTime * 100));
+}
+
+bool ThirdPersonUserControl::FireRateGate() {
+    G::firtFireTime -= Time::deltaTime;
+    if (G::firtFireTime >= 0) return false;
+    const float rate = G::CurrrentGun >= 0 && G::CurrrentGun < static_cast<int>(firMuzzules.size())
+                           ? firMuzzules[G::CurrrentGun].fireRate
+                           : 0.1f;
+    // The time of this physics step (the frame's time is that of the frame's end).
+    const float now = Time::fixedTime;
+    if (now + kTimeTolerance > nextFireTime + rate) {
+        nextFireTime = now;
+        SetMuzzle(!G::isReloadingTime);
+    } else {
+        SetMuzzle(false);
+    }
+    return true;
+}
+
+bool ThirdPersonUserControl::ZoneExists(int index) const {
+    return touchControl && index >= 0 && index < static_cast<int>(touchControl->zones.size());
+}
+
+void ThirdPersonUserControl::ShowZones(std::initializer_list<int> show, std::initializer_list<int> hide) {
+    if (!touchControl) return;
+    for (int i : show)
+        if (ZoneExists(i)) touchControl->ShowZone(i);
+    for (int i : hide)
+        if (ZoneExists(i)) touchControl->HideZone(i);
+}
+
+void ThirdPersonUserControl::ToShootZones() {
+    ShowZones({kShootZones[0], kShootZones[1], kShootZones[2]}, {kFightZones[0], kFightZones[1], kFightZones[2]});
+}
+
+void ThirdPersonUserControl::ToFightZones() {
+    ShowZones({kFightZones[0], kFightZones[1], kFightZones[2]}, {kShootZones[0], kShootZones[1], kShootZones[2]});
+}
+
+void ThirdPersonUserControl::LeaveExercise() {
+    G::isWeightEquipment = G::isBicepEquipment = false;
+    for (auto& item : gymEquipment) SetActive(item, false);
+    SetAnimBool("exbicep", false);
+    SetAnimBool("exweight", false);
+    SetAnimBool("exrunning", false);
+    ShowZones({}, {kExerciseExitZone});
+    if (touchControl && kMoveStick < static_cast<int>(touchControl->sticks.size())) {
+        touchControl->EnableStick(kMoveStick, true);
+        touchControl->GetStick(kMoveStick)->hideGraphics = false;
+    }
+}
+
+void ThirdPersonUserControl::Sprint(bool wanted) {
+    SetAnimBool("isRunFast", wanted);
+    if (wanted) v = 1;
+    if (m_Character) m_Character->m_MoveSpeedMultiplier = wanted ? fastSpeed : normalSpeed;
+    isRun = wanted;
+    G::isFastRunnig = wanted;
+}
+
+void ThirdPersonUserControl::ReadMoveAxes(bool frozen) {
+    h = frozen ? 0.0f : Input::GetAxis("Horizontal");
+    v = frozen ? 0.0f : Input::GetAxis("Vertical");
+    G::isMoving = v > 0.1f;
+    SetActive(swimingSoundSource, G::isSwmming && (h > 0 || v > 0));
+}
+
+bool ThirdPersonUserControl::KeyboardStep() {
+    if (Input::GetKey(KeyCode::L)) LeaveExercise();
+    SetAnimBool("isDance", Input::GetKey(KeyCode::K));
+    if (G::isShootControlOn) GunShow();
+    ReadMoveAxes(false);
+
+    const char* shooting = G::isPistol ? "isPistol" : "isShooting";
+    if (Input::GetKey(KeyCode::V)) {
+        SetAnimBool(shooting, true);
+        G::shootPos = true;
+        AimTurn();
+        if (!FireRateGate()) return false;
+    } else {
+        SetAnimBool(shooting, false);
+        G::shootPos = false;
+        SetMuzzle(false);
+    }
+
+    Sprint(Input::GetKey(KeyCode::LeftShift) && G::playerStamina > 0);
+
+    if (Input::GetKey(KeyCode::B)) {
+        G::CurrrentGun = FirstOwnedGun();
+        G::isShootControlOn = true;
+        G::isChangeControllToFire = true;
+        GunShow();
+        ToShootZones();
+    }
+    if (keyT_.Take(Input::GetKeyDown(KeyCode::T))) {
+        G::isShootControlOn = false;
+        HideAllGuns();
+        ToFightZones();
+    }
+    return true;
+}
+
+void ThirdPersonUserControl::ShootButtons(bool shoot) {
+    SetActive(SwitchControlFight, shoot);
+    SetActive(SwitchControlFire, !shoot);
+    SetActive(FireBtn, shoot);
+    SetActive(Kick, !shoot);
+    SetActive(Punch, !shoot);
+    SetActive(transformetionBtn, !shoot);
+    ikActive = shoot;
+    if (G::haveMiniGun) SetAnimBool("IsMiniGunShooting", shoot);
+}
+
+bool ThirdPersonUserControl::TouchStep() {
+    if (Input::GetButton("ExerciseExit")) LeaveExercise();
+    SetAnimBool("isDance", Input::GetButton("Dance"));
+    ReadMoveAxes(G::isguide);
+
+    if (G::isShootControlOn) {
+        const bool fire = Input::GetButton("Fire1");
+        if (G::haveMiniGun) {
+            MiniGunFire(fire);
+            if (fire && G::ammoCount > 0) {
+                G::shootPos = true;
+                AimTurn();
+            }
+        } else if (fire) {
+            ReleaseBall();
+            if (G::ammoCount > 0) {
+                SetAnimBool("isShooting", true);
+                G::shootPos = true;
+                AimTurn();
+                if (!FireRateGate()) return false;
+            }
+        } else {
+            // Releasing fire ends the shot as the keyboard's V does: no aim framing, no muzzle left on.
+            SetAnimBool("isShooting", false);
+            G::shootPos = false;
+            SetMuzzle(false);
+        }
+    }
+
+    const bool run = Input::GetButton("Run");
+    if (run) ReleaseBall();
+    Sprint(run && G::playerStamina > 0 && !G::isguide);
+
+    if (shootBtn_.Take(Input::GetButtonDown("SwichControlShoot"))) {
+        ReleaseBall();
+        Debug::Log("CurrrentGun ", G::CurrrentGun);
+        G::isChangeControllToFire = true;
+        G::CurrrentGun = Data::GetSelectedGun();
+        G::isShootControlOn = true;
+        GunShow();
+        ShootButtons(true);
+    }
+    if (fightBtn_.Take(Input::GetButtonDown("SwichControlFight"))) {
+        ReleaseBall();
+        G::isShootControlOn = false;
+        HideAllGuns();
+        ShootButtons(false);
+    }
+    if (G::isSwitchButtonPress) {
+        GunShow();
+        G::isSwitchButtonPress = false;
+    }
+    return true;
+}
+
+void ThirdPersonUserControl::MoveStep() {
+    const bool crouch = Input::GetKey(KeyCode::C);
+    Vector3 move;
+    if (m_Cam) {
+        m_CamForward = Vector3::Scale(m_Cam->forward(), {1, 0, 1}).normalized();
+        move = m_CamForward * v + m_Cam->right() * h;
+    } else {
+        move = Vector3::forward() * v + Vector3::right() * h;
+    }
+    m_Move = move;
+    if (m_Character) m_Character->Move(m_Move, crouch, m_Jump);
+    m_Jump = false;
+}
+
+void ThirdPersonUserControl::FixedUpdate() {
+    if (G::Mode == 3) AimTurn();
+    const int mode = VehicleInputManager::controlMode;
+    if (mode == 1 && !KeyboardStep()) return;
+    if (mode == 2 && !TouchStep()) return;
+    MoveStep();
+}
+
+// ---- hand IK ------------------------------------------------------------------------------
+
+void ThirdPersonUserControl::OnAnimatorIK(int) {
+    if (!animator) return;
+    if (!ikActive) {
+        animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, 0);
+        animator->SetIKRotationWeight(AvatarIKGoal::LeftHand, 0);
+        animator->SetLookAtWeight(0);
+    } else if (leftHandObj) {
+        animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, 1);
+        animator->SetIKRotationWeight(AvatarIKGoal::LeftHand, 1);
+        animator->SetIKPosition(AvatarIKGoal::LeftHand, leftHandObj->position());
+        animator->SetIKRotation(AvatarIKGoal::LeftHand, leftHandObj->rotation());
+    }
+}
+
+void ThirdPersonUserControl::SetAnimBool(const char* name, bool on) {
+    if (animator) animator->SetBool(name, on);
+}

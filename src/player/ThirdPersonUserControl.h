@@ -12,6 +12,7 @@
 // is still >= 0 the step ends there: no muzzle, no sprint, no move, and a latched jump waits.
 //
 // Other behaviours steer the hero by disabling this one (vehicles, death, take-downs, rope).
+#include <initializer_list>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -88,8 +89,12 @@ private:
     void SetMuzzle(bool on);
     void LeaveExercise();
     void Sprint(bool wanted);
+    bool ZoneExists(int index) const;
+    void ShowZones(std::initializer_list<int> show, std::initializer_list<int> hide);
     void ToShootZones();
     void ToFightZones();
+    void ShootButtons(bool shoot);  // the touch buttons of shoot control, or of fight control
+    void ReadMoveAxes(bool frozen);
     void SetAnimBool(const char* name, bool on);
     void ReleaseBall();
     void MiniGunFire(bool on);
@@ -100,4 +105,5 @@ private:
 
     Ref<Transform> cameraTransform_;
     PressLatch keyT_, shootBtn_, fightBtn_;
+    int reportedGun_ = -1;  // a missing gun model is reported once
 };
