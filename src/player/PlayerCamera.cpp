@@ -1,8 +1,53 @@
 #include "player/PlayerCamera.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/Time.h"
+#include "platform/device/Screen.h"
+#include "platform/input/Cursor.h"
+#include "platform/input/Input.h"
+#include "platform/packages/VehicleInputManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/GUI.h"
+#include "state/GlobalConstant.h"
+#include "state/SceneInstances.h"
+#include "state/StatusInGame.h"
 
 GP_REGISTER(PlayerCamera)
+
+namespace {
+
+// Keyboard and touch look both turn by a fixed share of the axis per frame, not per second.
+constexpr float kLookStep = 0.02f;
+// The crosshair ray reaches as far as anything in the city can be.
+constexpr float kCrosshairRange = 5e7f;
+constexpr float kHitEffectLifetime = 1.0f;
+
+bool IsWater(const GameObject& go) { return go.CompareTag("water") || go.CompareTag("pool"); }
+
+// A field of a behaviour of a later subsystem, by name; false when it has no such field.
+bool SetBoolField(Component& c, const char* name, bool value) {
+    FieldAccess f;
+    if (!FindField(c, name, f) || f.kind != FieldKind::Bool) return false;
+    *static_cast<bool*>(f.ptr) = value;
+    return true;
+}
+
+StatusInGame* StatusField(Component& c, const char* name) {
+    FieldAccess f;
+    if (!FindField(c, name, f) || f.kind != FieldKind::Ref) return nullptr;
+    return dynamic_cast<StatusInGame*>(f.refGet(f.ptr));
+}
+
+StatusInGame* StatusOf(GameObject& go) {
+    if (auto* s = go.GetComponent<StatusInGame>()) return s;
+    return go.GetComponentInParent<StatusInGame>();
+}
+
+}  // namespace
 
 void PlayerCamera::VisitFields(FieldVisitor& f) {
     Super::VisitFields(f);
@@ -53,14 +98,170 @@ void PlayerCamera::VisitMethods(MethodTable<PlayerCamera>& m) {
     m("CameraNormalPos", &PlayerCamera::CameraNormalPos);
 }
 
-void PlayerCamera::CameraShootingPos() {}
-void PlayerCamera::CameraNormalPos() {}
-float PlayerCamera::CameraMotion(float, float) { return 0; }
-float PlayerCamera::ClampAngle(float angle, float, float) { return angle; }
-float PlayerCamera::AdjustLineOfSight(const Vector3&, const Vector3&) { return distance; }
-void PlayerCamera::Start() {}
-void PlayerCamera::LateUpdate() {}
-void PlayerCamera::OnGUI() {}
-void PlayerCamera::OnTriggerEnter(Collider&) {}
-void PlayerCamera::OnTriggerExit(Collider&) {}
-void PlayerCamera::CrosshairRay() {}
+void PlayerCamera::CameraShootingPos() {
+    cameraDistance = ShotingCameraDistanc;
+    targetOffset = ShootingtargetOffset;
+}
+
+void PlayerCamera::CameraNormalPos() {
+    cameraDistance = temp_CameraDistance;
+    targetOffset = temp_offset;
+}
+
+float PlayerCamera::CameraMotion(float speed, float angle) {
+    return Mathf::PingPong(Time::time * speed, angle) - angle / 2;
+}
+
+float PlayerCamera::ClampAngle(float angle, float min, float max) { return Mathf::ClampAngle(angle, min, max); }
+
+float PlayerCamera::AdjustLineOfSight(const Vector3& origin, const Vector3& direction) {
+    RaycastHit hit;
+    if (Physics::Raycast(origin, direction, hit, distance, lineOfSightMask)) return hit.distance;
+    return distance;
+}
+
+void PlayerCamera::Start() {
+    GlobalConstant::isPause = false;
+    position = transform().position();
+    temp_CameraDistance = cameraDistance;
+    temp_offset = targetOffset;
+    GameObject* hero = GameObject::FindWithTag("Player");
+    target = hero ? &hero->transform() : nullptr;
+    Cursor::visible = visibleMouseCursor;
+    const Vector3 angles = transform().eulerAngles();
+    x = angles.y;
+    // Pitch as a signed angle, so a camera placed looking slightly up starts just above the
+    // horizon instead of at the bottom limit (the engine reports 0..360).
+    y = angles.x > 180 ? angles.x - 360 : angles.x;
+    // The orbit begins at the placement's angles rather than swinging in from zero.
+    xSmooth = x;
+    ySmooth = y;
+}
+
+void PlayerCamera::LateUpdate() {
+    if (GlobalConstant::isGameOver || GlobalConstant::isPause || !target) return;
+
+    if (GlobalConstant::shootPos) {
+        cameraDistance = ShotingCameraDistanc;
+        targetOffset = ShootingtargetOffset;
+    } else {
+        cameraDistance = temp_CameraDistance;
+        targetOffset = temp_offset;
+    }
+
+    const int mode = VehicleInputManager::controlMode;
+    if (mode == 1 || mode == 2) {
+        const float mouseX = Input::GetAxis("Mouse X");
+        const float mouseY = Input::GetAxis("Mouse Y");
+        x += mouseX * xSpeed * kLookStep;
+        y -= mouseY * ySpeed * kLookStep;
+        // The aim sway follows the look rate with the keyboard scheme only.
+        if (mode == 1) {
+            xSmooth2 = Mathf::SmoothDamp(xSmooth2, mouseX / 5, xSmooth2Velocity, 0.1f);
+            ySmooth2 = Mathf::SmoothDamp(ySmooth2, mouseY / 5, ySmooth2Velocity, 0.1f);
+        }
+    }
+
+    CrosshairRay();
+
+    // Clamped before smoothing, so the smoothed pitch only ever approaches the limit.
+    y = ClampAngle(y, yMinLimit, yMaxLimit);
+    // Looking up pulls the camera in (by up to 1.33 at -40); looking down changes nothing.
+    distance = Mathf::SmoothDamp(distance, Mathf::Clamp(y / 30, -100.0f, 0.0f) + cameraDistance, distanceVelocity,
+                                 0.2f);
+    xSmooth = Mathf::SmoothDamp(xSmooth, x, xVelocity, smoothTime);
+    ySmooth = Mathf::SmoothDamp(ySmooth, y, yVelocity, smoothTime);
+    rotation = Quaternion::Euler(ySmooth, xSmooth, 0);
+
+    Transform& t = transform();
+    const Vector3 sway = t.rotation() * Vector3(Mathf::Clamp(xSmooth2, -0.4f, 0.4f), 0, 0) +
+                         Vector3(0, targetOffset.y - Mathf::Clamp(ySmooth2, -0.2f, 0.2f), 0);
+    targetPos = Vector3::SmoothDamp(targetPos, sway, posVelocity, smoothRotate);
+
+    const Vector3 direction = rotation * Vector3::back();
+    const Vector3 heroPos = target->position();
+    const float sight = AdjustLineOfSight(targetPos + heroPos, direction);
+
+    t.SetRotation(rotation);
+    const Vector3 desired =
+        targetPos + heroPos + t.rotation() * Vector3(targetOffset.x, 0, 0.1f) + direction * sight;
+    // The same velocity as the sway point's: both springs share it by design.
+    t.SetPosition(Vector3::SmoothDamp(t.position(), desired, posVelocity, smoothTime));
+}
+
+void PlayerCamera::CrosshairRay() {
+    Camera* cam = Camera::main();
+    const Vector3 forward = cam ? cam->transform().forward() : transform().forward();
+    RaycastHit hit;
+    if (!Physics::Raycast(transform().position(), forward * kCrosshairRange, hit, Physics::Infinity)) {
+        // A shot into the open sky is spent like one into scenery; left pending, it would kill
+        // the next person the crosshair passes. The crosshair itself stays as it was.
+        GlobalConstant::isFireing = false;
+        return;
+    }
+    // The hit object is the body's, as for every hit in the game (a character's or car's root).
+    GameObject& obj = hit.transform ? hit.transform->gameObject() : hit.collider->gameObject();
+
+    if (obj.CompareTag("Human") || obj.CompareTag("Robot") || obj.CompareTag("Vehicle")) {
+        humanFront = true;
+        if (GlobalConstant::isFireing) {
+            GlobalConstant::isFireing = false;
+            // A bike's rider carries the controller on his own hit collider, under the bike's body.
+            Component* rider = hit.collider ? hit.collider->gameObject().GetComponent("BikeRiderDeathController")
+                                            : nullptr;
+            if (!rider) rider = obj.GetComponent("BikeRiderDeathController");
+            if (rider) {
+                SetBoolField(*rider, "isDead", true);
+                if (StatusInGame* s = StatusField(*rider, "status")) s->hp = 0;
+            } else if (StatusInGame* s = StatusOf(obj)) {
+                s->hp = 0;
+            }
+            if (obj.transform().childCount() > 0 && !hiteEffect.empty() && hiteEffect[0]) {
+                // No shared effects pool yet: a plain copy with the same lifetime.
+                Transform* child = obj.transform().GetChild(0);
+                GameObject* fx = Object::Instantiate(hiteEffect[0], child->position(), child->rotation(),
+                                                     &obj.transform());
+                if (fx) Object::Destroy(fx, kHitEffectLifetime);
+            }
+        }
+    } else if (obj.CompareTag("Bottle")) {
+        if (GlobalConstant::isFireing) {
+            GlobalConstant::isFireing = false;
+            if (auto* bottle = dynamic_cast<Behaviour*>(obj.GetComponent("BottleEffectController")))
+                bottle->SendMessage("BottleBlast");
+        }
+    } else {
+        GlobalConstant::isFireing = false;
+        humanFront = false;
+    }
+
+    if (obj.CompareTag("man")) {
+        Animator* anim = obj.GetComponent<Animator>();
+        if (!anim) anim = obj.GetComponentInChildren<Animator>();
+        if (anim) anim->SetBool("die", true);
+        if (Behaviour* scene = FindSceneInstance("activateOBjects")) SetBoolField(*scene, "isAlive", false);
+    }
+}
+
+void PlayerCamera::OnGUI() {
+    if (GlobalConstant::isGameOver || GlobalConstant::isOnGunShopingPoint || GlobalConstant::isPause ||
+        GlobalConstant::isguide || GlobalConstant::isGameSuccess)
+        return;
+    if (!crosshairImage) return;
+    Texture* image = humanFront ? crosshairImage2.get() : crosshairImage.get();
+    if (!image) return;
+    const int w = crosshairImage->width;
+    const int h = crosshairImage->height;
+    // Top-left pixel rectangle, centred with integer halves.
+    const Rect rect{static_cast<float>(Screen::width() / 2 - w / 2), static_cast<float>(Screen::height() / 2 - h / 2),
+                    static_cast<float>(w), static_cast<float>(h)};
+    GUI::DrawTexture(rect, image);
+}
+
+void PlayerCamera::OnTriggerEnter(Collider& other) {
+    if (IsWater(other.gameObject()) && waterImage) waterImage->SetActive(true);
+}
+
+void PlayerCamera::OnTriggerExit(Collider& other) {
+    if (IsWater(other.gameObject()) && waterImage) waterImage->SetActive(false);
+}
