@@ -1,14 +1,36 @@
 #include "missions/GameUI.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
 #include "audio/SoundManger.h"
+#include "flow/LevelManager.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/device/Application.h"
 #include "platform/input/TouchController.h"
 #include "platform/packages/TrafficDriver.h"
+#include "platform/packages/TrafficManager.h"
+#include "platform/packages/VehicleCamera.h"
+#include "platform/packages/VehicleInputManager.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "state/Data.h"
+#include "state/Data_KTN.h"
+#include "state/GlobalConstant.h"
+#include "state/SceneInstances.h"
 
 GP_REGISTER(GameUI)
 
@@ -116,20 +138,460 @@ void GameUI::VisitMethods(MethodTable<GameUI>& m) {
     m("GameEndStuntMode", &GameUI::GameEndStuntMode);
 }
 
-void GameUI::Awake() { Instance = this; }
-void GameUI::Start() {}
-void GameUI::Update() {}
-void GameUI::ShowKicksPanel() {}
-void GameUI::HideKicksPanel() {}
-void GameUI::ShowVehicleUI() {}
-void GameUI::ShowMiniMapUI() {}
-void GameUI::ShowBigMap(bool) {}
-void GameUI::MapSize(float) {}
-void GameUI::StaminaRecover() {}
-void GameUI::btnClick(std::string) {}
-void GameUI::LoadMainmenu() {}
-void GameUI::GameOverFunction() {}
-void GameUI::GameSuccessFunction() {}
-void GameUI::GameEndStuntMode() {}
-void GameUI::ShowRewardedAd() {}
-void GameUI::HandleShowResult(ShowResult) {}
+namespace {
+
+void SetActive(const Ref<GameObject>& go, bool active) {
+    if (go) go->SetActive(active);
+}
+
+void Write(const Ref<Text>& label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+// References the HUD can do without: optional ones, those it never reads, those it finds itself,
+// the race widgets of race scenes only, and the classes of later subsystems.
+bool MayBeUnset(std::string_view path) {
+    static const std::string_view names[] = {
+        "player", "camera", "driver", "soundManager", "store", "touchControl", "targetKill", "totalKill",
+        "RaceEndParticle", "missionSuccesParticle", "moneyCounter", "updateCharacter",
+        "raceTrackColliderColliders", "RankText", "panels.vehicleControl", "panels.playerControl",
+        "panels.Staminapannel", "panels.loadingPannel", "panels.wrongWayPannel", "panels.playerPosition",
+        "mapUI.playerIcon", "vehicleUI.musicOffbtn", "vehicleUI.musicOnbtn"};
+    return std::find(std::begin(names), std::end(names), path) != std::end(names);
+}
+
+// Collects the scene references left empty, nested records included.
+class UnsetReferences : public FieldVisitor {
+public:
+    std::string list;
+    std::string prefix;
+    void Visit(const char* name, const FieldAccess& field) override {
+        const std::string path = prefix + name;
+        if (field.kind == FieldKind::Record && field.recordVisit) {
+            UnsetReferences inner;
+            inner.prefix = path + ".";
+            field.recordVisit(field.ptr, inner);
+            if (!inner.list.empty()) list += (list.empty() ? "" : ", ") + inner.list;
+        } else if (field.kind == FieldKind::Ref && !field.refGet(field.ptr) && !MayBeUnset(path)) {
+            list += (list.empty() ? "" : ", ") + path;
+        }
+    }
+};
+
+const char* RankSuffix(int rank) {
+    switch (rank) {
+        case 1: return "st";
+        case 2: return "nd";
+        case 3: return "rd";
+        default: return "th";
+    }
+}
+
+// Index of the last level of the mode's level list. The level selection keeps these counts as
+// statics (by name while it is not in the build); without one, the levels of this scene's level
+// manager stand in.
+int LastLevel(int mode) {
+    const char* field = mode == 1 ? "totalChaseLevel" : mode == 3 ? "totalShootingLevel" : "totalStuntLevel";
+    if (Behaviour* selection = FindSceneInstance("LevelSelection")) {
+        FieldAccess count;
+        if (FindField(*selection, field, count) && count.kind == FieldKind::Int) return *static_cast<int*>(count.ptr);
+    }
+    if (LevelManager* levels = LevelManager::instance.get()) return static_cast<int>(levels->levels.size()) - 1;
+    return 0;
+}
+
+void ReloadCurrentScene() {
+    const ActiveSceneInfo scene = SceneManager::GetActiveScene();
+    if (scene.buildIndex >= 0)
+        SceneManager::LoadScene(scene.buildIndex);
+    else
+        SceneManager::LoadScene(scene.name);
+}
+
+// The ad networks come with the ads subsystem. Until then no placement is ever ready, so a rewarded
+// video shows nothing and pays nothing; the checks keep their place and names.
+bool SecondNetworkIsReady(const char* placement) {
+    (void)placement;
+    return false;
+}
+void SecondNetworkShow(const char* placement, void (*onResult)(GameUI::ShowResult)) {
+    (void)placement;
+    (void)onResult;
+}
+bool ThirdNetworkRewardedInterstitialReady() { return false; }
+void ThirdNetworkShowRewardedInterstitial() {}
+
+}  // namespace
+
+void GameUI::Awake() {
+    Instance = this;
+    GlobalConstant::ammoCount = 1000;
+    Data::SetAmmo(1000);
+}
+
+void GameUI::Start() {
+    UnsetReferences unset;
+    VisitFields(unset);
+    if (!unset.list.empty())
+        Debug::LogError("GameUI on '", gameObject().name, "': scene references not set (their steps are skipped): ",
+                        unset.list);
+
+    tempKill = GlobalConstant::totalKill;
+    Write(totalKill, std::to_string(GlobalConstant::totalKill));
+    Write(panels.money, std::to_string(Data::GetCoins()));
+
+    LevelHandler* level = nullptr;
+    if (LevelManager* levels = LevelManager::instance.get()) {
+        const int i = LevelManager::currentLevel;
+        if (i >= 0 && i < static_cast<int>(levels->levels.size())) level = levels->levels[i].get();
+    }
+    if (!level) level = LevelHandler::instance.get();
+    if (level) {
+        const std::string kill = "You Have to Kill " + std::to_string(level->totalHavetoKill);
+        Write(Objectivetext, level->totalCarHaveToDestroy < 1
+                                 ? kill + " Robots to complete this Mission"
+                                 : kill + " Robots and Destroy " + std::to_string(level->totalCarHaveToDestroy) +
+                                       " Vehicles to complete this Mission");
+    }
+
+    GlobalConstant::ammoCount = GlobalConstant::Mode == 3 ? GlobalConstant::totalBulletSM : Data::getAmmo();
+    tempAmmo = GlobalConstant::ammoCount;
+    Write(panels.AmmoText, std::to_string(tempAmmo));
+    Data::SetAmmo(0);
+
+    soundManager = SoundManger::Instance ? SoundManger::Instance.get() : Object::FindObjectOfType<SoundManger>();
+    GlobalConstant::isGameOver = false;
+
+    if (mapUI.bigMapView) curPosBigMap = mapUI.bigMapView->transform().position();
+
+    if (TrafficManager* traffic = TrafficManager::Instance.get()) {
+        if (Behaviour* cam = traffic->playerCamera.get()) {
+            FieldAccess target;
+            if (FindField(*cam, "target", target) && target.kind == FieldKind::Ref)
+                player = dynamic_cast<Transform*>(target.refGet(target.ptr));
+            camera = &cam->transform();
+        }
+    }
+
+    updateCharacter = FindSceneInstance("CharaterUpgradeController");
+
+    if (GlobalConstant::Mode != 3) GlobalConstant::isShootControlOn = false;
+    InvokeRepeating("StaminaRecover", 5, 5, [this] { StaminaRecover(); });
+    Time::timeScale = 1;
+}
+
+void GameUI::Update() {
+    Write(kicksCount, std::to_string(GlobalConstant::totalHaveKicks));
+    if (GlobalConstant::totalKill != tempKill) {
+        tempKill = GlobalConstant::totalKill;
+        Write(totalKill, std::to_string(tempKill));
+    }
+    if (GlobalConstant::ammoCount != tempAmmo) {
+        tempAmmo = GlobalConstant::ammoCount;
+        Write(panels.AmmoText, std::to_string(tempAmmo));
+    }
+
+    if (GlobalConstant::isGameOver && !isRun) {
+        isRun = true;
+        VehicleInputManager::accelFwd = 0;
+        VehicleInputManager::accelBack = 0;
+        VehicleInputManager::steering = 0;
+        Invoke("GameOverFunction", GlobalConstant::Mode == 3 ? 1.0f : 3.0f, [this] { GameOverFunction(); });
+        if (soundManager) soundManager->GameOverSoundPlay();
+        SetActive(panels.playerControl, false);
+        SetActive(panels.touchControlsRoot, false);
+        SetActive(panels.vehicleControl, false);
+        Data::SetAmmo(GlobalConstant::ammoCount);
+    }
+    // After the game-over check, so a run that ends both ways in one frame is a game over.
+    if (GlobalConstant::isGameSuccess && !isRun) {
+        VehicleInputManager::accelFwd = 0;
+        VehicleInputManager::accelBack = 0;
+        VehicleInputManager::steering = 0;
+        isRun = true;
+        SetActive(panels.mainPannel, false);
+        Invoke("GameSuccessFunction", 3.0f, [this] { GameSuccessFunction(); });
+        if (GlobalConstant::Mode == 4) {
+            SetActive(raceTrackColliderColliders, false);
+            if (RankText) RankText->gameObject().SetActive(false);
+            const int rank = GlobalConstant::playerRank;
+            Write(panels.playerPosition, std::to_string(rank) + RankSuffix(rank));
+            if (rank == 1) SetActive(RaceEndParticle, true);
+        }
+    }
+
+    if (healthBar) healthBar->SetValue(GlobalConstant::playerHealth);
+    if (staminaBar) GlobalConstant::playerStamina = staminaBar->value;
+
+    if (GlobalConstant::isFastRunnig && staminaBar) {
+        // Per frame on purpose: sprinting drains faster on faster devices, as it always has.
+        if (staminaBar->value >= 0) staminaBar->SetValue(staminaBar->value - 0.2f);
+        if (staminaBar->value < 50 && isRecover) {
+            isRecover = false;
+            if (soundManager) soundManager->BreathingSoundPlay();
+        }
+    }
+
+    SetActive(panels.ShopButton, GlobalConstant::isOnGunShopingPoint);
+
+    if (GlobalConstant::isAmmoOut) {
+        GlobalConstant::isAmmoOut = false;
+        GlobalConstant::isPause = true;
+        SetActive(panels.AmmoOutPannel, true);
+        SetActive(pointCanvas, false);
+        Time::timeScale = 0;
+    }
+
+    if (panels.bigMap && panels.bigMap->activeSelf()) {
+        // The big map's sizes are negative: -783 is the widest view, -200 the closest.
+        if (Camera* view = mapUI.bigMapView.get()) view->orthographicSize = std::clamp(view->orthographicSize, -783.0f, -200.0f);
+        return;
+    }
+
+    TrafficManager* traffic = TrafficManager::Instance.get();
+    const bool driving = traffic && traffic->vehicleCamera && traffic->vehicleCamera->enabled();
+    if (driving) {
+        if (!GlobalConstant::isGameOver) {
+            if (GlobalConstant::inCar) SetActive(vehicleUI.musicPannel, true);
+            SetActive(panels.vehicleControl, true);
+            SetActive(panels.playerControl, false);
+            SetActive(panels.touchControlsRoot, false);
+        }
+    } else if (!GlobalConstant::isGameOver && !GlobalConstant::isOnGunShopingPoint) {
+        // The on-foot controls come back only here: after a game over, or while the gun store has
+        // them, they stay as those left them.
+        SetActive(panels.tachometer, false);
+        SetActive(panels.vehicleControl, false);
+        const VehicleInputManager* inputs = GetComponent<VehicleInputManager>();
+        const bool vehicleControlsChosen = inputs && inputs->vehicleControlsChosen;
+        if (panels.playerControl) {
+            panels.playerControl->SetActive(!vehicleControlsChosen);
+            SetActive(panels.touchControlsRoot, !vehicleControlsChosen);
+        }
+    }
+}
+
+void GameUI::StaminaRecover() {
+    if (GlobalConstant::isFastRunnig || !staminaBar || staminaBar->value >= 100) return;
+    staminaBar->SetValue(staminaBar->value + 10);
+    if (staminaBar->value > 50 && soundManager && soundManager->BreathingSource &&
+        soundManager->BreathingSource->volume > 0)
+        soundManager->BreathingSource->volume -= 0.3f;
+}
+
+void GameUI::ShowKicksPanel() { SetActive(panels.LowKicksPanel, true); }
+void GameUI::HideKicksPanel() { SetActive(panels.LowKicksPanel, false); }
+
+void GameUI::ShowVehicleUI() {
+    TrafficManager* traffic = TrafficManager::Instance.get();
+    VehicleCamera* follow = traffic ? traffic->vehicleCamera.get() : nullptr;
+    Transform* followed = follow ? follow->target.get() : nullptr;
+    driver = followed ? followed->GetComponentInParent<TrafficDriver>() : nullptr;
+    if (!driver) return;
+    if (panels.tachometer && !panels.tachometer->activeSelf()) panels.tachometer->SetActive(true);
+
+    gearst = driver->currentGear();
+    const float speed = driver->speed();
+    Write(vehicleUI.speedText, std::to_string(static_cast<int>(speed)));
+    if (Text* gear = vehicleUI.gearText.get()) {
+        if (driver->automaticGear()) {
+            if (gearst >= 1 && speed > 1) {
+                gear->color = Color::green();
+                gear->text = std::to_string(gearst);
+            } else if (speed > 1) {
+                gear->color = Color::red();
+                gear->text = "R";
+            } else {
+                gear->color = Color::white();
+                gear->text = "N";
+            }
+        } else if (driver->neutralGear()) {
+            gear->color = Color::white();
+            gear->text = "N";
+        } else if (gearst != 0) {
+            gear->color = Color::green();
+            gear->text = std::to_string(gearst);
+        } else {
+            gear->color = Color::red();
+            gear->text = "R";
+        }
+    }
+
+    thisAngle = std::clamp(driver->engineRPM() / 20 - 175, -180.0f, 90.0f);
+    if (vehicleUI.tachometerNeedle) vehicleUI.tachometerNeedle->transform().SetRotation(Quaternion::Euler(0, 0, -thisAngle));
+    if (vehicleUI.barShiftGUI) vehicleUI.barShiftGUI->transform().SetLocalScale({driver->powerShift() / 100, 1, 1});
+}
+
+void GameUI::ShowMiniMapUI() {
+    if (!player) return;
+    const Vector3 hero = player->position();
+    const float base = mapUI.mapPlane ? mapUI.mapPlane->position().y : 0;
+    if (instPlayerIcon) {
+        Transform& icon = instPlayerIcon->transform();
+        icon.SetRotation(Quaternion::Euler(90, player->eulerAngles().y, 0));
+        icon.SetPosition({hero.x, base + 5, hero.z});
+    }
+    if (mapUI.miniMapView) {
+        Transform& view = mapUI.miniMapView->transform();
+        view.SetRotation(Quaternion::Euler(90, (camera ? camera->eulerAngles().y : 0) + 180, 0));
+        view.SetPosition({hero.x, base + 10, hero.z});
+    }
+}
+
+void GameUI::ShowBigMap(bool active) {
+    GlobalConstant::isPause = active;
+    if (mapUI.bigMapView) mapUI.bigMapView->transform().SetPosition(curPosBigMap);
+    SetActive(mapUI.bigMapViewCamera, active);
+    SetActive(panels.bigMap, active);
+    SetActive(panels.miniMap, !active);
+    SetActive(panels.tachometer, !active);
+    if (panels.playerControl) {
+        panels.playerControl->SetActive(!active);
+        SetActive(panels.touchControlsRoot, !active);
+    }
+    SetActive(panels.vehicleControl, !active);
+    SetActive(panels.Staminapannel, !active);
+}
+
+void GameUI::MapSize(float value) {
+    if (mapUI.bigMapView) mapUI.bigMapView->orthographicSize += value;
+}
+
+void GameUI::btnClick(std::string btnName) {
+    const auto pause = [] { GlobalConstant::isPause = true; };
+    const auto resume = [] {
+        Time::timeScale = 1;
+        GlobalConstant::isPause = false;
+    };
+    bool click = false;
+    if (btnName == "btnToturail") {
+        SetActive(toturailImg, false);
+    } else if (btnName == "btnPause") {
+        // With a network the pause interstitial may come up over the panel, so time keeps running.
+        if (Application::internetReachability() == NetworkReachability::NotReachable) Time::timeScale = 0;
+        pause();
+        SetActive(panels.mainPannel, false);
+        SetActive(panels.pausePannel, true);
+        Data::SetAmmo(GlobalConstant::ammoCount);
+        AudioListener::volume = 0;
+    } else if (btnName == "btnResume") {
+        resume();
+        SetActive(panels.pausePannel, false);
+        SetActive(panels.mainPannel, true);
+        AudioListener::volume = 1;
+    } else if (btnName == "btnRestart") {
+        resume();
+        SetActive(panels.LoadingBar, true);
+        ReloadCurrentScene();
+        AudioListener::volume = 1;
+    } else if (btnName == "btnMainMenu") {
+        resume();
+        Data::SetAmmo(GlobalConstant::ammoCount);
+        SetActive(panels.pausePannel, false);
+        SetActive(panels.LoadingBar, true);
+        SceneManager::LoadScene(1);
+        Time::timeScale = 1;
+    } else if (btnName == "btnNext") {
+        resume();
+        const int mode = GlobalConstant::Mode;
+        if (mode == 1 || mode == 3 || mode == 7) {
+            if (GlobalConstant::currentLevel < LastLevel(mode)) {
+                ++GlobalConstant::currentLevel;
+                ReloadCurrentScene();
+            } else {
+                SceneManager::LoadScene("Menu");
+            }
+        }
+        AudioListener::volume = 1;
+        click = true;
+    } else if (btnName == "btnHelp") {
+        SetActive(panels.helpPannel, true);
+        SetActive(panels.mainPannel, false);
+        pause();
+    } else if (btnName == "btnGotIt") {
+        SetActive(panels.helpPannel, false);
+        SetActive(panels.mainPannel, true);
+        GlobalConstant::isPause = false;
+    } else if (btnName == "btnGunShop") {
+        SetActive(panels.GunShopPannel, true);
+        SetActive(panels.mainPannel, false);
+        if (store)
+            store->SendMessage("GunsResetPostion");
+        else
+            CallSceneInstance("Store", "GunsResetPostion");
+    } else if (btnName == "btnInGamePannel") {
+        Time::timeScale = 0;
+        pause();
+        SetActive(panels.gameplayStore, true);
+        SetActive(panels.mainPannel, false);
+        click = true;
+    } else if (btnName == "btnCloseStore") {
+        resume();
+        SetActive(panels.gameplayStore, false);
+        SetActive(panels.mainPannel, true);
+        SetActive(panels.mainCamera, true);
+        SetActive(panels.shopModelOn, false);
+        if (updateCharacter) updateCharacter->SendMessage("UpdateCloth");
+        click = true;
+    } else if (btnName == "btnAchivementBtn") {
+        Time::timeScale = 0;
+        pause();
+        SetActive(panels.mainPannel, false);
+        SetActive(panels.AchivementPannel, true);
+        click = true;
+    } else if (btnName == "btnAchivementClose") {
+        resume();
+        SetActive(panels.mainPannel, true);
+        SetActive(panels.AchivementPannel, false);
+        click = true;
+    } else if (btnName == "btnCancel") {
+        SetActive(panels.AmmoOutPannel, false);
+        resume();
+    } else if (btnName == "btnWatchVideo") {
+        GlobalConstant::watchVideo = 6;
+        ShowRewardedAd();
+    } else if (btnName == "btnChangeMusic") {
+        if (soundManager) soundManager->MusicChange();
+    } else if (btnName == "btnChangeMusicOff") {
+        if (soundManager) soundManager->MusicOff();
+    }
+    if (click && soundManager) soundManager->BtnClickSound();
+}
+
+void GameUI::LoadMainmenu() {
+    SceneManager::LoadScene("Menu");
+    AudioListener::volume = 1;
+}
+
+void GameUI::GameOverFunction() {
+    SetActive(panels.mainPannel, false);
+    SetActive(panels.gameOver, true);
+}
+
+void GameUI::GameSuccessFunction() {
+    SetActive(panels.gameSuccess, true);
+    if (moneyCounter) moneyCounter->SendMessage("AddCoins", 500);
+    SetActive(missionSuccesParticle, true);
+    if (GlobalConstant::Mode == 1) {
+        getCurretLevelUnlock1 = Data::GetUnlockLevelModeChase();
+        if (getCurretLevelUnlock1 == GlobalConstant::currentLevel) Data::SetUnlockLevelModeChase(getCurretLevelUnlock1 + 1);
+        getCurretLevelUnlock1 = Data::GetUnlockLevelModeChase();
+    }
+}
+
+void GameUI::GameEndStuntMode() { GameSuccessFunction(); }
+
+void GameUI::ShowRewardedAd() {
+    if (SecondNetworkIsReady("rewardedVideo"))
+        SecondNetworkShow("rewardedVideo", &GameUI::HandleShowResult);
+    else if (ThirdNetworkRewardedInterstitialReady())
+        ThirdNetworkShowRewardedInterstitial();
+}
+
+void GameUI::HandleShowResult(ShowResult result) {
+    if (result != ShowResult::Finished) return;
+    if (GlobalConstant::isStoreWatch)
+        Data_KTN::StoreRewardedAdWathced();
+    else
+        Data_KTN::RewardedAdWatched();
+}

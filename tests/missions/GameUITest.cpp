@@ -1,0 +1,577 @@
+// The HUD: one end of the run per scene (a game over wins over a success raised with it), its
+// panel delays, race ranks, the pause and resume pairs with and without a network, stamina and the
+// breathing sound, the big map, the control switching on the vehicle camera, and the buttons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "audio/SoundManger.h"
+#include "flow/LevelManager.h"
+#include "missions/GameUI.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/device/Application.h"
+#include "platform/packages/TrafficManager.h"
+#include "platform/packages/VehicleCamera.h"
+#include "platform/packages/VehicleInputManager.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "state/Data.h"
+#include "support/GameTest.h"
+
+// Stands in for the success panel's reward counter: records the amount it is asked to count.
+class HudRewardProbe : public Behaviour {
+    GP_OBJECT(HudRewardProbe, Behaviour)
+public:
+    int counted = 0;
+    void AddCoins(int amount) { counted += amount; }
+    static void VisitMethods(MethodTable<HudRewardProbe>& m) { m("AddCoins", &HudRewardProbe::AddCoins); }
+};
+GP_REGISTER(HudRewardProbe)
+
+// Stands in for the player camera the traffic manager holds: only its target matters to the HUD.
+class HudProbeCamera : public Behaviour {
+    GP_OBJECT(HudProbeCamera, Behaviour)
+public:
+    Ref<Transform> target;
+    void VisitFields(FieldVisitor& f) override {
+        Super::VisitFields(f);
+        f("target", target);
+    }
+};
+GP_REGISTER(HudProbeCamera)
+
+namespace {
+
+std::unique_ptr<AudioClip> Tone(const char* name, float seconds) {
+    const int rate = 8000;
+    std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(6000 * std::sin(i * 0.2));
+    return AudioClip::Create(name, std::move(pcm), 1, rate);
+}
+
+class GameUITest : public GameTest {
+protected:
+    GameUITest() {
+        GameUI::Instance.Reset();
+        SoundManger::Instance.Reset();
+        TrafficManager::Instance.Reset();
+        AudioListener::volume = 1;
+        GameObject::Create("Ears")->AddComponent<AudioListener>();
+        MakeSound();
+        MakeTraffic();
+        Build();
+    }
+    ~GameUITest() override {
+        Application::SetReachabilityForTests(std::nullopt);
+        AudioListener::volume = 1;
+        GameUI::Instance.Reset();
+        SoundManger::Instance.Reset();
+        TrafficManager::Instance.Reset();
+        VehicleInputManager::Instance.Reset();
+        LevelManager::instance.Reset();
+        LevelHandler::instance.Reset();
+        LevelManager::currentLevel = 0;
+    }
+
+    GameObject* Child(GameObject* parent, const char* name, bool active = true) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetParent(&parent->transform());
+        go->SetActive(active);
+        return go;
+    }
+    Text* Label(GameObject* parent, const char* name) { return Child(parent, name)->AddComponent<Text>(); }
+    Slider* Bar(const char* name, float value) {
+        auto* s = Child(canvas, name)->AddComponent<Slider>();
+        s->minValue = 0;
+        s->maxValue = 100;
+        s->value = value;
+        return s;
+    }
+    AudioSource* Source(GameObject* parent, const char* name) {
+        auto* s = Child(parent, name)->AddComponent<AudioSource>();
+        s->playOnAwake = false;
+        return s;
+    }
+
+    void MakeSound() {
+        GameObject* go = GameObject::Create("SoundManger");
+        sm = go->AddComponent<SoundManger>();
+        sm->sourcePlaying = Source(go, "Music");
+        sm->tempSoundPlay = Source(go, "Effects");
+        sm->BreathingSource = Source(go, "Breathing");
+        sm->handsUpsoundSource = Source(go, "HandsUp");
+        sm->S_GameOver = over.get();
+        sm->S_btnclick = click.get();
+        sm->S_breathSound = breath.get();
+    }
+
+    void MakeTraffic() {
+        GameObject* go = GameObject::Create("Traffic");
+        traffic = go->AddComponent<TrafficManager>();
+        hero = GameObject::Create("Hero");
+        GameObject* camObj = GameObject::Create("PlayerCamera");
+        auto* cam = camObj->AddComponent<HudProbeCamera>();
+        cam->target = &hero->transform();
+        traffic->playerCamera = cam;
+        GameObject* follow = GameObject::Create("VehicleCamera");
+        follow->AddComponent<Camera>();
+        vehicleCamera = follow->AddComponent<VehicleCamera>();
+        vehicleCamera->SetEnabled(false);
+        traffic->vehicleCamera = vehicleCamera;
+    }
+
+    // The HUD canvas with every widget the tests look at; a second call makes a fresh one.
+    void Build() {
+        if (canvas) {
+            Object::Destroy(canvas);
+            scope.Frames(1);  // gone before the new one wakes
+        }
+        canvas = GameObject::Create("Canvas");
+        inputs = canvas->AddComponent<VehicleInputManager>();
+        ui = canvas->AddComponent<GameUI>();
+        Panels& p = ui->panels;
+        p.tachometer = Child(canvas, "Tachometer", false);
+        p.miniMap = Child(canvas, "MiniMap");
+        p.bigMap = Child(canvas, "BigMap", false);
+        p.vehicleControl = Child(canvas, "VehicleControl", false);
+        p.playerControl = Child(canvas, "PlayerControl");
+        p.touchControlsRoot = Child(canvas, "TouchControls");
+        p.gameOver = Child(canvas, "GameOver", false);
+        p.gameSuccess = Child(canvas, "GameSuccess", false);
+        p.pausePannel = Child(canvas, "Pause", false);
+        p.GunShopPannel = Child(canvas, "GunShop", false);
+        p.ShopButton = Child(canvas, "ShopButton", false);
+        p.AmmoOutPannel = Child(canvas, "AmmoOut", false);
+        p.AmmoText = Label(canvas, "AmmoText");
+        p.money = Label(canvas, "Money");
+        p.Staminapannel = Child(canvas, "StaminaFrame");
+        p.mainPannel = Child(canvas, "Main");
+        p.helpPannel = Child(canvas, "Help", false);
+        p.gameplayStore = Child(canvas, "Store", false);
+        p.shopModelOn = Child(canvas, "ShopModel", false);
+        p.mainCamera = Child(canvas, "MainCamera");
+        p.AchivementPannel = Child(canvas, "Achievements", false);
+        p.playerPosition = Label(canvas, "PlayerPosition");
+        p.LoadingBar = Child(canvas, "Loading", false);
+        p.LowKicksPanel = Child(canvas, "LowKicks", false);
+        GameObject* bigMapCam = Child(canvas, "BigMapCamera", false);
+        ui->mapUI.bigMapViewCamera = bigMapCam;
+        ui->mapUI.bigMapView = bigMapCam->AddComponent<Camera>();
+        ui->mapUI.bigMapView->orthographic = true;
+        ui->mapUI.bigMapView->orthographicSize = -500;
+        bigMapCam->transform().SetPosition({10, 300, 20});
+        ui->mapUI.miniMapView = Child(canvas, "MiniMapCamera")->AddComponent<Camera>();
+        ui->mapUI.mapPlane = &Child(canvas, "MapPlane")->transform();
+        ui->vehicleUI.musicPannel = Child(canvas, "Music", false);
+        ui->toturailImg = Child(canvas, "Tutorial");
+        ui->pointCanvas = Child(canvas, "Crosshair");
+        ui->kicksCount = Label(canvas, "Kicks");
+        ui->staminaBar = Bar("Stamina", 100);
+        ui->healthBar = Bar("Health", 100);
+        ui->raceTrackColliderColliders = Child(canvas, "RaceColliders");
+        ui->RankText = Label(canvas, "Rank");
+        ui->RaceEndParticle = Child(canvas, "Fireworks", false);
+        ui->Objectivetext = Label(canvas, "Objective");
+        ui->totalKill = Label(canvas, "Kills");
+    }
+
+    // The scene's first frame runs the HUD's start.
+    void StartHud() { scope.Frames(1); }
+    bool Active(const Ref<GameObject>& go) const { return go && go->activeSelf(); }
+
+    std::unique_ptr<AudioClip> over = Tone("over", 4), click = Tone("click", 0.05f), breath = Tone("breath", 2);
+    SoundManger* sm = nullptr;
+    TrafficManager* traffic = nullptr;
+    VehicleCamera* vehicleCamera = nullptr;
+    GameObject* hero = nullptr;
+    GameObject* canvas = nullptr;
+    GameUI* ui = nullptr;
+    VehicleInputManager* inputs = nullptr;
+};
+
+TEST_F(GameUITest, CreationSetsTheInstanceAndStoresAThousandRounds) {
+    EXPECT_EQ(GameUI::Instance.get(), ui);
+    EXPECT_EQ(GlobalConstant::ammoCount, 1000);
+    EXPECT_EQ(Data::getAmmo(), 1000);
+}
+
+TEST_F(GameUITest, UnsetSceneReferencesAreOneErrorLineAndTheHudGoesOn) {
+    ui->panels.ShopButton.Reset();
+    ui->moneyCounter.Reset();  // optional: not worth a word
+    LogCapture log;
+    StartHud();
+    GlobalConstant::isOnGunShopingPoint = true;
+    GlobalConstant::isGameSuccess = true;
+    scope.Seconds(3.2f);
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Has("panels.ShopButton"));
+    EXPECT_TRUE(log.Has("vehicleUI.gearText"));
+    EXPECT_FALSE(log.Has("moneyCounter"));
+    EXPECT_TRUE(Active(ui->panels.gameSuccess));
+}
+
+TEST_F(GameUITest, StartFillsTheLabelsFromTheStoreAndTheLevel) {
+    struct Case {
+        int mode, cars;
+        int ammo;  // expected ammunition: the stored 1000, or the shooting mode's bullets
+        const char* objective;
+    } cases[] = {
+        {6, 0, 1000, "You Have to Kill 4 Robots to complete this Mission"},
+        {3, 2, 12, "You Have to Kill 4 Robots and Destroy 2 Vehicles to complete this Mission"},
+    };
+    for (const Case& c : cases) {
+        Build();
+        GlobalConstant::Mode = c.mode;
+        GlobalConstant::totalBulletSM = 12;
+        GlobalConstant::totalKill = 3;
+        GlobalConstant::isShootControlOn = true;
+        GlobalConstant::isGameOver = true;
+        Data::SetCoins(750);
+        Data::SetAmmo(1000);
+        GameObject* levels = Child(canvas, "Levels");
+        auto* level = Child(levels, "Level0")->AddComponent<LevelHandler>();
+        level->totalHavetoKill = 4;
+        level->totalCarHaveToDestroy = c.cars;
+        levels->AddComponent<LevelManager>()->levels = {level};
+        Time::timeScale = 0.5f;
+        StartHud();
+        EXPECT_EQ(ui->Objectivetext->text, c.objective);
+        EXPECT_EQ(ui->panels.money->text, "750");
+        EXPECT_EQ(ui->totalKill->text, "3");
+        EXPECT_EQ(GlobalConstant::ammoCount, c.ammo);
+        EXPECT_EQ(ui->panels.AmmoText->text, std::to_string(c.ammo));
+        EXPECT_EQ(Data::getAmmo(), 0) << "the saved ammunition is taken into the run";
+        EXPECT_EQ(GlobalConstant::isShootControlOn, c.mode == 3);
+        EXPECT_FALSE(GlobalConstant::isGameOver);
+        EXPECT_EQ(Time::timeScale, 1);
+        EXPECT_EQ(ui->player.get(), &hero->transform());
+        EXPECT_EQ(ui->soundManager.get(), sm);
+    }
+}
+
+TEST_F(GameUITest, GameOverAndSuccessInOneFrameOpenOnlyTheGameOverPanelAfterItsDelay) {
+    const std::pair<int, float> cases[] = {{3, 1.0f}, {6, 3.0f}, {1, 3.0f}};
+    for (auto [mode, delay] : cases) {
+        Build();
+        auto* reward = Child(canvas, "Reward")->AddComponent<HudRewardProbe>();
+        ui->moneyCounter = reward;
+        GlobalConstant::Mode = mode;
+        StartHud();
+        VehicleInputManager::accelFwd = 1;
+        VehicleInputManager::steering = -1;
+        GlobalConstant::ammoCount = 37;
+        GlobalConstant::isGameOver = true;
+        GlobalConstant::isGameSuccess = true;
+        scope.Frames(1);
+        EXPECT_EQ(VehicleInputManager::accelFwd, 0);
+        EXPECT_EQ(VehicleInputManager::steering, 0);
+        EXPECT_FALSE(Active(ui->panels.playerControl));
+        EXPECT_FALSE(Active(ui->panels.touchControlsRoot));
+        EXPECT_EQ(Data::getAmmo(), 37);
+        EXPECT_EQ(sm->sourcePlaying->clip.get(), over.get());
+        EXPECT_TRUE(Active(ui->panels.mainPannel)) << "the success step would have hidden it at once";
+
+        scope.Seconds(delay - 0.1f);
+        EXPECT_FALSE(Active(ui->panels.gameOver)) << "mode " << mode;
+        scope.Seconds(0.2f);
+        EXPECT_TRUE(Active(ui->panels.gameOver)) << "mode " << mode;
+        EXPECT_FALSE(Active(ui->panels.mainPannel));
+        scope.Seconds(3.5f);
+        EXPECT_FALSE(Active(ui->panels.gameSuccess)) << "mode " << mode;
+        EXPECT_EQ(reward->counted, 0) << "no reward after a game over";
+        GlobalConstant::isGameOver = GlobalConstant::isGameSuccess = false;
+    }
+}
+
+TEST_F(GameUITest, RaceSuccessWritesTheRankWithItsSuffixAndCelebratesOnlyAWin) {
+    const std::tuple<int, const char*, bool> cases[] = {
+        {1, "1st", true}, {2, "2nd", false}, {3, "3rd", false}, {4, "4th", false}, {7, "7th", false}};
+    for (auto [rank, text, win] : cases) {
+        Build();
+        auto* reward = Child(canvas, "Reward")->AddComponent<HudRewardProbe>();
+        ui->moneyCounter = reward;
+        GlobalConstant::Mode = 4;
+        StartHud();
+        GlobalConstant::playerRank = rank;
+        GlobalConstant::isGameSuccess = true;
+        scope.Frames(1);
+        EXPECT_EQ(ui->panels.playerPosition->text, text);
+        EXPECT_EQ(Active(ui->RaceEndParticle), win) << rank;
+        EXPECT_FALSE(Active(ui->raceTrackColliderColliders));
+        EXPECT_FALSE(ui->RankText->gameObject().activeSelf());
+        EXPECT_FALSE(Active(ui->panels.mainPannel));
+        scope.Seconds(2.9f);
+        EXPECT_FALSE(Active(ui->panels.gameSuccess));
+        scope.Seconds(0.2f);
+        EXPECT_TRUE(Active(ui->panels.gameSuccess));
+        EXPECT_EQ(reward->counted, 500);
+        GlobalConstant::isGameSuccess = false;
+    }
+}
+
+TEST_F(GameUITest, ChaseSuccessUnlocksTheNextLevelOnlyFromTheLastUnlockedOne) {
+    const std::tuple<int, int, int> cases[] = {{1, 2, 3}, {1, 1, 2}, {6, 2, 2}};  // mode, level, unlocked after
+    for (auto [mode, level, unlocked] : cases) {
+        Data::SetUnlockLevelModeChase(2);
+        GlobalConstant::Mode = mode;
+        GlobalConstant::currentLevel = level;
+        ui->GameSuccessFunction();
+        EXPECT_EQ(Data::GetUnlockLevelModeChase(), unlocked) << mode << " " << level;
+        EXPECT_TRUE(Active(ui->panels.gameSuccess));
+    }
+}
+
+TEST_F(GameUITest, PauseStopsTimeOnlyWithoutANetworkAndAlwaysMutes) {
+    const std::pair<NetworkReachability, float> cases[] = {
+        {NetworkReachability::NotReachable, 0.0f},
+        {NetworkReachability::ReachableViaLocalAreaNetwork, 1.0f},
+        {NetworkReachability::ReachableViaCarrierDataNetwork, 1.0f}};
+    StartHud();
+    for (auto [reach, scale] : cases) {
+        Application::SetReachabilityForTests(reach);
+        GlobalConstant::ammoCount = 55;
+        ui->btnClick("btnPause");
+        EXPECT_EQ(Time::timeScale, scale);
+        EXPECT_TRUE(GlobalConstant::isPause);
+        EXPECT_EQ(AudioListener::volume, 0);
+        EXPECT_TRUE(Active(ui->panels.pausePannel));
+        EXPECT_FALSE(Active(ui->panels.mainPannel));
+        EXPECT_EQ(Data::getAmmo(), 55);
+
+        ui->btnClick("btnResume");
+        EXPECT_EQ(Time::timeScale, 1);
+        EXPECT_FALSE(GlobalConstant::isPause);
+        EXPECT_EQ(AudioListener::volume, 1);
+        EXPECT_FALSE(Active(ui->panels.pausePannel));
+        EXPECT_TRUE(Active(ui->panels.mainPannel));
+    }
+}
+
+TEST_F(GameUITest, ModalPanelsStopTimeAndClickWhileHelpOnlyPauses) {
+    StartHud();
+    struct Case {
+        const char* open;
+        const char* close;
+        float pausedScale;
+        bool clicks;
+    } cases[] = {{"btnInGamePannel", "btnCloseStore", 0, true},
+                 {"btnAchivementBtn", "btnAchivementClose", 0, true},
+                 {"btnHelp", "btnGotIt", 1, false}};
+    for (const Case& c : cases) {
+        const int before = sm->tempSoundPlay->oneShotCount();
+        ui->btnClick(c.open);
+        EXPECT_EQ(Time::timeScale, c.pausedScale) << c.open;
+        EXPECT_TRUE(GlobalConstant::isPause) << c.open;
+        EXPECT_FALSE(Active(ui->panels.mainPannel)) << c.open;
+        ui->btnClick(c.close);
+        EXPECT_EQ(Time::timeScale, 1) << c.close;
+        EXPECT_FALSE(GlobalConstant::isPause) << c.close;
+        EXPECT_TRUE(Active(ui->panels.mainPannel)) << c.close;
+        EXPECT_EQ(sm->tempSoundPlay->oneShotCount() - before, c.clicks ? 2 : 0) << c.open;
+        sm->tempSoundPlay->Stop();
+    }
+}
+
+TEST_F(GameUITest, UnknownButtonNamesDoNothing) {
+    StartHud();
+    Time::timeScale = 0.5f;
+    GlobalConstant::isPause = true;
+    for (const char* name : {"", "btnpause", "btnPause ", "btnNothing", "BtnClick"}) {
+        ui->btnClick(name);
+        EXPECT_EQ(Time::timeScale, 0.5f) << name;
+        EXPECT_TRUE(GlobalConstant::isPause) << name;
+        EXPECT_EQ(AudioListener::volume, 1) << name;
+        EXPECT_TRUE(Active(ui->panels.mainPannel)) << name;
+        EXPECT_FALSE(Active(ui->panels.pausePannel)) << name;
+        EXPECT_TRUE(Active(ui->toturailImg)) << name;
+        EXPECT_EQ(sm->tempSoundPlay->oneShotCount(), 0) << name;
+    }
+}
+
+TEST_F(GameUITest, StaminaDrainsPerFrameOnlyWhileSprintingAndBreathingStartsOnce) {
+    ui->staminaBar->value = 52;
+    StartHud();
+    scope.Frames(20);
+    EXPECT_EQ(ui->staminaBar->value, 52) << "walking does not drain";
+
+    GlobalConstant::isFastRunnig = true;
+    scope.Frames(5, 1.0f / 20);  // slow frames drain as much as fast ones
+    EXPECT_NEAR(ui->staminaBar->value, 51, 1e-3);
+    EXPECT_NEAR(GlobalConstant::playerStamina, 51.2f, 1e-3) << "copied before the frame's drain";
+    EXPECT_FALSE(sm->BreathingSource->isPlaying());
+
+    scope.Frames(6);
+    EXPECT_LT(ui->staminaBar->value, 50);
+    EXPECT_TRUE(sm->BreathingSource->isPlaying());
+    EXPECT_EQ(sm->BreathingSource->clip.get(), breath.get());
+
+    sm->BreathingSource->Stop();
+    ui->staminaBar->SetValue(60);
+    scope.Frames(60);
+    EXPECT_LT(ui->staminaBar->value, 50);
+    EXPECT_FALSE(sm->BreathingSource->isPlaying()) << "only the first fall below 50 starts it";
+}
+
+TEST_F(GameUITest, StaminaRecoversTenEveryFiveSecondsAndQuietensTheBreathingAboveHalf) {
+    ui->staminaBar->value = 40;
+    StartHud();
+    scope.Seconds(4.9f);
+    EXPECT_EQ(ui->staminaBar->value, 40);
+    scope.Seconds(0.2f);
+    EXPECT_EQ(ui->staminaBar->value, 50);
+    EXPECT_EQ(sm->BreathingSource->volume, 1) << "50 is not above half";
+    scope.Seconds(5);
+    EXPECT_EQ(ui->staminaBar->value, 60);
+    EXPECT_NEAR(sm->BreathingSource->volume, 0.7f, 1e-5);
+    GlobalConstant::isFastRunnig = true;
+    ui->StaminaRecover();
+    EXPECT_EQ(ui->staminaBar->value, 60) << "no recovery while sprinting";
+}
+
+TEST_F(GameUITest, BigMapZoomIsPulledBackIntoRangeAndTheFrameEndsThere) {
+    StartHud();
+    ui->ShowBigMap(true);
+    EXPECT_TRUE(GlobalConstant::isPause);
+    EXPECT_TRUE(Active(ui->panels.bigMap));
+    EXPECT_TRUE(Active(ui->mapUI.bigMapViewCamera));
+    EXPECT_FALSE(Active(ui->panels.miniMap));
+    EXPECT_FALSE(Active(ui->panels.touchControlsRoot));
+    EXPECT_FALSE(Active(ui->panels.Staminapannel));
+    const std::pair<float, float> zooms[] = {{1000, -200}, {-1000, -783}, {300, -483}};
+    for (auto [step, size] : zooms) {
+        ui->MapSize(step);
+        scope.Frames(1);
+        EXPECT_FLOAT_EQ(ui->mapUI.bigMapView->orthographicSize, size) << step;
+    }
+    EXPECT_FALSE(Active(ui->panels.touchControlsRoot)) << "the on-foot step must not run under the big map";
+
+    ui->mapUI.bigMapView->transform().SetPosition({0, 0, 0});
+    ui->ShowBigMap(false);
+    EXPECT_EQ(ui->mapUI.bigMapView->transform().position(), Vector3(10, 300, 20));
+    EXPECT_FALSE(GlobalConstant::isPause);
+    scope.Frames(1);
+    EXPECT_TRUE(Active(ui->panels.touchControlsRoot));
+}
+
+TEST_F(GameUITest, DrivingSwapsTheControlsAndWalkingBringsThemBack) {
+    StartHud();
+    vehicleCamera->SetEnabled(true);
+    GlobalConstant::inCar = true;
+    scope.Frames(1);
+    EXPECT_TRUE(Active(ui->panels.vehicleControl));
+    EXPECT_FALSE(Active(ui->panels.playerControl));
+    EXPECT_FALSE(Active(ui->panels.touchControlsRoot));
+    EXPECT_TRUE(Active(ui->vehicleUI.musicPannel));
+
+    vehicleCamera->SetEnabled(false);
+    ui->panels.tachometer->SetActive(true);
+    scope.Frames(1);
+    EXPECT_FALSE(Active(ui->panels.vehicleControl));
+    EXPECT_FALSE(Active(ui->panels.tachometer));
+    EXPECT_TRUE(Active(ui->panels.playerControl));
+    EXPECT_TRUE(Active(ui->panels.touchControlsRoot));
+
+    inputs->vehicleControlsChosen = true;
+    scope.Frames(1);
+    EXPECT_FALSE(Active(ui->panels.playerControl));
+    EXPECT_FALSE(Active(ui->panels.touchControlsRoot));
+}
+
+TEST_F(GameUITest, DrivingHidesTheTouchControlsEvenWithoutControlPanels) {
+    ui->panels.playerControl.Reset();
+    ui->panels.vehicleControl.Reset();
+    StartHud();
+    vehicleCamera->SetEnabled(true);
+    scope.Frames(1);
+    EXPECT_FALSE(Active(ui->panels.touchControlsRoot));
+}
+
+TEST_F(GameUITest, AfterAGameOverOnFootTheControlsStayHidden) {
+    StartHud();
+    GlobalConstant::isGameOver = true;
+    scope.Frames(10);
+    EXPECT_FALSE(Active(ui->panels.playerControl));
+    EXPECT_FALSE(Active(ui->panels.touchControlsRoot));
+}
+
+TEST_F(GameUITest, NextLevelReloadsUntilTheLastChaseLevelThenGoesToTheMenu) {
+    ContentDir content;
+    content.Write("build.json", R"({ "scenes": [
+      { "name": "Intro", "path": "scenes/intro.json" }, { "name": "Menu", "path": "scenes/menu.json" },
+      { "name": "Gameplay", "path": "scenes/gameplay.json" } ] })");
+    for (const char* scene : {"intro", "menu", "gameplay"})
+        content.Write(std::string("scenes/") + scene + ".json",
+                      std::string(R"({ "objects": [ { "id": "m", "name": "In-)") + scene + R"(" } ] })");
+    ASSERT_TRUE(SceneManager::Configure());
+
+    struct Case {
+        int mode, level;
+        const char* scene;  // the scene after the frame
+        int levelAfter;
+    } cases[] = {{1, 2, "Menu", 2}, {1, 1, "Gameplay", 2}, {3, 0, "Gameplay", 1}, {4, 2, "Gameplay", 2},
+                 {6, 0, "Gameplay", 0}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Gameplay"));
+        GameObject* stay = GameObject::Create("Probe");
+        GameObject* levels = GameObject::Create("Levels");
+        auto* manager = levels->AddComponent<LevelManager>();
+        for (int i = 0; i < 3; ++i) manager->levels.push_back(Child(levels, "Level")->AddComponent<LevelHandler>());
+        MakeSound();
+        MakeTraffic();
+        canvas = nullptr;
+        Build();
+        StartHud();
+        GlobalConstant::Mode = c.mode;
+        GlobalConstant::currentLevel = c.level;
+        Ref<GameObject> probe = stay;
+        Time::timeScale = 0;
+        GlobalConstant::isPause = true;
+        ui->btnClick("btnNext");
+        EXPECT_EQ(Time::timeScale, 1);
+        EXPECT_FALSE(GlobalConstant::isPause);
+        EXPECT_EQ(sm->tempSoundPlay->oneShotCount(), 1);
+        sm->tempSoundPlay->Stop();
+        scope.Frames(1);
+        EXPECT_EQ(SceneManager::GetActiveScene().name, c.scene) << c.mode << " " << c.level;
+        EXPECT_EQ(static_cast<bool>(probe), c.mode == 4 || c.mode == 6) << "only a load removes the scene";
+        EXPECT_EQ(GlobalConstant::currentLevel, c.levelAfter);
+    }
+}
+
+TEST_F(GameUITest, AmmoOutPausesAndAFinishedVideoResumesWithMoreAmmo) {
+    StartHud();
+    GlobalConstant::isAmmoOut = true;
+    scope.Frames(1);
+    EXPECT_FALSE(GlobalConstant::isAmmoOut);
+    EXPECT_TRUE(GlobalConstant::isPause);
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(Active(ui->panels.AmmoOutPannel));
+    EXPECT_FALSE(Active(ui->pointCanvas));
+
+    const int ammo = GlobalConstant::ammoCount;
+    ui->btnClick("btnWatchVideo");  // no ad network has a video ready: nothing happens
+    EXPECT_EQ(GlobalConstant::watchVideo, 6);
+    EXPECT_EQ(GlobalConstant::ammoCount, ammo);
+    EXPECT_TRUE(Active(ui->panels.AmmoOutPannel));
+
+    GameUI::HandleShowResult(GameUI::ShowResult::Skipped);
+    EXPECT_EQ(GlobalConstant::ammoCount, ammo);
+    GameUI::HandleShowResult(GameUI::ShowResult::Finished);
+    EXPECT_EQ(GlobalConstant::ammoCount, ammo + 30);
+    EXPECT_FALSE(Active(ui->panels.AmmoOutPannel));
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(GlobalConstant::isPause);
+}
+
+}  // namespace
