@@ -63,12 +63,14 @@ void InputControl::Update() {
 
     moveXButton = Digital("Right", "Left");
     moveYButton = Digital("Forward", "Back");
-    const Vector2 move = ApplyDeadzone({Input::GetAxis("Joystick Move X"), Input::GetAxis("Joystick Move Y")}, deadzone);
+    const Vector2 move =
+        ApplyDeadzone({Input::GetAxis("Joystick Move X"), Input::GetAxis("Joystick Move Y")}, deadzone);
     moveX = std::clamp(moveXButton + move.x, -1.0f, 1.0f);
     moveY = std::clamp(moveYButton + move.y, -1.0f, 1.0f);
 
-    const Vector2 look =
-        ApplyDeadzone({Accelerated(Input::GetAxis("Joystick Look X")), Accelerated(Input::GetAxis("Joystick Look Y"))}, deadzone);
+    const Vector2 look = ApplyDeadzone(
+        {Accelerated(Input::GetAxis("Joystick Look X")), Accelerated(Input::GetAxis("Joystick Look Y"))},
+        deadzone);
     lookX = Input::GetAxisRaw("Mouse X") + look.x;
     lookY = Input::GetAxisRaw("Mouse Y") + look.y;
 

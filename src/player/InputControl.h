@@ -8,7 +8,8 @@
 // direction with length (length - deadzone) / (1 - deadzone), so the usable range starts at 0.
 #include "platform/core/Engine.h"
 
-template <class C> class MethodTable;
+template <class C>
+class MethodTable;
 
 class InputControl : public Behaviour {
     GP_OBJECT(InputControl, Behaviour)
@@ -35,9 +36,10 @@ public:
     bool bulletTimePress = false, deadzonePress = false, helpPress = false, menuPress = false;
     bool pausePress = false;
     bool selectNextPress = false, selectPrevPress = false, selectGrenPress = false;
-    bool selectWeap1Press = false, selectWeap2Press = false, selectWeap3Press = false, selectWeap4Press = false,
-         selectWeap5Press = false, selectWeap6Press = false, selectWeap7Press = false, selectWeap8Press = false,
-         selectWeap9Press = false, selectWeap0Press = false;
+    bool selectWeap1Press = false, selectWeap2Press = false, selectWeap3Press = false,
+         selectWeap4Press = false, selectWeap5Press = false, selectWeap6Press = false,
+         selectWeap7Press = false, selectWeap8Press = false, selectWeap9Press = false,
+         selectWeap0Press = false;
 
     // For an on-screen fire button.
     void Shoot(bool on);

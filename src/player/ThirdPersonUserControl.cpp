@@ -112,8 +112,8 @@ void ThirdPersonUserControl::GunShow() {
         SetActive(GunsObjects[G::CurrrentGun], true);
     else if (reportedGun_ != G::CurrrentGun) {
         reportedGun_ = G::CurrrentGun;
-        Debug::LogError("ThirdPersonUserControl on '", gameObject().name, "': no gun model for gun ", G::CurrrentGun,
-                        " (GunsObjects has ", GunsObjects.size(), ")");
+        Debug::LogError("ThirdPersonUserControl on '", gameObject().name, "': no gun model for gun ",
+                        G::CurrrentGun, " (GunsObjects has ", GunsObjects.size(), ")");
     }
 }
 
@@ -121,7 +121,9 @@ void ThirdPersonUserControl::GunHide() {
     if (G::isShootControlOn) HideAllGuns();
 }
 
-int ThirdPersonUserControl::FirstOwnedGun() const { return purchaseWeaponList.empty() ? 0 : purchaseWeaponList.front(); }
+int ThirdPersonUserControl::FirstOwnedGun() const {
+    return purchaseWeaponList.empty() ? 0 : purchaseWeaponList.front();
+}
 
 void ThirdPersonUserControl::ShootControl() {
     G::isChangeControllToFire = true;
@@ -129,8 +131,10 @@ void ThirdPersonUserControl::ShootControl() {
     G::isShootControlOn = true;
     GunShow();
     if (touchControl && ZoneExists(0)) touchControl->ShowZone(0);
-    if (G::isPistol) SetAnimBool("isSMpistol", true);
-    else SetAnimBool("isSMGun", false);
+    if (G::isPistol)
+        SetAnimBool("isSMpistol", true);
+    else
+        SetAnimBool("isSMGun", false);
 }
 
 void ThirdPersonUserControl::SetMuzzle(bool on) {
@@ -143,11 +147,13 @@ void ThirdPersonUserControl::MiniGunFire(bool on) {
     if (G::CurrrentGun < 0 || G::CurrrentGun >= static_cast<int>(GunsObjects.size())) return;
     GameObject* gun = GunsObjects[G::CurrrentGun].get();
     if (!gun) return;
-    if (auto* c = dynamic_cast<Behaviour*>(gun->GetComponent("MiniGunPlayerController"))) c->SendMessage("IsFire", on);
+    if (auto* c = dynamic_cast<Behaviour*>(gun->GetComponent("MiniGunPlayerController")))
+        c->SendMessage("IsFire", on);
 }
 
 void ThirdPersonUserControl::ReleaseBall() {
-    if (auto* c = dynamic_cast<Behaviour*>(gameObject().GetComponent("BallThrowContoller"))) c->SendMessage("HoldingGetFalse");
+    if (auto* c = dynamic_cast<Behaviour*>(gameObject().GetComponent("BallThrowContoller")))
+        c->SendMessage("HoldingGetFalse");
 }
 
 // ---- start and frame ----------------------------------------------------------------------
@@ -188,8 +194,13 @@ void ThirdPersonUserControl::Update() {
     if (G::isWeightEquipment && gymEquipment.size() > 2 && gymEquipment[2] && !gymEquipment[2]->activeSelf())
         SetActive(gymEquipment[2], true);
 
-    if (mode == 1) keyT_.Keep(Input::GetKeyDown(KeyCode::T));
+    if (mode == 1) {
+        keyT_.Keep(Input::GetKeyDown(KeyCode::T));
+        keyB_.Keep(Input::GetKeyDown(KeyCode::B));
+        keyL_.Keep(Input::GetKeyDown(KeyCode::L));
+    }
     if (mode == 2) {
+        exitBtn_.Keep(Input::GetButtonDown("ExerciseExit"));
         shootBtn_.Keep(Input::GetButtonDown("SwichControlShoot"));
         fightBtn_.Keep(Input::GetButtonDown("SwichControlFight"));
     }
@@ -234,11 +245,13 @@ void ThirdPersonUserControl::ShowZones(std::initializer_list<int> show, std::ini
 }
 
 void ThirdPersonUserControl::ToShootZones() {
-    ShowZones({kShootZones[0], kShootZones[1], kShootZones[2]}, {kFightZones[0], kFightZones[1], kFightZones[2]});
+    ShowZones({kShootZones[0], kShootZones[1], kShootZones[2]},
+              {kFightZones[0], kFightZones[1], kFightZones[2]});
 }
 
 void ThirdPersonUserControl::ToFightZones() {
-    ShowZones({kFightZones[0], kFightZones[1], kFightZones[2]}, {kShootZones[0], kShootZones[1], kShootZones[2]});
+    ShowZones({kFightZones[0], kFightZones[1], kFightZones[2]},
+              {kShootZones[0], kShootZones[1], kShootZones[2]});
 }
 
 void ThirdPersonUserControl::LeaveExercise() {
@@ -270,7 +283,8 @@ void ThirdPersonUserControl::ReadMoveAxes(bool frozen) {
 }
 
 bool ThirdPersonUserControl::KeyboardStep() {
-    if (Input::GetKey(KeyCode::L)) LeaveExercise();
+    // Held keys; a tap shorter than a physics step still counts once.
+    if (keyL_.Take(Input::GetKeyDown(KeyCode::L)) || Input::GetKey(KeyCode::L)) LeaveExercise();
     SetAnimBool("isDance", Input::GetKey(KeyCode::K));
     if (G::isShootControlOn) GunShow();
     ReadMoveAxes(false);
@@ -289,7 +303,7 @@ bool ThirdPersonUserControl::KeyboardStep() {
 
     Sprint(Input::GetKey(KeyCode::LeftShift) && G::playerStamina > 0);
 
-    if (Input::GetKey(KeyCode::B)) {
+    if (keyB_.Take(Input::GetKeyDown(KeyCode::B)) || Input::GetKey(KeyCode::B)) {
         G::CurrrentGun = FirstOwnedGun();
         G::isShootControlOn = true;
         G::isChangeControllToFire = true;
@@ -316,7 +330,8 @@ void ThirdPersonUserControl::ShootButtons(bool shoot) {
 }
 
 bool ThirdPersonUserControl::TouchStep() {
-    if (Input::GetButton("ExerciseExit")) LeaveExercise();
+    if (exitBtn_.Take(Input::GetButtonDown("ExerciseExit")) || Input::GetButton("ExerciseExit"))
+        LeaveExercise();
     SetAnimBool("isDance", Input::GetButton("Dance"));
     ReadMoveAxes(G::isguide);
 

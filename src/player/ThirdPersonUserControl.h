@@ -11,6 +11,10 @@
 // (counted down here each firing step; the gun handle sets it back to 0.8 while fire is not held)
 // is still >= 0 the step ends there: no muzzle, no sprint, no move, and a latched jump waits.
 //
+// Input is read in the physics step. A frame may have no step (frames shorter than 0.02 s), so a
+// key or button that goes down in such a frame is kept for the next step: the switch keys and
+// buttons and a tap of B or L shorter than a step act exactly once.
+//
 // Other behaviours steer the hero by disabling this one (vehicles, death, take-downs, rope).
 #include <initializer_list>
 #include <vector>
@@ -21,7 +25,8 @@ class Animator;
 class Camera;
 class ThirdPersonCharacter;
 class TouchController;
-template <class C> class MethodTable;
+template <class C>
+class MethodTable;
 
 class ThirdPersonUserControl : public Behaviour {
     GP_OBJECT(ThirdPersonUserControl, Behaviour)
@@ -39,8 +44,8 @@ public:
     Ref<GameObject> FireBtn, SwitchControlFire, SwitchControlFight, Punch, Kick, transformetionBtn;
     std::vector<Ref<GameObject>> gymEquipment;  // 0, 1 biceps exercise; 2 weight exercise
     Ref<GameObject> swimingSoundSource;
-    float normalSpeed = 1;  // the mover's speed multiplier walking and running
-    float fastSpeed = 1.5f; // and sprinting
+    float normalSpeed = 1;   // the mover's speed multiplier walking and running
+    float fastSpeed = 1.5f;  // and sprinting
     Ref<Transform> leftHandObj;
 
     // Run time.
@@ -104,6 +109,6 @@ private:
     int FirstOwnedGun() const;
 
     Ref<Transform> cameraTransform_;
-    PressLatch keyT_, shootBtn_, fightBtn_;
+    PressLatch keyT_, keyB_, keyL_, shootBtn_, fightBtn_, exitBtn_;
     int reportedGun_ = -1;  // a missing gun model is reported once
 };
