@@ -11,7 +11,10 @@
 #include "missions/GameUI.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Project.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneFile.h"
@@ -21,6 +24,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
 #include "player/HealthController.h"
 #include "player/ThirdPersonUserControl.h"
@@ -285,6 +289,73 @@ TEST_F(HealthControllerTest, LeavingAnyVolumeClearsTheShopFlagUntilTheNextStayIn
     body->MovePosition({10, 0, 0});
     Step(3);
     EXPECT_FALSE(G::isOnGunShopingPoint);
+}
+
+
+// The game's own pickup, corpse and blood templates, with the project's layers and collision
+// matrix, on a ground under gravity.
+class HealthContentTest : public HealthControllerTest {
+protected:
+    HealthContentTest() {
+        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
+        Project::Load();
+        Physics::gravity = {0, -9.81f, 0};
+        GameObject* ground = GameObject::Create("Ground");
+        ground->layer = 8;
+        ground->transform().SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+        problemsBefore = SceneLoadProblemCount();
+    }
+    ~HealthContentTest() override { Layers::ResetToDefaults(); }
+    GameObject* Spawn(const char* path, const Vector3& at, const Quaternion& rot = Quaternion::identity()) {
+        GameObject* go = Object::Instantiate(PrefabFromPath(path), at, rot);
+        EXPECT_TRUE(go) << path;
+        return go;
+    }
+    int problemsBefore = 0;
+};
+
+TEST_F(HealthContentTest, PickupTemplatesReachTheHeroAndGoAwayWhenTaken) {
+    Data::SetCoins(0);
+    G::playerHealth = 40;
+    health->SetEnabled(false);
+    Ref<GameObject> bag = Spawn("prefabs/health_bag.json", {0, 0, 0});
+    Ref<GameObject> cash = Spawn("prefabs/money_pickup.json", {0, 0, 0.2f});
+    Step(3);
+    EXPECT_FLOAT_EQ(G::playerHealth, 100);
+    EXPECT_GE(Data::GetCoins(), 200);
+    EXPECT_FALSE(bag);
+    EXPECT_FALSE(cash);
+    EXPECT_EQ(SceneLoadProblemCount(), problemsBefore);
+}
+
+TEST_F(HealthContentTest, CorpseComesToRestLyingWhereTheHeroFell) {
+    const Vector3 at{5, 0, 5};
+    GameObject* corpse = Spawn("prefabs/hero_corpse.json", at, Quaternion::Euler(0, 30, 0));
+    ASSERT_TRUE(corpse);
+    EXPECT_EQ(SceneLoadProblemCount(), problemsBefore);
+    scope.Seconds(3, 0.02f);
+    const auto bodies = corpse->GetComponentsInChildren<Rigidbody>();
+    ASSERT_GE(bodies.size(), 1u);
+    for (Rigidbody* b : bodies) {
+        SCOPED_TRACE(b->gameObject().name);
+        const Vector3 p = b->transform().position();
+        EXPECT_GT(p.y, 0.0f);   // on the ground, not through it
+        EXPECT_LT(p.y, 0.4f);   // lying, not standing
+        EXPECT_LT(Vector3::Distance(Vector3(p.x, 0, p.z), at), 1.2f);
+        EXPECT_LT(b->velocity.magnitude(), 0.05f);
+    }
+}
+
+TEST_F(HealthContentTest, BloodEffectIsAShortBurst) {
+    GameObject* blood = Spawn("prefabs/blood_effect.json", {0, 1.3f, 0});
+    ASSERT_TRUE(blood);
+    auto* ps = blood->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(ps);
+    Step(2);
+    EXPECT_GT(ps->particleCount(), 0);
+    scope.Seconds(1.0f, 0.02f);  // the hit destroys it after 1 s; it has faded by then
+    EXPECT_EQ(ps->particleCount(), 0);
 }
 
 }  // namespace
