@@ -1,5 +1,6 @@
 #include "platform/input/InputMap.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -31,6 +32,10 @@ void InputMap::SetDefaults() {
         "Mouse X": {"mouse": "x", "sensitivity": 0.1, "controller": "rightx", "controllerScale": 3},
         "Mouse Y": {"mouse": "y", "sensitivity": 0.1, "controller": "righty", "controllerScale": 3, "invert": true},
         "Mouse ScrollWheel": {"mouse": "wheel", "sensitivity": 0.1}
+      },
+      "controllerKeys": {
+        "V": ["righttrigger"], "LeftShift": ["leftstick"], "B": ["dpup"], "T": ["dpdown"],
+        "K": ["y"], "L": ["back"], "C": ["rightstick"]
       }
     })", "built-in input map");
 }
@@ -78,6 +83,22 @@ bool InputMap::LoadJson(const std::string& text, const std::string& source) {
     const nlohmann::json none = nlohmann::json::object();
     const nlohmann::json& bs = j.contains("buttons") && j["buttons"].is_object() ? j["buttons"] : none;
     const nlohmann::json& as = j.contains("axes") && j["axes"].is_object() ? j["axes"] : none;
+    const nlohmann::json& ks =
+        j.contains("controllerKeys") && j["controllerKeys"].is_object() ? j["controllerKeys"] : none;
+    std::map<KeyCode, std::vector<std::string>> k;
+    for (auto it = ks.begin(); it != ks.end(); ++it) {
+        KeyCode code;
+        if (!KeyCodeFromName(it.key(), code)) {
+            why = "unknown key";
+            return fail("controller key '" + it.key() + "'");
+        }
+        const nlohmann::json& v = it.value();
+        if (!v.is_array() || std::any_of(v.begin(), v.end(), [](const nlohmann::json& c) { return !c.is_string(); })) {
+            why = "a list of controller button or trigger names is expected";
+            return fail("controller key '" + it.key() + "'");
+        }
+        for (const auto& c : v) k[code].push_back(c.get<std::string>());
+    }
     for (auto it = bs.begin(); it != bs.end(); ++it) {
         const std::string name = it.key();
         const nlohmann::json& v = it.value();
@@ -103,6 +124,7 @@ bool InputMap::LoadJson(const std::string& text, const std::string& source) {
     }
     buttons = fileButtons_ = std::move(b);
     axes = fileAxes_ = std::move(a);
+    controllerKeys = std::move(k);
     ApplySavedRemaps();
     return true;
 }

@@ -8,6 +8,11 @@
 //                            "controller": "leftx"},
 //             "Vertical": {"positive": ["W"], "negative": ["S"], "controller": "lefty", "invert": true},
 //             "Mouse X": {"mouse": "x", "sensitivity": 0.1, "controller": "rightx", "controllerScale": 3}}}
+// "controllerKeys" lets game-controller controls hold keyboard keys, for the parts of the game that
+// read keys rather than names (the hero's V fire, LeftShift sprint, B/T action modes...): while any
+// listed control is held the key reads as held, as if pressed on the keyboard. A control is a button
+// name or a trigger ("lefttrigger", "righttrigger": held past half way).
+//   "controllerKeys": {"V": ["righttrigger"], "LeftShift": ["leftstick"]}
 // The player's remapped keys replace a button's or an axis side's keys and are kept in the
 // settings store under "input.<name>" (or "input.<name>.positive"/".negative") as key names joined
 // by commas; they are read back on Load.
@@ -50,6 +55,7 @@ public:
 
     std::map<std::string, ButtonMapping, std::less<>> buttons;
     std::map<std::string, AxisMapping, std::less<>> axes;
+    std::map<KeyCode, std::vector<std::string>> controllerKeys;
 
 private:
     void ApplySavedRemaps();

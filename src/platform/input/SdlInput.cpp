@@ -52,6 +52,20 @@ KeyCode MouseKey(Uint8 button) {
 }
 }  // namespace
 
+void SdlInput::SetDeviceKey(KeyCode k, bool down) {
+    const bool before = KeyHeld(k);
+    if (down) keys_.insert(k);
+    else keys_.erase(k);
+    if (KeyHeld(k) != before) Input::SetKey(k, down);
+}
+
+bool SdlInput::ControlHeld(const std::string& name) const {
+    if (controllerButtons_.count(name)) return true;
+    if (name != "lefttrigger" && name != "righttrigger") return false;
+    auto it = controllerAxes_.find(name);
+    return it != controllerAxes_.end() && it->second > 0.5f;
+}
+
 void SdlInput::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -59,10 +73,7 @@ void SdlInput::Handle(const SDL_Event& e) {
             if (e.key.repeat) break;
             const KeyCode k = FromScancode(e.key.keysym.scancode);
             if (k == KeyCode::None) break;
-            const bool down = e.type == SDL_KEYDOWN;
-            if (down) keys_.insert(k);
-            else keys_.erase(k);
-            Input::SetKey(k, down);
+            SetDeviceKey(k, e.type == SDL_KEYDOWN);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -76,11 +87,8 @@ void SdlInput::Handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             const KeyCode k = MouseKey(e.button.button);
             if (k == KeyCode::None) break;
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             Input::SetMousePosition({e.button.x * scale_, height_ - 1 - e.button.y * scale_, 0});
-            if (down) keys_.insert(k);
-            else keys_.erase(k);
-            Input::SetKey(k, down);
+            SetDeviceKey(k, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         case SDL_MOUSEWHEEL: wheel_ += static_cast<float>(e.wheel.y); break;
@@ -129,12 +137,23 @@ void SdlInput::Handle(const SDL_Event& e) {
 
 void SdlInput::EndOfEvents() {
     const InputMap& map = InputMap::Current();
+    // The keys the controller holds come first: whatever is bound to a key follows it.
+    std::set<KeyCode> pad;
+    for (const auto& [key, controls] : map.controllerKeys)
+        if (std::any_of(controls.begin(), controls.end(), [&](const std::string& c) { return ControlHeld(c); }))
+            pad.insert(key);
+    for (KeyCode k : pad)
+        if (!KeyHeld(k)) Input::SetKey(k, true);
+    for (KeyCode k : padKeys_)
+        if (!pad.count(k) && !keys_.count(k)) Input::SetKey(k, false);
+    padKeys_ = std::move(pad);
+
     auto held = [&](const std::vector<KeyCode>& ks) {
-        return std::any_of(ks.begin(), ks.end(), [&](KeyCode k) { return keys_.count(k) > 0; });
+        return std::any_of(ks.begin(), ks.end(), [&](KeyCode k) { return KeyHeld(k); });
     };
     for (const auto& [name, m] : map.buttons) {
         bool on = held(m.keys) ||
-                  std::any_of(m.controller.begin(), m.controller.end(), [&](const std::string& b) { return controllerButtons_.count(b) > 0; });
+                  std::any_of(m.controller.begin(), m.controller.end(), [&](const std::string& b) { return ControlHeld(b); });
         bool& fed = fedButtons_[name];
         if (on != fed) Input::SetButton(name, on);
         fed = on;
@@ -159,6 +178,7 @@ void SdlInput::EndOfEvents() {
 
 void SdlInput::ReleaseAll() {
     keys_.clear();
+    padKeys_.clear();
     controllerButtons_.clear();
     controllerAxes_.clear();
     fedButtons_.clear();

@@ -1,8 +1,10 @@
 #pragma once
 // The window's input source: SDL keyboard, mouse, touch and game-controller events become keys,
 // the mouse position, touches, and (through the input map) named buttons and axes. Controllers
-// are opened as they are plugged in (SDL's standard controller mapping). Feed every event with
-// Handle, then call EndOfEvents once per frame before the engine's frame.
+// are opened as they are plugged in (SDL's standard controller mapping). A control listed under the
+// map's controllerKeys holds its key: the key reads as held while the keyboard or such a control
+// holds it. Feed every event with Handle, then call EndOfEvents once per frame before the engine's
+// frame.
 #include <SDL.h>
 
 #include <map>
@@ -24,7 +26,12 @@ public:
     static KeyCode FromScancode(SDL_Scancode sc);
 
 private:
-    std::set<KeyCode> keys_;
+    bool ControlHeld(const std::string& name) const;  // a button, or a trigger past half way
+    bool KeyHeld(KeyCode k) const { return keys_.count(k) > 0 || padKeys_.count(k) > 0; }
+    void SetDeviceKey(KeyCode k, bool down);
+
+    std::set<KeyCode> keys_;     // held on the keyboard and mouse
+    std::set<KeyCode> padKeys_;  // held by controller controls
     std::set<std::string> controllerButtons_;
     std::map<std::string, float> controllerAxes_;
     std::map<std::string, bool> fedButtons_;

@@ -1,0 +1,122 @@
+// Game-controller controls holding keyboard keys, for the code that reads keys (the hero's V fire,
+// LeftShift sprint, B/T switches).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/device/SettingsStore.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputMap.h"
+#include "platform/input/SdlInput.h"
+
+namespace {
+SDL_Event Button(SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(b);
+    return e;
+}
+SDL_Event Axis(SDL_GameControllerAxis a, int value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = static_cast<Sint16>(value);
+    return e;
+}
+SDL_Event Key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    return e;
+}
+
+class ControllerKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SettingsStore::OpenGlobalInMemory();
+        Input::Reset();
+        map.SetDefaults();
+    }
+    void TearDown() override {
+        map.SetDefaults();
+        SettingsStore::CloseGlobal();
+        Input::Reset();
+    }
+    void Frame(std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& e : events) sdl.Handle(e);
+        sdl.EndOfEvents();
+        Input::BeginFrame();
+    }
+    InputMap& map = InputMap::Current();
+    SdlInput sdl;
+};
+}  // namespace
+
+TEST_F(ControllerKeys, TriggerPastHalfWayHoldsTheKey) {
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 10000)});
+    EXPECT_FALSE(Input::GetKey(KeyCode::V)) << "a light touch of the trigger";
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000)});
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::V));
+    Frame({});
+    EXPECT_TRUE(Input::GetKey(KeyCode::V));
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::V));
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0)});
+    EXPECT_FALSE(Input::GetKey(KeyCode::V));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::V));
+}
+
+TEST_F(ControllerKeys, ButtonsHoldTheirKeysAndWhatIsBoundToThem) {
+    Frame({Button(SDL_CONTROLLER_BUTTON_LEFTSTICK, true), Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true)});
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::T));
+    EXPECT_TRUE(Input::GetButton("Run"));
+    Frame({Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false)});
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::T));
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift));
+}
+
+TEST_F(ControllerKeys, KeyStaysHeldWhileEitherDeviceHoldsIt) {
+    Frame({Key(SDL_SCANCODE_V, true)});
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)});
+    Frame({Key(SDL_SCANCODE_V, false)});
+    EXPECT_TRUE(Input::GetKey(KeyCode::V)) << "the trigger still holds it";
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::V));
+    Frame({Key(SDL_SCANCODE_V, true)});
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0)});
+    EXPECT_TRUE(Input::GetKey(KeyCode::V)) << "the keyboard still holds it";
+    Frame({Key(SDL_SCANCODE_V, false)});
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::V));
+
+    Frame({Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true)});
+    sdl.ReleaseAll();
+    Frame({});
+    EXPECT_FALSE(Input::GetKey(KeyCode::B)) << "losing focus releases the controller's keys too";
+}
+
+TEST_F(ControllerKeys, FileSectionReplacesTheDefaultsAndBadNamesAreReported) {
+    ASSERT_TRUE(map.LoadJson(R"({"controllerKeys": {"F": ["x", "lefttrigger"]}})", "test map"));
+    EXPECT_EQ(map.controllerKeys.size(), 1u);
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767)});
+    EXPECT_TRUE(Input::GetKey(KeyCode::F));
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)});
+    EXPECT_FALSE(Input::GetKey(KeyCode::V)) << "not in this map";
+
+    for (const char* broken :
+         {R"({"controllerKeys": {"NoSuchKey": ["a"]}})", R"({"controllerKeys": {"V": "righttrigger"}})"}) {
+        LogCapture log;
+        EXPECT_FALSE(map.LoadJson(broken, "broken map"));
+        EXPECT_EQ(log.ErrorCount(), 1) << broken;
+        EXPECT_EQ(map.controllerKeys.count(KeyCode::V), 1u) << "back to the built-in map";
+    }
+}
+
+TEST_F(ControllerKeys, GameInputFileGivesTheControllerTheKeyboardScheme) {
+    const std::filesystem::path file = std::filesystem::path(GP_SOURCE_DIR) / "content" / "input.json";
+    LogCapture log;
+    ASSERT_TRUE(map.Load(file.string()));
+    EXPECT_EQ(log.ErrorCount(), 0);
+    for (KeyCode k :
+         {KeyCode::V, KeyCode::LeftShift, KeyCode::B, KeyCode::T, KeyCode::K, KeyCode::L, KeyCode::C})
+        EXPECT_EQ(map.controllerKeys.count(k), 1u) << KeyCodeName(k);
+}
