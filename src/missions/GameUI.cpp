@@ -356,6 +356,8 @@ void GameUI::Update() {
             SetActive(panels.vehicleControl, true);
             SetActive(panels.playerControl, false);
             SetActive(panels.touchControlsRoot, false);
+            // The dashboard follows the car every frame while it is driven.
+            ShowVehicleUI();
         }
     } else if (!GlobalConstant::isGameOver && !GlobalConstant::isOnGunShopingPoint) {
         // The on-foot controls come back only here: after a game over, or while the gun store has

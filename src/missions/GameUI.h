@@ -5,6 +5,9 @@
 // the game-over or success panel (one of them, once per scene), the success reward and the next
 // chase level's unlock.
 //
+// While the vehicle follow camera is on, the HUD refreshes the dashboard itself each frame
+// (ShowVehicleUI stays callable from the scene as well).
+//
 // One per scene, reached through Instance (set on creation). Pause is the pair (isPause, time
 // scale): the help panel and the big map pause without stopping time; the store, the achievements,
 // the out-of-ammunition panel and the pause button without a network stop it; every resume sets

@@ -20,10 +20,13 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Application.h"
+#include "platform/packages/TrafficDriver.h"
 #include "platform/packages/TrafficManager.h"
 #include "platform/packages/VehicleCamera.h"
+#include "platform/packages/VehicleController.h"
 #include "platform/packages/VehicleInputManager.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "state/Data.h"
@@ -503,6 +506,55 @@ TEST_F(GameUITest, AfterAGameOverOnFootTheControlsStayHidden) {
     scope.Frames(10);
     EXPECT_FALSE(Active(ui->panels.playerControl));
     EXPECT_FALSE(Active(ui->panels.touchControlsRoot));
+}
+
+TEST_F(GameUITest, DashboardShowsTheFollowedCarsGearSpeedNeedleAndShift) {
+    GameObject* car = GameObject::Create("Car");
+    auto* control = car->AddComponent<VehicleController>();
+    control->SetEnabled(false);  // its values are set by hand here
+    auto* driver = car->AddComponent<TrafficDriver>();
+    driver->SetEnabled(false);
+    driver->carControl = control;
+    vehicleCamera->target = &car->transform();
+    ui->vehicleUI.gearText = Label(canvas, "Gear");
+    ui->vehicleUI.speedText = Label(canvas, "Speed");
+    ui->vehicleUI.tachometerNeedle = Child(canvas, "Needle")->AddComponent<Image>();
+    ui->vehicleUI.barShiftGUI = Child(canvas, "Shift")->AddComponent<Image>();
+
+    struct Case {
+        bool automatic, neutral;
+        int gear;
+        float speed;
+        const char* text;
+        Color color;
+    } cases[] = {
+        {true, false, 3, 42.9f, "3", Color::green()}, {true, false, 0, 12, "R", Color::red()},
+        {true, false, 2, 0.5f, "N", Color::white()},  {false, true, 2, 30, "N", Color::white()},
+        {false, false, 4, 30, "4", Color::green()},   {false, false, 0, 5, "R", Color::red()},
+    };
+    for (const Case& c : cases) {
+        control->automaticGear = c.automatic;
+        control->NeutralGear = c.neutral;
+        control->currentGear = c.gear;
+        control->speed = c.speed;
+        ui->ShowVehicleUI();
+        EXPECT_EQ(ui->vehicleUI.gearText->text, c.text) << c.automatic << c.neutral << c.gear << " " << c.speed;
+        EXPECT_EQ(ui->vehicleUI.gearText->color, c.color) << c.text;
+        EXPECT_EQ(ui->vehicleUI.speedText->text, std::to_string(static_cast<int>(c.speed)));
+    }
+    EXPECT_TRUE(Active(ui->panels.tachometer));
+    EXPECT_EQ(ui->driver.get(), driver);
+
+    const std::pair<float, float> needles[] = {{3000, -25}, {0, -175}, {9000, 90}, {-2000, -180}};
+    for (auto [rpm, angle] : needles) {
+        control->engineRPM = rpm;
+        ui->ShowVehicleUI();
+        EXPECT_FLOAT_EQ(ui->thisAngle, angle) << rpm;
+        EXPECT_TRUE(ui->vehicleUI.tachometerNeedle->transform().rotation() == Quaternion::Euler(0, 0, -angle)) << rpm;
+    }
+    control->powerShift = 40;
+    ui->ShowVehicleUI();
+    EXPECT_EQ(ui->vehicleUI.barShiftGUI->transform().localScale(), Vector3(0.4f, 1, 1));
 }
 
 TEST_F(GameUITest, NextLevelReloadsUntilTheLastChaseLevelThenGoesToTheMenu) {
