@@ -107,13 +107,14 @@ void ThirdPersonUserControl::HideAllGuns() {
 
 void ThirdPersonUserControl::GunShow() {
     if (!G::isShootControlOn) return;
-    HideAllGuns();
-    if (G::CurrrentGun >= 0 && G::CurrrentGun < static_cast<int>(GunsObjects.size()))
-        SetActive(GunsObjects[G::CurrrentGun], true);
-    else if (reportedGun_ != G::CurrrentGun) {
+    // Every other gun off and the current one on, in one pass: the keyboard step shows the gun each
+    // physics step, and switching it off and on again would restart its behaviours every time.
+    const int n = static_cast<int>(GunsObjects.size());
+    for (int i = 0; i < n; ++i) SetActive(GunsObjects[i], i == G::CurrrentGun);
+    if ((G::CurrrentGun < 0 || G::CurrrentGun >= n) && reportedGun_ != G::CurrrentGun) {
         reportedGun_ = G::CurrrentGun;
         Debug::LogError("ThirdPersonUserControl on '", gameObject().name, "': no gun model for gun ",
-                        G::CurrrentGun, " (GunsObjects has ", GunsObjects.size(), ")");
+                        G::CurrrentGun, " (GunsObjects has ", n, ")");
     }
 }
 

@@ -3,11 +3,14 @@
 // stick. Every frame is one 0.02 s physics step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/device/ArrayPrefs.h"
 #include "platform/device/PlayerPrefs.h"
@@ -21,6 +24,15 @@
 #include "platform/render/Camera.h"
 #include "player/ThirdPersonUserControl.h"
 #include "support/GameTest.h"
+
+// Counts how often its object is switched on, as a gun's own behaviours would see it.
+class EnableCounter : public Behaviour {
+    GP_OBJECT(EnableCounter, Behaviour)
+public:
+    int enables = 0;
+    void OnEnable() override { ++enables; }
+};
+GP_REGISTER(EnableCounter)
 
 namespace {
 using G = GlobalConstant;
@@ -430,6 +442,81 @@ TEST_F(HeroControlTest, ShootingModeStartsInShootControlFacingTheCamera) {
     EXPECT_EQ(GunsShown(), (std::vector<bool>{false, false, true}));
     EXPECT_FALSE(tc->zones[0].hideGraphics);
     EXPECT_NEAR(Yaw(), 210, 0.5f);
+}
+
+TEST_F(HeroControlTest, HeldShootControlKeepsTheGunOnWithoutRestartingIt) {
+    Hero();
+    auto* counter = control->GunsObjects[0]->AddComponent<EnableCounter>();
+    Steps(1);
+    TapKey(KeyCode::B);
+    Steps(20);
+    EXPECT_TRUE(control->GunsObjects[0]->activeSelf());
+    EXPECT_EQ(counter->enables, 1);
+}
+
+struct TouchFireCase {
+    const char* name;
+    int ammo;
+    bool fire;
+    bool aiming, turned, fired;
+};
+
+class TouchFireTest : public HeroControlTest, public ::testing::WithParamInterface<TouchFireCase> {};
+
+TEST_P(TouchFireTest, FireButtonShootsOnlyWithAmmunition) {
+    const TouchFireCase& c = GetParam();
+    VehicleInputManager::controlMode = 2;
+    MainCamera(90);
+    Hero();
+    Steps(1);
+    G::isShootControlOn = true;
+    G::firtFireTime = 0;
+    G::ammoCount = c.ammo;
+    Input::SetButton("Fire1", true);
+    Steps(8);  // past the first slot of 0.1 s
+    if (!c.fire) {
+        Input::SetButton("Fire1", false);
+        Steps(1);
+    }
+    EXPECT_EQ(G::shootPos, c.aiming);
+    EXPECT_EQ(anim->GetBool("isShooting"), c.aiming);
+    EXPECT_EQ(std::abs(Yaw() - 100) < 0.5f, c.turned) << Yaw();
+    EXPECT_EQ(control->nextFireTime > 0, c.fired);
+    if (!c.fire) {
+        EXPECT_FALSE(Muzzle(0)->activeSelf()) << "released: no muzzle left on";
+    }
+    EXPECT_EQ(G::ammoCount, c.ammo) << "the launchers count the rounds, not the control";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TouchFireTest,
+                         ::testing::Values(TouchFireCase{"Held", 20, true, true, true, true},
+                                           TouchFireCase{"NoAmmunition", 0, true, false, false, false},
+                                           TouchFireCase{"Released", 20, false, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeroControlTest, LeftHandFollowsItsTargetOnlyWithIkOn) {
+    auto ctrl = AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"name": "Base Layer",
+        "ikPass": true, "defaultState": "Idle", "states": [{"name": "Idle", "length": 1, "loop": true}]}]})"),
+                                             "test controller");
+    ASSERT_TRUE(ctrl);
+    Hero();
+    anim->SetController(ctrl.get());
+    GameObject* target = Child(hero, "LeftHandTarget", true);
+    target->transform().SetPositionAndRotation({0.3f, 1.2f, 0.4f}, Quaternion::Euler(0, 45, 0));
+    control->leftHandObj = &target->transform();
+    control->ikActive = true;
+    Steps(2);
+    EXPECT_EQ(anim->GetIKPositionWeight(AvatarIKGoal::LeftHand), 1);
+    EXPECT_EQ(anim->GetIKRotationWeight(AvatarIKGoal::LeftHand), 1);
+    EXPECT_TRUE(anim->GetIKPosition(AvatarIKGoal::LeftHand) == target->transform().position());
+    EXPECT_TRUE(anim->GetIKRotation(AvatarIKGoal::LeftHand) == target->transform().rotation());
+
+    anim->SetLookAtWeight(1);
+    control->ikActive = false;
+    Steps(1);
+    EXPECT_EQ(anim->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0);
+    EXPECT_EQ(anim->GetIKRotationWeight(AvatarIKGoal::LeftHand), 0);
+    EXPECT_EQ(anim->lookAtWeight(), 0);
 }
 
 TEST_F(HeroControlTest, GunShowAndHideOnlyActInShootControl) {
