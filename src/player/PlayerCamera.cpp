@@ -112,7 +112,9 @@ float PlayerCamera::CameraMotion(float speed, float angle) {
     return Mathf::PingPong(Time::time * speed, angle) - angle / 2;
 }
 
-float PlayerCamera::ClampAngle(float angle, float min, float max) { return Mathf::ClampAngle(angle, min, max); }
+float PlayerCamera::ClampAngle(float angle, float min, float max) {
+    return Mathf::ClampAngle(angle, min, max);
+}
 
 float PlayerCamera::AdjustLineOfSight(const Vector3& origin, const Vector3& direction) {
     RaycastHit hit;
@@ -167,8 +169,8 @@ void PlayerCamera::LateUpdate() {
     // Clamped before smoothing, so the smoothed pitch only ever approaches the limit.
     y = ClampAngle(y, yMinLimit, yMaxLimit);
     // Looking up pulls the camera in (by up to 1.33 at -40); looking down changes nothing.
-    distance = Mathf::SmoothDamp(distance, Mathf::Clamp(y / 30, -100.0f, 0.0f) + cameraDistance, distanceVelocity,
-                                 0.2f);
+    distance = Mathf::SmoothDamp(distance, Mathf::Clamp(y / 30, -100.0f, 0.0f) + cameraDistance,
+                                 distanceVelocity, 0.2f);
     xSmooth = Mathf::SmoothDamp(xSmooth, x, xVelocity, smoothTime);
     ySmooth = Mathf::SmoothDamp(ySmooth, y, yVelocity, smoothTime);
     rotation = Quaternion::Euler(ySmooth, xSmooth, 0);
@@ -207,8 +209,8 @@ void PlayerCamera::CrosshairRay() {
         if (GlobalConstant::isFireing) {
             GlobalConstant::isFireing = false;
             // A bike's rider carries the controller on his own hit collider, under the bike's body.
-            Component* rider = hit.collider ? hit.collider->gameObject().GetComponent("BikeRiderDeathController")
-                                            : nullptr;
+            Component* rider =
+                hit.collider ? hit.collider->gameObject().GetComponent("BikeRiderDeathController") : nullptr;
             if (!rider) rider = obj.GetComponent("BikeRiderDeathController");
             if (rider) {
                 SetBoolField(*rider, "isDead", true);
@@ -253,8 +255,9 @@ void PlayerCamera::OnGUI() {
     const int w = crosshairImage->width;
     const int h = crosshairImage->height;
     // Top-left pixel rectangle, centred with integer halves.
-    const Rect rect{static_cast<float>(Screen::width() / 2 - w / 2), static_cast<float>(Screen::height() / 2 - h / 2),
-                    static_cast<float>(w), static_cast<float>(h)};
+    const Rect rect{static_cast<float>(Screen::width() / 2 - w / 2),
+                    static_cast<float>(Screen::height() / 2 - h / 2), static_cast<float>(w),
+                    static_cast<float>(h)};
     GUI::DrawTexture(rect, image);
 }
 

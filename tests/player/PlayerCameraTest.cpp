@@ -53,8 +53,8 @@ protected:
     }
 
     // A static box; solid unless it is a trigger.
-    GameObject* Box(const char* name, const char* tag, const Vector3& at, const Vector3& size, bool trigger = false,
-                    int layer = 0) {
+    GameObject* Box(const char* name, const char* tag, const Vector3& at, const Vector3& size,
+                    bool trigger = false, int layer = 0) {
         GameObject* go = GameObject::Create(name);
         go->tag = tag;
         go->layer = layer;
@@ -138,7 +138,7 @@ TEST_F(PlayerCameraTest, LookTurnsAFixedAmountPerFrameInKeyboardAndTouchModes) {
         float turnPerFrame;
         bool sway;
     } cases[] = {
-        {1, 1.0f / 30, 3, true}, {1, 1.0f / 60, 3, true}, {1, 1.0f / 120, 3, true},
+        {1, 1.0f / 30, 3, true},  {1, 1.0f / 60, 3, true},  {1, 1.0f / 120, 3, true},
         {2, 1.0f / 60, 3, false}, {3, 1.0f / 60, 0, false},
     };
     scope.Frames(1);
@@ -191,7 +191,8 @@ TEST_F(PlayerCameraTest, OnlyMaskedObstaclesPullTheCameraIn) {
             EXPECT_LT(cam->AdjustLineOfSight(hero->transform().position(), Vector3::back()), 1.2f);
         } else {
             EXPECT_NEAR(z, -2.4f, 0.02f);
-            EXPECT_FLOAT_EQ(cam->AdjustLineOfSight(hero->transform().position(), Vector3::back()), cam->distance);
+            EXPECT_FLOAT_EQ(cam->AdjustLineOfSight(hero->transform().position(), Vector3::back()),
+                            cam->distance);
         }
     }
     (void)wall;
