@@ -122,8 +122,10 @@ void ThirdPersonUserControl::GunHide() {
     if (G::isShootControlOn) HideAllGuns();
 }
 
+// Read when needed: a gun bought in the store during the run counts at once.
 int ThirdPersonUserControl::FirstOwnedGun() const {
-    return purchaseWeaponList.empty() ? 0 : purchaseWeaponList.front();
+    const std::vector<int> owned = Data::GetPurchaseGunsList();
+    return owned.empty() ? 0 : owned.front();
 }
 
 void ThirdPersonUserControl::ShootControl() {
@@ -403,8 +405,18 @@ void ThirdPersonUserControl::MoveStep() {
 void ThirdPersonUserControl::FixedUpdate() {
     if (G::Mode == 3) AimTurn();
     const int mode = VehicleInputManager::controlMode;
-    if (mode == 1 && !KeyboardStep()) return;
-    if (mode == 2 && !TouchStep()) return;
+    // A step that the first-shot delay ends never reaches the switches: their presses are dropped,
+    // not kept for a later step.
+    if (mode == 1 && !KeyboardStep()) {
+        keyB_.Take(Input::GetKeyDown(KeyCode::B));
+        keyT_.Take(Input::GetKeyDown(KeyCode::T));
+        return;
+    }
+    if (mode == 2 && !TouchStep()) {
+        shootBtn_.Take(Input::GetButtonDown("SwichControlShoot"));
+        fightBtn_.Take(Input::GetButtonDown("SwichControlFight"));
+        return;
+    }
     MoveStep();
 }
 

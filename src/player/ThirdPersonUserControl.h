@@ -61,7 +61,7 @@ public:
     bool isRun = false;
     float nextFireTime = 0;  // time of the last shot
     bool ikActive = false;
-    std::vector<int> purchaseWeaponList;  // owned gun indices, read at start
+    std::vector<int> purchaseWeaponList;  // owned gun indices as read at start (for display only)
 
     Transform* cameraTransform() const { return cameraTransform_.get(); }
     void cameraTransform(Transform* t) { cameraTransform_ = t; }

@@ -336,11 +336,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveAxesTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeroControlTest, KeysBAndTSwitchActionModeGunsAndZones) {
-    ArrayPrefs::SetIntArray("PurchasedGuns", {1, 2});
     TouchController* tc = Touch();
     Hero();
     Steps(1);
     EXPECT_FALSE(G::isShootControlOn);
+    ArrayPrefs::SetIntArray("PurchasedGuns", {1, 2});  // bought during the run
     EXPECT_EQ(ShownZones(*tc), "0 1 2 3 4 5 6 7 8 9 10");
 
     TapKey(KeyCode::B);
