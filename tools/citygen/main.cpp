@@ -220,6 +220,12 @@ private:
 };
 
 
+// What the street cameras draw: every layer but the minimap's (the map marks high above the city).
+constexpr int kStreetView = ~(1 << 20);
+
+// Where the big-map camera draws: viewport fractions x, y, width, height.
+constexpr double kMapView[4] = {0.1, 0.13, 0.8, 0.52};
+
 // One on-screen touch zone of the touch-input package (units of the 1280 x 720 reference, from its anchor).
 json Zone(const std::string& name, const std::string& button, const std::string& label, double ax, double ay, double x, double y,
           double size, const std::string& color, bool shown = true) {
@@ -351,20 +357,25 @@ void BuildHud(SceneWriter& w, const json& layout) {
         "W A S D / arrows  move      mouse  look\n"
         "Left Shift  sprint      Space  jump\n"
         "V  aim and fire      B / T  gun / fists\n"
-        "K  dance      C  crouch      Escape  pause";
-    h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, 10, 560, 250), "#161b22e8", layout.value("tutorial", true));
-    h.Label("ui_tutorialTitle", "TutorialTitle", "ui_tutorial", Corner(0.5, 1, 0, -12, 520, 44), "HOW TO PLAY", 30, "MiddleCenter", gold);
+        "K  dance      C  crouch      L  leave exercise";
+    h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, 10, 520, 250), "#161b22e8", layout.value("tutorial", true));
+    h.Label("ui_tutorialTitle", "TutorialTitle", "ui_tutorial", Corner(0.5, 1, 0, -12, 480, 44), "HOW TO PLAY", 30, "MiddleCenter", gold);
     h.Label("ui_tutorialText", "TutorialText", "ui_tutorial", Fill(24, 70, 24, 60), keys, 19, "UpperCenter", "#e6e9ee");
     h.Button("btnToturail", "ui_tutorial", Corner(0.5, 0, 0, 14, 160, 46), "GOT IT", green, 20);
 
     // ---- panels over the play ------------------------------------------------------------------
-    // Big map: the map camera draws the middle of the screen (its viewport), framed by these strips.
+    // Big map: the map camera draws into its viewport on the screen (kMapView), framed by these
+    // strips. The main panel stays up under it, so the viewport keeps below the panel's top rows
+    // (on every screen shape from 4:3 to 16:9) and the top strip covers those rows.
     h.Node("ui_bigMap", "BigMap", "hud", Fill(), false);
-    h.Panel("ui_bigMapTop", "BigMapTop", "ui_bigMap", Span(0, 0.9, 1, 1), "#0b0d10f0");
-    h.Panel("ui_bigMapBottom", "BigMapBottom", "ui_bigMap", Span(0, 0, 1, 0.1), "#0b0d10f0");
-    h.Panel("ui_bigMapLeft", "BigMapLeft", "ui_bigMap", Span(0, 0.1, 0.1, 0.9), "#0b0d10f0");
-    h.Panel("ui_bigMapRight", "BigMapRight", "ui_bigMap", Span(0.9, 0.1, 1, 0.9), "#0b0d10f0");
-    h.Label("ui_bigMapTitle", "BigMapTitle", "ui_bigMapTop", Fill(), "CITY MAP", 28, "MiddleCenter", gold);
+    // (the strips reach a hair into the viewport, so no pixel row shows between them and the map)
+    const double e = 0.004, mx0 = kMapView[0] + e, my0 = kMapView[1] + e, mx1 = kMapView[0] + kMapView[2] - e,
+                 my1 = kMapView[1] + kMapView[3] - e;
+    h.Panel("ui_bigMapTop", "BigMapTop", "ui_bigMap", Span(0, my1, 1, 1), "#0b0d10");
+    h.Panel("ui_bigMapBottom", "BigMapBottom", "ui_bigMap", Span(0, 0, 1, my0), "#0b0d10");
+    h.Panel("ui_bigMapLeft", "BigMapLeft", "ui_bigMap", Span(0, my0, mx0, my1), "#0b0d10");
+    h.Panel("ui_bigMapRight", "BigMapRight", "ui_bigMap", Span(mx1, my0, 1, my1), "#0b0d10");
+    h.Label("ui_bigMapTitle", "BigMapTitle", "ui_bigMapTop", Corner(0.5, 0, 0, 8, 400, 50), "CITY MAP", 30, "MiddleCenter", gold);
     // The map camera's size is negative (the big map's convention), so a step toward zero zooms in.
     h.Button("btnMapZoomIn", "ui_bigMapBottom", Corner(0.5, 0.5, -150, 0, 120, 44), "ZOOM +", blue, 18,
              json::array({h.Call("MapSize", "50")}));
@@ -374,8 +385,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
              json::array({h.Call("ShowBigMap", "false")}));
 
     // Help.
-    std::string card = h.Modal("ui_help", "HelpPanel", "HELP", "#ffffff", 640, 420,
-                               keys + "\nL  leave an exercise      R  unstick\nF3  debug overlay      F11  full screen");
+    std::string card = h.Modal("ui_help", "HelpPanel", "HELP", "#ffffff", 520, 380,
+                               keys + "\nII  pause      R  unstick\nF3  debug overlay      F11  full screen");
     h.Button("btnGotIt", card, Corner(0.5, 0, 0, 20, 180, 50), "GOT IT", green, 22);
     // Pause.
     card = h.Modal("ui_pause", "PausePanel", "PAUSED", "#ffffff", 420, 330);
@@ -383,17 +394,17 @@ void BuildHud(SceneWriter& w, const json& layout) {
     h.Button("btnRestart", card, Corner(0.5, 1, 0, -156, 260, 54), "RESTART", blue, 24);
     h.Button("btnMainMenu", card, Corner(0.5, 1, 0, -222, 260, 54), "MAIN MENU", grey, 24);
     // Gun shop, gameplay store and achievements: their contents come with the stores.
-    card = h.Modal("ui_gunShop", "GunShopPanel", "GUN SHOP", gold, 560, 300, "Guns and ammunition for coins.");
-    card = h.Modal("ui_store", "GameplayStore", "STORE", gold, 560, 300, "Health and upgrades for coins.");
+    card = h.Modal("ui_gunShop", "GunShopPanel", "GUN SHOP", gold, 520, 300, "Guns and ammunition for coins.");
+    card = h.Modal("ui_store", "GameplayStore", "STORE", gold, 520, 300, "Health and upgrades for coins.");
     h.Button("btnCloseStore", card, Corner(0.5, 0, 0, 20, 180, 50), "CLOSE", red, 22);
-    card = h.Modal("ui_achievements", "AchievementPanel", "ACHIEVEMENTS", gold, 560, 300, "Your achievements and their rewards.");
+    card = h.Modal("ui_achievements", "AchievementPanel", "ACHIEVEMENTS", gold, 520, 300, "Your achievements and their rewards.");
     h.Button("btnAchivementClose", card, Corner(0.5, 0, 0, 20, 180, 50), "CLOSE", red, 22);
     h.Node("ui_shopModel", "ShopModel", "hud", Fill(), false);
     // Out of ammunition, out of kicks.
-    card = h.Modal("ui_ammoOut", "AmmoOutPanel", "OUT OF AMMO", "#ff8a80", 560, 300, "Watch a video for 30 rounds?");
+    card = h.Modal("ui_ammoOut", "AmmoOutPanel", "OUT OF AMMO", "#ff8a80", 520, 300, "Watch a video for 30 rounds?");
     h.Button("btnWatchVideo", card, Corner(0.5, 0, -100, 20, 180, 50), "WATCH", green, 22);
     h.Button("btnCancel", card, Corner(0.5, 0, 100, 20, 180, 50), "NO THANKS", grey, 20);
-    card = h.Modal("ui_lowKicks", "LowKicksPanel", "NO KICKS LEFT", "#ff8a80", 560, 260, "Kicks come back with a video.");
+    card = h.Modal("ui_lowKicks", "LowKicksPanel", "NO KICKS LEFT", "#ff8a80", 520, 260, "Kicks come back with a video.");
     h.Button("btnCloseKicks", card, Corner(0.5, 0, 0, 20, 180, 50), "OK", grey, 22, json::array({h.Call("HideKicksPanel")}));
     // End of the run.
     card = h.Modal("ui_gameOver", "GameOverPanel", "GAME OVER", "#ff5a4e", 460, 300, "You were killed.");
@@ -427,8 +438,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
     big["layer"] = 20;
     big["transform"] = {{"position", Vec(0, 300, 0)}, {"rotation", Vec(90, 180, 0)}};
     big["components"] = json::array({json{{"type", "Camera"}, {"orthographic", true},
-                                          {"orthographicSize", map.value("bigMapSize", -400.0)}, {"depth", 5},
-                                          {"farClipPlane", 1000.0}, {"rect", {0.1, 0.1, 0.8, 0.8}},
+                                          {"orthographicSize", map.value("bigMapSize", -260.0)}, {"depth", 5},
+                                          {"farClipPlane", 1000.0}, {"rect", {kMapView[0], kMapView[1], kMapView[2], kMapView[3]}},
                                           {"clearFlags", "SolidColor"}, {"backgroundColor", "#20262c"}}});
 
     w.Last("hud")["components"].push_back(json{
@@ -640,7 +651,8 @@ int main(int argc, char** argv) {
         cam["transform"] = {{"rotation", Vec(12, 0, 0)}};
         const auto& camData = layout.value("camera", json::object());
         cam["components"] = json::array({
-            json{{"type", "Camera"}, {"fieldOfView", camData.value("fieldOfView", 60.0)}, {"nearClipPlane", 0.1}, {"farClipPlane", 1000.0}},
+            json{{"type", "Camera"}, {"fieldOfView", camData.value("fieldOfView", 60.0)}, {"nearClipPlane", 0.1}, {"farClipPlane", 1000.0},
+                 {"cullingMask", kStreetView}},
             json{{"type", "AudioListener"}},
             json{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
             json{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.2}},
@@ -657,7 +669,7 @@ int main(int argc, char** argv) {
                  {"targetOffset", camData.value("targetOffset", json::array({0.4, 1.6, 0}))},
                  {"ShotingCameraDistanc", camData.value("aimDistance", 1.6)},
                  {"ShootingtargetOffset", camData.value("aimOffset", json::array({0.6, 1.5, 0}))},
-                 {"visibleMouseCursor", false},
+                 {"visibleMouseCursor", true},  // the HUD's buttons are clicked with it
                  {"crosshairImage", json{{"asset", "textures/crosshair.png"}}},
                  {"crosshairImage2", json{{"asset", "textures/crosshair_target.png"}}},
                  {"waterImage", Ref("ui_waterOverlay")},
@@ -687,7 +699,7 @@ int main(int argc, char** argv) {
         }
         json& vcam = w.Add("vehicleCamera", "VehicleCamera");
         vcam["transform"] = {{"position", Vec(0, 3, -6)}};
-        vcam["components"] = json::array({json{{"type", "Camera"}, {"enabled", false}, {"depth", 1}},
+        vcam["components"] = json::array({json{{"type", "Camera"}, {"enabled", false}, {"depth", 1}, {"cullingMask", kStreetView}},
                                           json{{"type", "VehicleCamera"}, {"enabled", false}}});
         json& tm = w.Add("trafficManager", "TrafficManager", "city");
         tm["components"] = json::array({json{{"type", "TrafficManager"},
