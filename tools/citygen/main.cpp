@@ -659,8 +659,12 @@ int main(int argc, char** argv) {
             json{{"type", "PlayerCamera"},
                  // the buildings (both rope-surface layers) pull the camera in front of them
                  {"lineOfSightMask", json::array({"RopeSurface", "RopeSurface2"})},
-                 {"smoothTime", camData.value("smoothTime", 0.12)},
-                 {"smoothRotate", 0.1},
+                 // The sway point and the position share one smoothing velocity, so both springs are
+                 // kept stiff: a soft sway point trails metres behind a walking hero (and can start the
+                 // line-of-sight ray inside a wall), and a soft position spring, its velocity taken by
+                 // the sway point every frame, crawls toward the framing at a few percent a frame.
+                 {"smoothTime", camData.value("smoothTime", 0.05)},
+                 {"smoothRotate", camData.value("smoothRotate", 0.04)},
                  {"xSpeed", camData.value("xSpeed", 150.0)},
                  {"ySpeed", camData.value("ySpeed", 120.0)},
                  {"yMinLimit", -40},
