@@ -290,6 +290,10 @@ void BuildHud(SceneWriter& w, const json& layout) {
     frame("ui_punchBtn", "PunchBtn", b, r1, true);
     frame("ui_kickBtn", "KickBtn", c, r1, true);
     h.Node("ui_transformBtn", "TransformBtn", "ui_playerControl", Corner(1, 0, c - 92 + s, r2, s, s));  // the robot's; nothing to draw for a human
+    // Getting into a car (touch): shown by the vehicles while the hero stands at a car's door.
+    h.Button("btnGetIn", "ui_playerControl", Corner(1, 0, -24, r3 + s + 16, 150, 56), "GET IN", green, 20,
+             json::array({json{{"target", RefComponent("hud", "VehicleInputManager")}, {"method", "DrivingRequest"}}}));
+    w.Last("ui_btnGetIn")["active"] = false;
 
     // Driving buttons (shown while the hero drives; the keyboard drives in control mode 1).
     h.Node("ui_vehicleControl", "VehicleControl", "hud", Fill(), false);
@@ -316,11 +320,11 @@ void BuildHud(SceneWriter& w, const json& layout) {
     // Health and stamina, top centre.
     h.Panel("ui_barsBack", "BarsFrame", "ui_main", Corner(0.5, 1, 0, -10, 470, 64), "#0b0d10a8");
     h.Label("ui_healthCaption", "HealthCaption", "ui_main", Corner(0.5, 1, -180, -14, 90, 26), "HEALTH", 16, "MiddleRight", "#ff9a90");
-    h.Bar("ui_healthBar", "HealthBar", "ui_main", Corner(0.5, 1, 45, -16, 340, 24), "#d8443c");
+    h.Bar("ui_healthBar", "HealthBar", "ui_main", Corner(0.5, 1, 50, -16, 330, 24), "#d8443c");
     h.Node("ui_staminaPanel", "StaminaPanel", "ui_main", Corner(0.5, 1, -5, -44, 440, 24));
     h.Label("ui_staminaCaption", "StaminaCaption", "ui_staminaPanel", Corner(0, 0.5, 0, 0, 90, 24), "STAMINA", 16, "MiddleRight",
             "#a8ecb0");
-    h.Bar("ui_staminaBar", "StaminaBar", "ui_staminaPanel", Corner(1, 0.5, 0, 0, 340, 14), "#3fbf5f");
+    h.Bar("ui_staminaBar", "StaminaBar", "ui_staminaPanel", Corner(1, 0.5, 0, 0, 330, 14), "#3fbf5f");
     // The objective (hidden with its frame when the ammunition runs out).
     h.Node("ui_pointCanvas", "PointCanvas", "ui_main", Corner(0.5, 1, 0, -76, 460, 56));
     h.Panel("ui_objectiveBack", "ObjectiveFrame", "ui_pointCanvas", Fill(), "#0b0d1080");
@@ -473,7 +477,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
         {"totalKill", RefComponent("ui_kills", "Text")},
         {"targetKill", RefComponent("ui_targetKill", "Text")},
     });
-    w.Last("hud")["components"].push_back(json{{"type", "VehicleInputManager"}, {"controlMode", layout.value("controlMode", 1)}});
+    w.Last("hud")["components"].push_back(json{{"type", "VehicleInputManager"}, {"controlMode", layout.value("controlMode", 1)},
+                                               {"getInButton", Ref("ui_btnGetIn")}});
 }
 }  // namespace
 
