@@ -356,13 +356,14 @@ void BuildHud(SceneWriter& w, const json& layout) {
     h.Node("ui_musicOn", "MusicOnBtn", "ui_tachometer", Corner(1, 0, 0, 0, 1, 1), false);
     h.Node("ui_musicOff", "MusicOffBtn", "ui_tachometer", Corner(1, 0, 0, 0, 1, 1), false);
 
-    // First-run card: how to play, until the player closes it.
+    // First-run card: how to play, until the player closes it (below the crosshair, between the
+    // stick and the buttons).
     const std::string keys =
         "W A S D / arrows  move      mouse  look\n"
         "Left Shift  sprint      Space  jump\n"
         "V  aim and fire      B / T  gun / fists\n"
         "K  dance      C  crouch      L  leave exercise";
-    h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, 10, 520, 250), "#161b22e8", layout.value("tutorial", true));
+    h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, -160, 520, 250), "#161b22e8", layout.value("tutorial", true));
     h.Label("ui_tutorialTitle", "TutorialTitle", "ui_tutorial", Corner(0.5, 1, 0, -12, 480, 44), "HOW TO PLAY", 30, "MiddleCenter", gold);
     h.Label("ui_tutorialText", "TutorialText", "ui_tutorial", Fill(24, 70, 24, 60), keys, 19, "UpperCenter", "#e6e9ee");
     h.Button("btnToturail", "ui_tutorial", Corner(0.5, 0, 0, 14, 160, 46), "GOT IT", green, 20);
