@@ -189,8 +189,7 @@ public:
     }
     // A horizontal bar from 0 to 100 with its fill.
     json& Bar(const std::string& id, const std::string& name, const std::string& parent, json rect, const std::string& fill) {
-        json& o = Panel(id, name, parent, std::move(rect), "#0b0d10c0");
-        (void)o;
+        Panel(id, name, parent, std::move(rect), "#0b0d10c0");
         Panel(id + "_fill", name + "Fill", id, Fill(2, 2, 2, 2), fill, true);
         Last(id + "_fill")["components"][1]["raycastTarget"] = false;
         Last(id)["components"].push_back(json{{"type", "Slider"}, {"minValue", 0}, {"maxValue", 100}, {"value", 100},
@@ -218,7 +217,6 @@ private:
     std::string ui_;
     std::map<std::string, int> uses_;
 };
-
 
 // What the street cameras draw: every layer but the minimap's (the map marks high above the city).
 constexpr int kStreetView = ~(1 << 20);
@@ -253,8 +251,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
     // Touch controls. Zones 0, 1 and 8 are the shoot-control controls, 2, 5 and 6 the fight-control
     // ones, 10 leaves an exercise; stick 0 moves. All but the exercise exit (and the rope, whose
     // power comes later) start drawn, so each action mode's controls are there in touch control,
-    // where the hero switches only the button frames below; the keyboard's B and T tidy the zones
-    // to the mode. On a desktop they stay drawn too: translucent, at the screen's edges, they work
+    // where the hero switches only the on-foot button objects below; the keyboard's B and T tidy
+    // the zones to the mode. On a desktop they stay drawn too: translucent, at the screen's edges, they work
     // with the mouse and show what the hero can do.
     const std::string fightColor = "#ff9a3c3c", shootColor = "#ff4a4a3c", moveColor = "#ffffff2a", modeColor = "#59a6ff3c";
     const double s = 84, a = -100, b = -192, c = -284, r1 = 16, r2 = 108, r3 = 200;
@@ -281,15 +279,15 @@ void BuildHud(SceneWriter& w, const json& layout) {
     // They draw nothing: the zones above them are the controls, and in keyboard control, where only
     // the zones change, a drawn frame would be left round a hidden zone. The hero starts in fight control.
     h.Node("ui_playerControl", "PlayerControl", "hud", Fill());
-    auto frame = [&](const std::string& id, const std::string& name, double x, double y, bool on) {
+    auto over = [&](const std::string& id, const std::string& name, double x, double y, bool on) {
         h.Node(id, name, "ui_playerControl", Corner(1, 0, x + s, y, s, s), on);
     };
-    frame("ui_fireBtn", "FireBtn", a, r1, false);
-    frame("ui_switchControlFight", "SwitchControlFight", b, r3, false);
-    frame("ui_switchControlFire", "SwitchControlFire", a, r3, true);
-    frame("ui_punchBtn", "PunchBtn", b, r1, true);
-    frame("ui_kickBtn", "KickBtn", c, r1, true);
-    h.Node("ui_transformBtn", "TransformBtn", "ui_playerControl", Corner(1, 0, c - 92 + s, r2, s, s));  // the robot's; nothing to draw for a human
+    over("ui_fireBtn", "FireBtn", a, r1, false);
+    over("ui_switchControlFight", "SwitchControlFight", b, r3, false);
+    over("ui_switchControlFire", "SwitchControlFire", a, r3, true);
+    over("ui_punchBtn", "PunchBtn", b, r1, true);
+    over("ui_kickBtn", "KickBtn", c, r1, true);
+    over("ui_transformBtn", "TransformBtn", c - 92, r2, true);  // the robot's turn into a car; a human has none
     // Getting into a car (touch): shown by the vehicles while the hero stands at a car's door.
     h.Button("btnGetIn", "ui_playerControl", Corner(1, 0, -24, r3 + s + 16, 150, 56), "GET IN", green, 20,
              json::array({json{{"target", RefComponent("hud", "VehicleInputManager")}, {"method", "DrivingRequest"}}}));
