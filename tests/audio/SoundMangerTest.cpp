@@ -21,15 +21,9 @@
 #include "platform/render/Camera.h"
 #include "state/SceneInstances.h"
 #include "support/GameTest.h"
+#include "support/TestTone.h"
 
 namespace {
-
-std::unique_ptr<AudioClip> Tone(const char* name, float seconds) {
-    const int rate = 8000;
-    std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate));
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(6000 * std::sin(i * 0.2));
-    return AudioClip::Create(name, std::move(pcm), 1, rate);
-}
 
 class SoundMangerTest : public GameTest {
 protected:
@@ -72,11 +66,11 @@ protected:
     }
     AudioClip* Music() const { return sm->sourcePlaying->clip.get(); }
 
-    std::unique_ptr<AudioClip> menu = Tone("menu", 4), gameplay = Tone("gameplay", 4), race = Tone("race", 4),
-                               club = Tone("club", 4), over = Tone("over", 4), bike = Tone("bike", 4),
-                               click = Tone("click", 0.05f), hit = Tone("hit", 0.2f), cry = Tone("cry", 1),
-                               breath = Tone("breath", 2), handsUp = Tone("handsUp", 1);
-    std::unique_ptr<AudioClip> radio[3] = {Tone("radio0", 4), Tone("radio1", 4), Tone("radio2", 4)};
+    std::unique_ptr<AudioClip> menu = TestTone("menu", 4), gameplay = TestTone("gameplay", 4), race = TestTone("race", 4),
+                               club = TestTone("club", 4), over = TestTone("over", 4), bike = TestTone("bike", 4),
+                               click = TestTone("click", 0.05f), hit = TestTone("hit", 0.2f), cry = TestTone("cry", 1),
+                               breath = TestTone("breath", 2), handsUp = TestTone("handsUp", 1);
+    std::unique_ptr<AudioClip> radio[3] = {TestTone("radio0", 4), TestTone("radio1", 4), TestTone("radio2", 4)};
     SoundManger* sm = nullptr;
 };
 

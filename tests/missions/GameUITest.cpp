@@ -31,6 +31,7 @@
 #include "platform/ui/Text.h"
 #include "state/Data.h"
 #include "support/GameTest.h"
+#include "support/TestTone.h"
 
 // Stands in for the success panel's reward counter: records the amount it is asked to count.
 class HudRewardProbe : public Behaviour {
@@ -55,13 +56,6 @@ public:
 GP_REGISTER(HudProbeCamera)
 
 namespace {
-
-std::unique_ptr<AudioClip> Tone(const char* name, float seconds) {
-    const int rate = 8000;
-    std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate));
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(6000 * std::sin(i * 0.2));
-    return AudioClip::Create(name, std::move(pcm), 1, rate);
-}
 
 class GameUITest : public GameTest {
 protected:
@@ -193,7 +187,7 @@ protected:
     void StartHud() { scope.Frames(1); }
     bool Active(const Ref<GameObject>& go) const { return go && go->activeSelf(); }
 
-    std::unique_ptr<AudioClip> over = Tone("over", 4), click = Tone("click", 0.05f), breath = Tone("breath", 2);
+    std::unique_ptr<AudioClip> over = TestTone("over", 4), click = TestTone("click", 0.05f), breath = TestTone("breath", 2);
     SoundManger* sm = nullptr;
     TrafficManager* traffic = nullptr;
     VehicleCamera* vehicleCamera = nullptr;

@@ -30,17 +30,11 @@
 #include "player/ThirdPersonUserControl.h"
 #include "state/Data.h"
 #include "support/GameTest.h"
+#include "support/TestTone.h"
 
 namespace {
 
 using G = GlobalConstant;
-
-std::unique_ptr<AudioClip> Tone(const char* name, float seconds) {
-    const int rate = 8000;
-    std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate));
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(6000 * std::sin(i * 0.2));
-    return AudioClip::Create(name, std::move(pcm), 1, rate);
-}
 
 // Objects of the loaded scenes whose name starts with `prefix` (clones keep the template's name).
 int CountNamed(const std::string& prefix) {
@@ -131,7 +125,7 @@ protected:
     std::string CoinLabel() const { return GameUI::Instance->panels.money->text; }
 
     ContentDir content;
-    std::unique_ptr<AudioClip> hit = Tone("hit", 0.2f);
+    std::unique_ptr<AudioClip> hit = TestTone("hit", 0.2f);
     SoundManger* sm = nullptr;
     GameObject* hero = nullptr;
     Rigidbody* body = nullptr;

@@ -16,18 +16,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "support/TestTone.h"
 
 namespace {
 
-std::unique_ptr<AudioClip> Tone(float seconds, int rate = 8000) {
-    std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate));
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(i * 0.3));
-    return AudioClip::Create("tone", std::move(pcm), 1, rate);
-}
-
 struct AudioFixture : ::testing::Test {
     EngineScope scope;
-    std::unique_ptr<AudioClip> music = Tone(1.0f), shot = Tone(0.25f);
+    std::unique_ptr<AudioClip> music = TestTone("tone", 1.0f), shot = TestTone("tone", 0.25f);
     GameObject* go = GameObject::Create("Speaker");
     AudioSource* src = nullptr;
     void SetUp() override {
