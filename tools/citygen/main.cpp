@@ -360,7 +360,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
         "W A S D / arrows  move      mouse  look\n"
         "Left Shift  sprint      Space  jump\n"
         "V  aim and fire      B / T  gun / fists\n"
-        "K  dance      C  crouch      L  leave exercise";
+        "K  dance      C  crouch      L  leave exercise\n"
+        "Escape  pause";
     h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, -160, 520, 250), "#161b22e8", layout.value("tutorial", true));
     h.Label("ui_tutorialTitle", "TutorialTitle", "ui_tutorial", Corner(0.5, 1, 0, -12, 480, 44), "HOW TO PLAY", 30, "MiddleCenter", gold);
     h.Label("ui_tutorialText", "TutorialText", "ui_tutorial", Fill(24, 70, 24, 60), keys, 19, "UpperCenter", "#e6e9ee");
@@ -476,6 +477,7 @@ void BuildHud(SceneWriter& w, const json& layout) {
         {"totalKill", RefComponent("ui_kills", "Text")},
         {"targetKill", RefComponent("ui_targetKill", "Text")},
     });
+    w.Last("hud")["components"].push_back(json{{"type", "PauseKey"}});
     w.Last("hud")["components"].push_back(json{{"type", "VehicleInputManager"}, {"controlMode", layout.value("controlMode", 1)},
                                                {"getInButton", Ref("ui_btnGetIn")}});
 }
