@@ -54,8 +54,12 @@ KeyCode MouseKey(Uint8 button) {
 
 void SdlInput::SetDeviceKey(KeyCode k, bool down) {
     const bool before = KeyHeld(k);
-    if (down) keys_.insert(k);
-    else keys_.erase(k);
+    if (down) {
+        keys_.insert(k);
+        pressedKeys_.insert(k);
+    } else {
+        keys_.erase(k);
+    }
     if (KeyHeld(k) != before) Input::SetKey(k, down);
 }
 
@@ -118,8 +122,12 @@ void SdlInput::Handle(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP: {
             const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
             if (!name) break;
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) controllerButtons_.insert(name);
-            else controllerButtons_.erase(name);
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                controllerButtons_.insert(name);
+                pressedControls_.insert(name);
+            } else {
+                controllerButtons_.erase(name);
+            }
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -155,9 +163,19 @@ void SdlInput::EndOfEvents() {
         bool on = held(m.keys) ||
                   std::any_of(m.controller.begin(), m.controller.end(), [&](const std::string& b) { return ControlHeld(b); });
         bool& fed = fedButtons_[name];
-        if (on != fed) Input::SetButton(name, on);
+        if (on != fed) {
+            Input::SetButton(name, on);
+        } else if (!on && (std::any_of(m.keys.begin(), m.keys.end(), [&](KeyCode k) { return pressedKeys_.count(k) > 0; }) ||
+                           std::any_of(m.controller.begin(), m.controller.end(),
+                                       [&](const std::string& b) { return pressedControls_.count(b) > 0; }))) {
+            // Pressed and released since the last frame: down this frame, up the next.
+            Input::SetButton(name, true);
+            Input::SetButton(name, false);
+        }
         fed = on;
     }
+    pressedKeys_.clear();
+    pressedControls_.clear();
     for (const auto& [name, m] : map.axes) {
         float v = 0;
         if (m.mouse == "x") v += mouseDx_ * m.sensitivity;
@@ -181,6 +199,8 @@ void SdlInput::ReleaseAll() {
     padKeys_.clear();
     controllerButtons_.clear();
     controllerAxes_.clear();
+    pressedKeys_.clear();
+    pressedControls_.clear();
     fedButtons_.clear();
     fedAxes_.clear();
     Input::Reset();

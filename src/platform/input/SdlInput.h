@@ -33,6 +33,10 @@ private:
     std::set<KeyCode> keys_;     // held on the keyboard and mouse
     std::set<KeyCode> padKeys_;  // held by controller controls
     std::set<std::string> controllerButtons_;
+    // Went down since the last EndOfEvents: a press and release between two frames still presses
+    // the named buttons bound to it for one frame.
+    std::set<KeyCode> pressedKeys_;
+    std::set<std::string> pressedControls_;
     std::map<std::string, float> controllerAxes_;
     std::map<std::string, bool> fedButtons_;
     std::map<std::string, float> fedAxes_;

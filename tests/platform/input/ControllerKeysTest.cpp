@@ -120,3 +120,27 @@ TEST_F(ControllerKeys, GameInputFileGivesTheControllerTheKeyboardScheme) {
          {KeyCode::V, KeyCode::LeftShift, KeyCode::B, KeyCode::T, KeyCode::K, KeyCode::L, KeyCode::C})
         EXPECT_EQ(map.controllerKeys.count(k), 1u) << KeyCodeName(k);
 }
+
+// A key or controller button pressed and released between two frames (a quick tap) still presses
+// the named buttons bound to it: down one frame, up the next, once.
+TEST_F(ControllerKeys, TapShorterThanAFramePressesItsButtonsOnce) {
+    struct Case {
+        const char* what;
+        SDL_Event down, up;
+    };
+    const Case cases[] = {
+        {"Escape", Key(SDL_SCANCODE_ESCAPE, true), Key(SDL_SCANCODE_ESCAPE, false)},
+        {"Start", Button(SDL_CONTROLLER_BUTTON_START, true), Button(SDL_CONTROLLER_BUTTON_START, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame({c.down, c.up});
+        EXPECT_TRUE(Input::GetButtonDown("Pause"));
+        Frame({});
+        EXPECT_TRUE(Input::GetButtonUp("Pause"));
+        EXPECT_FALSE(Input::GetButton("Pause"));
+        Frame({});
+        EXPECT_FALSE(Input::GetButtonDown("Pause"));
+        EXPECT_FALSE(Input::GetButtonUp("Pause"));
+    }
+}
