@@ -1,5 +1,8 @@
-// The input map: file loading, the SDL source feeding mapped names, remaps kept in the settings store.
+// The input map: file loading, the SDL source feeding mapped names (keyboard, mouse and game
+// controller), remaps kept in the settings store.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/device/PlayerPrefs.h"
@@ -29,6 +32,32 @@ protected:
         Input::Reset();
     }
     InputMap& map = InputMap::Current();
+};
+
+SDL_Event Button(SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(b);
+    return e;
+}
+SDL_Event Axis(SDL_GameControllerAxis a, int value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = static_cast<Sint16>(value);
+    return e;
+}
+
+// Game-controller controls holding keyboard keys, for the code that reads keys (the hero's V fire,
+// LeftShift sprint, B/T switches).
+class ControllerKeys : public Mapping {
+protected:
+    void Frame(std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& e : events) sdl.Handle(e);
+        sdl.EndOfEvents();
+        Input::BeginFrame();
+    }
+    SdlInput sdl;
 };
 }  // namespace
 
@@ -91,4 +120,97 @@ TEST_F(Mapping, RemapIsSavedAndReadBack) {
     LogCapture log;
     EXPECT_FALSE(map.Remap("Teleport", "", {KeyCode::T}));
     EXPECT_EQ(log.ErrorCount(), 1);
+}
+
+
+TEST_F(ControllerKeys, TriggerPastHalfWayHoldsTheKey) {
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 10000)});
+    EXPECT_FALSE(Input::GetKey(KeyCode::V)) << "a light touch of the trigger";
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000)});
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::V));
+    Frame({});
+    EXPECT_TRUE(Input::GetKey(KeyCode::V));
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::V));
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0)});
+    EXPECT_FALSE(Input::GetKey(KeyCode::V));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::V));
+}
+
+TEST_F(ControllerKeys, ButtonsHoldTheirKeysAndWhatIsBoundToThem) {
+    Frame({Button(SDL_CONTROLLER_BUTTON_LEFTSTICK, true), Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true)});
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::T));
+    EXPECT_TRUE(Input::GetButton("Run"));
+    Frame({Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false)});
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::T));
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift));
+}
+
+TEST_F(ControllerKeys, KeyStaysHeldWhileEitherDeviceHoldsIt) {
+    Frame({Key(SDL_SCANCODE_V, true)});
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)});
+    Frame({Key(SDL_SCANCODE_V, false)});
+    EXPECT_TRUE(Input::GetKey(KeyCode::V)) << "the trigger still holds it";
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::V));
+    Frame({Key(SDL_SCANCODE_V, true)});
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0)});
+    EXPECT_TRUE(Input::GetKey(KeyCode::V)) << "the keyboard still holds it";
+    Frame({Key(SDL_SCANCODE_V, false)});
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::V));
+
+    Frame({Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true)});
+    sdl.ReleaseAll();
+    Frame({});
+    EXPECT_FALSE(Input::GetKey(KeyCode::B)) << "losing focus releases the controller's keys too";
+}
+
+TEST_F(ControllerKeys, FileSectionReplacesTheDefaultsAndBadNamesAreReported) {
+    ASSERT_TRUE(map.LoadJson(R"({"controllerKeys": {"F": ["x", "lefttrigger"]}})", "test map"));
+    EXPECT_EQ(map.controllerKeys.size(), 1u);
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767)});
+    EXPECT_TRUE(Input::GetKey(KeyCode::F));
+    Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)});
+    EXPECT_FALSE(Input::GetKey(KeyCode::V)) << "not in this map";
+
+    for (const char* broken :
+         {R"({"controllerKeys": {"NoSuchKey": ["a"]}})", R"({"controllerKeys": {"V": "righttrigger"}})"}) {
+        LogCapture log;
+        EXPECT_FALSE(map.LoadJson(broken, "broken map"));
+        EXPECT_EQ(log.ErrorCount(), 1) << broken;
+        EXPECT_EQ(map.controllerKeys.count(KeyCode::V), 1u) << "back to the built-in map";
+    }
+}
+
+TEST_F(ControllerKeys, GameInputFileGivesTheControllerTheKeyboardScheme) {
+    const std::filesystem::path file = std::filesystem::path(GP_SOURCE_DIR) / "content" / "input.json";
+    LogCapture log;
+    ASSERT_TRUE(map.Load(file.string()));
+    EXPECT_EQ(log.ErrorCount(), 0);
+    for (KeyCode k :
+         {KeyCode::V, KeyCode::LeftShift, KeyCode::B, KeyCode::T, KeyCode::K, KeyCode::L, KeyCode::C})
+        EXPECT_EQ(map.controllerKeys.count(k), 1u) << KeyCodeName(k);
+}
+
+// A key or controller button pressed and released between two frames (a quick tap) still presses
+// the named buttons bound to it: down one frame, up the next, once.
+TEST_F(ControllerKeys, TapShorterThanAFramePressesItsButtonsOnce) {
+    struct Case {
+        const char* what;
+        SDL_Event down, up;
+    };
+    const Case cases[] = {
+        {"Escape", Key(SDL_SCANCODE_ESCAPE, true), Key(SDL_SCANCODE_ESCAPE, false)},
+        {"Start", Button(SDL_CONTROLLER_BUTTON_START, true), Button(SDL_CONTROLLER_BUTTON_START, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame({c.down, c.up});
+        EXPECT_TRUE(Input::GetButtonDown("Pause"));
+        Frame({});
+        EXPECT_TRUE(Input::GetButtonUp("Pause"));
+        EXPECT_FALSE(Input::GetButton("Pause"));
+        Frame({});
+        EXPECT_FALSE(Input::GetButtonDown("Pause"));
+        EXPECT_FALSE(Input::GetButtonUp("Pause"));
+    }
 }
