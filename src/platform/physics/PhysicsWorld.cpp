@@ -1004,6 +1004,24 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int partId, int
     return s.solids[0];
 }
 
+template <class Ends>
+void PhysicsWorld::EndPairs(Ends ends, std::vector<Event>& events, std::unordered_map<uint64_t, Pair>& ended) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        Pair& p = it->second;
+        if (!ends(p)) {
+            ++it;
+            continue;
+        }
+        if (Collider* a = p.a.get()) --a->state().pairs;
+        if (Collider* b = p.b.get()) --b->state().pairs;
+        events.push_back({it->first, p.id, Phase::Exit});
+        p.ab.contacts.clear();
+        p.ba.contacts.clear();
+        ended.emplace(it->first, std::move(p));
+        it = pairs_.erase(it);
+    }
+}
+
 void PhysicsWorld::BuildContacts() {
     ++stamp_;
     std::vector<Event>& events = events_;
@@ -1102,18 +1120,7 @@ void PhysicsWorld::BuildContacts() {
         }
     }
     std::unordered_map<uint64_t, Pair> ended;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->second.stamp != stamp_) {
-            Forget(it->second);
-            events.push_back({it->first, it->second.id, Phase::Exit});
-            it->second.ab.contacts.clear();
-            it->second.ba.contacts.clear();
-            ended.emplace(it->first, std::move(it->second));
-            it = pairs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    EndPairs([&](const Pair& p) { return p.stamp != stamp_; }, events, ended);
     if (!events.empty()) {
         // Callbacks may step nothing, but may end pairs (and so call EndPairsOf): work on a copy.
         std::vector<Event> list = events;
@@ -1178,27 +1185,11 @@ void PhysicsWorld::DeliverPair(const Pair& p, Phase phase) {
     }
 }
 
-void PhysicsWorld::Forget(Pair& p) {
-    if (Collider* a = p.a.get()) --a->state().pairs;
-    if (Collider* b = p.b.get()) --b->state().pairs;
-}
-
 void PhysicsWorld::EndPairsOf(const Collider& c) {
     if (c.state().pairs <= 0) return;
     std::vector<Event> events;
     std::unordered_map<uint64_t, Pair> ended;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->second.a.get() == &c || it->second.b.get() == &c) {
-            Forget(it->second);
-            events.push_back({it->first, it->second.id, Phase::Exit});
-            it->second.ab.contacts.clear();
-            it->second.ba.contacts.clear();
-            ended.emplace(it->first, std::move(it->second));
-            it = pairs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    EndPairs([&](const Pair& p) { return p.a.get() == &c || p.b.get() == &c; }, events, ended);
     if (!events.empty()) Dispatch(events, &ended);
 }
 

@@ -225,7 +225,9 @@ private:
     void BuildContacts();
     void Dispatch(const std::vector<Event>& events, std::unordered_map<uint64_t, Pair>* ended);
     void EndPairsOf(const Collider& c);
-    static void Forget(Pair& p);
+    // Removes the pairs `ends` picks, each becoming an exit event with its pair kept in `ended`.
+    template <class Ends>
+    void EndPairs(Ends ends, std::vector<Event>& events, std::unordered_map<uint64_t, Pair>& ended);
     void DeliverPair(const Pair& p, Phase phase);
     static uint32_t HooksOf(Collider& c);
     static uint32_t HooksOf(Rigidbody& b);
