@@ -178,6 +178,13 @@ public:
     }
 };
 
+// The end of a run lets go of the pedals and the wheel (brake and boost stay as they are).
+void StopDriving() {
+    VehicleInputManager::accelFwd = 0;
+    VehicleInputManager::accelBack = 0;
+    VehicleInputManager::steering = 0;
+}
+
 const char* RankSuffix(int rank) {
     switch (rank) {
         case 1: return "st";
@@ -293,9 +300,7 @@ void GameUI::Update() {
 
     if (GlobalConstant::isGameOver && !isRun) {
         isRun = true;
-        VehicleInputManager::accelFwd = 0;
-        VehicleInputManager::accelBack = 0;
-        VehicleInputManager::steering = 0;
+        StopDriving();
         Invoke("GameOverFunction", GlobalConstant::Mode == 3 ? 1.0f : 3.0f, [this] { GameOverFunction(); });
         if (soundManager) soundManager->GameOverSoundPlay();
         SetActive(panels.playerControl, false);
@@ -305,9 +310,7 @@ void GameUI::Update() {
     }
     // After the game-over check, so a run that ends both ways in one frame is a game over.
     if (GlobalConstant::isGameSuccess && !isRun) {
-        VehicleInputManager::accelFwd = 0;
-        VehicleInputManager::accelBack = 0;
-        VehicleInputManager::steering = 0;
+        StopDriving();
         isRun = true;
         SetActive(panels.mainPannel, false);
         Invoke("GameSuccessFunction", 3.0f, [this] { GameSuccessFunction(); });
