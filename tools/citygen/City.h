@@ -1,0 +1,41 @@
+// The parts of the city scene, each built by its own file, in the order main() writes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Scene.h"
+
+namespace citygen {
+
+// Streets.cpp: the city root, the ground, the streets and the traffic's road nodes; returns the
+// number of road nodes.
+int BuildStreets(SceneWriter& w, const json& layout, const Grid& grid);
+// Streets.cpp: the parked cars, the vehicle camera and the traffic manager; returns the number of
+// parked cars. `contentDir` is where the prefabs are read from.
+int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentDir);
+
+// Buildings.cpp: one building on every block; returns how many.
+int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid);
+
+// Heroes.cpp: the hero characters and the spawn points.
+struct Heroes {
+    std::vector<std::string> ids;  // in selection-screen order
+    std::string human;             // the first copy of the hero prefab ("" if none)
+    std::vector<std::string> spawnIds;
+};
+Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& contentDir);
+// Heroes.cpp: points the human hero's control at the HUD's on-foot buttons (once the HUD exists).
+void LinkHeroToHud(SceneWriter& w, const Heroes& heroes);
+
+// Hud.cpp: the gameplay HUD with its panels, touch controls and maps, on the "hud" object.
+void BuildHud(SceneWriter& w, const json& hudLayout);
+
+// Gameplay.cpp: what the bootstrap switches on, the gameplay camera and the sun.
+void BuildCameraAndSwitchedObjects(SceneWriter& w, const json& layout);
+// Gameplay.cpp: health bags and money; returns how many.
+int BuildPickups(SceneWriter& w, const json& layout, const std::string& contentDir);
+// Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
+void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
+
+}  // namespace citygen

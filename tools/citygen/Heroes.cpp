@@ -1,0 +1,84 @@
+// The hero characters the bootstrap picks from, and where a run puts them.
+#include <string>
+
+#include "City.h"
+
+namespace citygen {
+
+namespace {
+
+// A stand-in character for a hero whose own prefab is still to come.
+void Hero(SceneWriter& w, const std::string& id, const std::string& name, bool robot) {
+    json& h = w.Add(id, name);
+    h["tag"] = "Player";
+    h["layer"] = 10;
+    h["active"] = false;
+    h["transform"] = {{"position", Vec(0, 1, 0)}};
+    h["components"] = json::array({
+        json{{"type", "Rigidbody"}, {"mass", 70}, {"constraints", {"FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"}}},
+        json{{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8}, {"center", Vec(0, 0.9, 0)}},
+    });
+    const std::string skin = robot ? "#9aa3ad" : "#2f5fb3";
+    json& body = w.Add(id + "_body", "Body", id);
+    body["layer"] = 10;
+    body["transform"] = {{"position", Vec(0, 0.85, 0)}, {"scale", Vec(0.5, 0.65, 0.35)}};
+    body["components"] = json::array({Renderer(robot ? "Cube" : "Capsule", skin)});
+    json& head = w.Add(id + "_head", "Head", id);
+    head["layer"] = 10;
+    head["transform"] = {{"position", Vec(0, 1.65, 0)}, {"scale", Vec(0.3, 0.3, 0.3)}};
+    head["components"] = json::array({Renderer(robot ? "Cube" : "Sphere", robot ? "#c0c6cc" : "#e0b48c")});
+}
+
+}  // namespace
+
+Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& contentDir) {
+    // Hero characters, in selection-screen order, kept inactive until the bootstrap picks one.
+    // A human hero is a copy of the hero prefab (body, guns, mover, control, health); the HUD's
+    // touch buttons it switches are filled in by LinkHeroToHud, once the HUD exists.
+    Heroes result;
+    std::vector<std::string>& heroIds = result.ids;
+    std::string& humanHero = result.human;
+    for (size_t k = 0; k < layout.at("heroes").size(); ++k) {
+        const auto& hero = layout["heroes"][k];
+        const std::string id = "hero" + std::to_string(k);
+        const std::string name = hero.at("name").get<std::string>();
+        if (hero.value("kind", "human") == "human" && hero.contains("prefab")) {
+            const json prefab = ReadJson(contentDir + "/" + hero["prefab"].get<std::string>());
+            const std::string root = CopyPrefab(w, prefab, id + "_", "", 0, 1, 0, 0);
+            w.Last(root)["name"] = name;
+            w.Last(root)["active"] = false;
+            heroIds.push_back(root);
+            if (humanHero.empty()) humanHero = root;
+        } else {
+            Hero(w, id, name, hero.value("kind", "human") == "robot");
+            heroIds.push_back(id);
+        }
+    }
+
+    // Spawn points for the level counter.
+    w.Add("spawns", "PlayerPositions");
+    std::vector<std::string>& spawnIds = result.spawnIds;
+    for (size_t k = 0; k < layout.at("spawnPoints").size(); ++k) {
+        const auto& p = layout["spawnPoints"][k];
+        const std::string id = "spawn" + std::to_string(k);
+        json& s = w.Add(id, "Spawn" + std::to_string(k), "spawns");
+        s["transform"] = {{"position", p}};
+        spawnIds.push_back(id);
+    }
+    return result;
+}
+
+void LinkHeroToHud(SceneWriter& w, const Heroes& heroes) {
+    if (heroes.human.empty()) return;
+    for (auto& c : w.Last(heroes.human)["components"])
+        if (c.value("type", "") == "ThirdPersonUserControl") {
+            c["FireBtn"] = Ref("ui_fireBtn");
+            c["SwitchControlFire"] = Ref("ui_switchControlFire");
+            c["SwitchControlFight"] = Ref("ui_switchControlFight");
+            c["Punch"] = Ref("ui_punchBtn");
+            c["Kick"] = Ref("ui_kickBtn");
+            c["transformetionBtn"] = Ref("ui_transformBtn");
+        }
+}
+
+}  // namespace citygen
