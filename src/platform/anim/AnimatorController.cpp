@@ -5,6 +5,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/PoseClip.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 
@@ -41,13 +42,22 @@ bool ParseMode(const std::string& s, AnimatorController::ConditionMode& out) {
     return false;
 }
 
+// A layer needs a state to be in; this one does nothing.
+AnimatorController::State EmptyState() {
+    AnimatorController::State empty;
+    empty.name = "Empty";
+    empty.loop = true;
+    empty.nameHash = Animator::StringToHash(empty.name);
+    return empty;
+}
+
 struct LoaderRegistration {
     LoaderRegistration() {
         Assets::RegisterLoader(AnimatorController::StaticType(),
                                [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
-                                   std::ifstream in(file);
-                                   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-                                   if (j.is_discarded() || !j.is_object()) {
+                                   nlohmann::json j;
+                                   if (!ReadJsonFile(file, j, error)) return nullptr;
+                                   if (!j.is_object()) {
                                        error = "not a valid controller (JSON object expected)";
                                        return nullptr;
                                    }
@@ -105,6 +115,7 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         bad("no layers; an empty base layer is used");
         Layer base;
         base.name = "Base Layer";
+        base.states.push_back(EmptyState());
         c->layers.push_back(base);
         return c;
     }
@@ -190,14 +201,7 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 layer.states.push_back(std::move(s));
             }
         }
-        if (layer.states.empty()) {
-            // A layer needs a state to be in; an empty one does nothing.
-            State empty;
-            empty.name = "Empty";
-            empty.loop = true;
-            empty.nameHash = Animator::StringToHash(empty.name);
-            layer.states.push_back(empty);
-        }
+        if (layer.states.empty()) layer.states.push_back(EmptyState());
         std::string def = lj.value("defaultState", std::string());
         if (!def.empty()) {
             int d = layer.FindState(def);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 
@@ -38,9 +39,9 @@ struct LoaderRegistration {
     LoaderRegistration() {
         Assets::RegisterLoader(PoseClip::StaticType(),
                                [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
-                                   std::ifstream in(file);
-                                   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-                                   if (j.is_discarded() || !j.is_object()) {
+                                   nlohmann::json j;
+                                   if (!ReadJsonFile(file, j, error)) return nullptr;
+                                   if (!j.is_object()) {
                                        error = "not a valid pose clip (JSON object expected)";
                                        return nullptr;
                                    }

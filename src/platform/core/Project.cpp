@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 
@@ -21,16 +22,13 @@ bool Project::Load() {
     std::filesystem::path file;
     std::string why;
     if (!Assets::Resolve("project.json", file, why)) return false;
-    std::ifstream in(file);
-    if (!in) {
+    if (!std::filesystem::exists(file)) {
         Debug::LogError("content/project.json is missing; default layers are used");
         return false;
     }
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        Debug::LogError("content/project.json is broken (", e.what(), "); default layers are used");
+    if (!ReadJsonFile(file, j, why)) {
+        Debug::LogError("content/project.json is broken (", why, "); default layers are used");
         return false;
     }
     if (!j.is_object()) {

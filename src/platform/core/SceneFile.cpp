@@ -4,12 +4,11 @@
 #include "platform/core/SceneFile.h"
 
 #include <atomic>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneFileInternal.h"
 
@@ -58,21 +57,9 @@ int SceneLoadProblemCount() { return g_problems.load(); }
 std::shared_ptr<PrefabData> ParseSceneFile(const std::string& relativePath, std::string& error) {
     std::filesystem::path file;
     if (!Assets::Resolve(relativePath, file, error)) return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read (missing file?)";
-        return nullptr;
-    }
-    std::stringstream buf;
-    buf << in.rdbuf();
     auto data = std::make_shared<PrefabData>();
     data->path = relativePath;
-    try {
-        data->json = json::parse(buf.str());
-    } catch (const json::parse_error& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return nullptr;
-    }
+    if (!ReadJsonFile(file, data->json, error)) return nullptr;
     if (!data->json.is_object() || !data->json.contains("objects") || !data->json["objects"].is_array()) {
         error = "expected {\"objects\": [...]} at the top";
         return nullptr;

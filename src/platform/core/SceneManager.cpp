@@ -8,6 +8,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
@@ -138,13 +139,16 @@ bool SceneManager::Configure() {
         Debug::LogError("content/build.json: ", why);
         return false;
     }
-    std::ifstream in(file);
-    if (!in) {
+    if (!std::filesystem::exists(file)) {
         Debug::LogError("content/build.json is missing; no scene can be loaded by name or index");
         return false;
     }
+    nlohmann::json j;
+    if (!ReadJsonFile(file, j, why)) {
+        Debug::LogError("content/build.json is broken: ", why);
+        return false;
+    }
     try {
-        auto j = nlohmann::json::parse(in);
         std::vector<SceneInfo> list;
         for (auto& s : j.at("scenes"))
             list.push_back({s.at("name").get<std::string>(), s.at("path").get<std::string>()});

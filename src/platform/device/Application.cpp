@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/device/QualitySettings.h"
 
@@ -175,11 +176,8 @@ void Application::Configure(const std::filesystem::path& contentDir) {
     std::ifstream in(file);
     if (!in) return fallBack("cannot read " + file.string());
     nlohmann::json project;
-    try {
-        project = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        return fallBack("broken JSON in " + file.string() + " (" + e.what() + ")");
-    }
+    std::string why;
+    if (!ReadJsonFile(file, project, why)) return fallBack("broken JSON in " + file.string() + " (" + why + ")");
     if (!project.is_object()) return fallBack(file.string() + " is not a JSON object");
     Configure(project, file.string());
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -35,11 +36,8 @@ bool Merge(const std::filesystem::path& file, std::map<std::string, RemoteValue>
     std::ifstream in(file);
     if (!in) return false;
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        Debug::LogError("broken remote configuration ", file.string(), " (", e.what(),
-                        "); its values are ignored");
+    if (std::string why; !ReadJsonFile(file, j, why)) {
+        Debug::LogError("broken remote configuration ", file.string(), " (", why, "); its values are ignored");
         return true;
     }
     if (!j.is_object()) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/device/PlayerPrefs.h"
 
@@ -70,8 +71,9 @@ std::string PrefKey(const std::string& name, const std::string& side) {
 }  // namespace
 
 bool InputMap::LoadJson(const std::string& text, const std::string& source) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j;
     std::string why;
+    if (!ParseJson(text, j, why)) j = nlohmann::json::value_t::discarded;
     std::map<std::string, ButtonMapping, std::less<>> b;
     std::map<std::string, AxisMapping, std::less<>> a;
     auto fail = [&](const std::string& where) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Reflect.h"
 
 GP_REGISTER(Material)
@@ -44,9 +45,9 @@ bool ReadVector2(const nlohmann::json& v, Vector2& out) {
 }
 
 std::unique_ptr<Asset> LoadMaterial(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    auto j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    if (!ReadJsonFile(file, j, error)) return nullptr;
+    if (!j.is_object()) {
         error = "not a JSON object";
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Reflect.h"
 
 GP_REGISTER(Texture)
@@ -64,9 +65,9 @@ std::unique_ptr<Asset> LoadImageFile(const std::filesystem::path& file, std::str
 
 // {"width": 256, "height": 256}
 std::unique_ptr<Asset> LoadRenderTexture(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    auto j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    if (!ReadJsonFile(file, j, error)) return nullptr;
+    if (!j.is_object()) {
         error = "not a JSON object";
         return nullptr;
     }

@@ -339,6 +339,23 @@ TEST(AnimatorController, BrokenItemsAreSkippedWithOneLineEach) {
     EXPECT_TRUE(log.Has("broken.json"));
 }
 
+TEST(AnimatorController, WithoutLayersTheAnimatorRunsOnAnEmptyBaseLayer) {
+    for (const char* text : {R"({"layers": []})", "{}", R"({"layers": 5})"}) {
+        EngineScope scope;
+        LogCapture log;
+        auto ctrl = AnimatorController::FromJson(json::parse(text), "bare.json");
+        EXPECT_EQ(log.ErrorCount(), 1) << text;
+        EXPECT_TRUE(log.Has("bare.json")) << text;
+        ASSERT_EQ(ctrl->layers.size(), 1u) << text;
+        GameObject* go = GameObject::Create("Body");
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(ctrl.get());
+        scope.Frames(3, 0.1f);
+        EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "Empty") << text;
+        EXPECT_EQ(log.ErrorCount(), 1) << text;
+    }
+}
+
 TEST(AnimatorBlend, OneDimensionalBlendMixesLengthsRootMotionAndPoses) {
     EngineScope scope;
     auto still = PoseClip::FromJson(json::parse(R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})"), "a.json");

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "CoreTestSupport.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Project.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
@@ -424,6 +427,64 @@ TEST_F(SceneFileTest, AnUnreadableSceneIsRefusedWithoutTouchingTheCurrentOne) {
         EXPECT_EQ(log.ErrorCount(), 1);
         EXPECT_TRUE(log.Has(std::string("scenes/") + name + ".json")) << log.lines()[0].text;
         EXPECT_EQ(GameObject::Find("Keep"), keep);
+    }
+}
+
+// Copying, comparing and writing a JSON value recurse once per level of nesting, so every file
+// the game reads refuses deep nesting at load, with one line naming the file.
+TEST_F(SceneFileTest, DeeplyNestedFilesAreRefusedWithOneLineNamingTheFile) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string scene = R"({ "objects": [ { "id": "a", "name": "A", "junk": )" + deep + " } ] }";
+    struct FileCase {
+        const char* file;
+        std::function<bool()> load;  // false when the file is refused
+    };
+    const FileCase cases[] = {
+        {"scenes/deep.json", [&] { return Load(scene, "deep"); }},
+        {"prefabs/deep.json",
+         [&] {
+             content.Write("prefabs/deep.json", scene);
+             return static_cast<bool>(PrefabFromPath("prefabs/deep.json"));
+         }},
+        {"project.json",
+         [&] {
+             content.Write("project.json", R"({ "layers": { "10": "Player" }, "junk": )" + deep + " }");
+             return Project::Load();
+         }},
+        {"build.json",
+         [&] {
+             content.Write("build.json", R"({ "scenes": [], "junk": )" + deep + " }");
+             return SceneManager::Configure();
+         }},
+    };
+    for (const FileCase& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(c.load()) << c.file;
+        ASSERT_EQ(log.ErrorCount(), 1) << c.file;
+        EXPECT_TRUE(log.Has(c.file)) << log.lines()[0].text;
+        EXPECT_TRUE(log.Has("nested deeper than")) << log.lines()[0].text;
+    }
+}
+
+TEST(JsonFile, NestingIsCappedAndBracketsInStringsDoNotCount) {
+    auto nested = [](int levels, const std::string& inner = "1") {
+        return std::string(levels, '[') + inner + std::string(levels, ']');
+    };
+    const std::pair<std::string, bool> cases[] = {
+        {nested(kMaxJsonDepth), true},
+        {nested(kMaxJsonDepth + 1), false},
+        {nested(kMaxJsonDepth, R"("[[[[{{{{\"[[[[")"), true},
+        {R"({"a": {"b": [)" + nested(kMaxJsonDepth - 3) + "]}}", true},
+        {R"({"a": {"b": [)" + nested(kMaxJsonDepth - 2) + "]}}", false},
+        {nested(1000000), false},
+    };
+    for (auto& [text, ok] : cases) {
+        nlohmann::json j;
+        std::string why;
+        EXPECT_EQ(ParseJson(text, j, why), ok) << text.substr(0, 80) << ": " << why;
+        if (!ok) {
+            EXPECT_NE(why.find("nested deeper"), std::string::npos) << why;
+        }
     }
 }
 
