@@ -21,6 +21,7 @@
 #include "platform/device/Screen.h"
 #include "platform/device/SettingsStore.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputMap.h"
 #include "platform/input/InputSystem.h"
 
 #ifndef GP_CONTENT_DIR
@@ -180,6 +181,17 @@ int App::StartAndRun() {
         if (!status.ok()) Debug::LogError(status.message, "; settings are kept in memory for this run");
     }
     RemoteSettings::Load(content, dataDir);
+    if (!o.checkContent) {
+        // Keys, mouse and controllers are mapped to the game's named buttons and axes by the content's
+        // input.json, in a window and in headless runs alike (a scenario's `key` goes through it too).
+        const fs::path inputMap = content / "input.json";
+        if (fs::exists(inputMap, ec)) {
+            InputMap::Current().Load(inputMap.string());
+        } else {
+            InputMap::Current().SetDefaults();
+            Debug::Log("the content has no input.json; the built-in input map is used");
+        }
+    }
     Screen::SetSize(o.width, o.height);
     SceneManager::SetBuildList({});
     SceneManager::Configure();

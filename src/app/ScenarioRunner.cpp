@@ -515,7 +515,10 @@ bool ScenarioRunner::RunLine(std::string_view line, int lineNumber) {
     return Fail(lineNumber, why);
 }
 
-void ScenarioRunner::Frame() { Engine::Get().Frame(frameSeconds_); }
+void ScenarioRunner::Frame() {
+    devices_.EndOfEvents();
+    Engine::Get().Frame(frameSeconds_);
+}
 
 void ScenarioRunner::Frames(int n) {
     for (int i = 0; i < n && !Application::quitRequested(); ++i) Frame();
@@ -560,12 +563,12 @@ bool ScenarioRunner::Execute(const std::vector<Token>& t, std::string_view line,
         }
         const std::string& how = t[1].text;
         if (how == "down")
-            Input::SetKey(key, true);
+            devices_.SetKey(key, true);
         else if (how == "up")
-            Input::SetKey(key, false);
+            devices_.SetKey(key, false);
         else if (how == "tap") {
-            Input::SetKey(key, true);
-            Input::SetKey(key, false);
+            devices_.SetKey(key, true);
+            devices_.SetKey(key, false);
         } else
             return Refuse(why, "usage: key down|up|tap KEY");
         return true;

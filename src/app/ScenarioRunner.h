@@ -26,6 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/input/DeviceInput.h"
+
 class GameObject;
 
 class ScenarioRunner {
@@ -95,6 +97,8 @@ private:
     std::ostream& err_;
     float frameSeconds_;
     ScreenshotHook screenshot_;
+    // Scripted keys reach the game as the player's keys do (the input map's buttons and axes).
+    DeviceInput devices_;
     std::string source_ = "script";
     int passed_ = 0, failed_ = 0, errors_ = 0;
     std::string lastError_;

@@ -16,7 +16,6 @@
 #include "platform/device/PlayerPrefs.h"
 #include "platform/device/Screen.h"
 #include "platform/input/Cursor.h"
-#include "platform/input/InputMap.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
@@ -48,7 +47,6 @@ int RunWindowed(App& app) {
         SDL_Quit();
         return App::kExitFailed;
     }
-    InputMap::Current().Load((Assets::contentRoot() / "input.json").string());
     Screen::fullScreen = window.fullscreen();
     Screen::SetKeepAwakeHandler([](bool keepAwake) {
         if (keepAwake) SDL_DisableScreenSaver();

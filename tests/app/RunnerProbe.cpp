@@ -31,6 +31,9 @@ void RunnerProbe::VisitFields(FieldVisitor& f) {
     f("fireUpFrames", fireUpFrames);
     f("fireHeldFrames", fireHeldFrames);
     f("mouseX", mouseX);
+    f("vertical", vertical);
+    f("jumpDownFrames", jumpDownFrames);
+    f("jumpHeldFrames", jumpHeldFrames);
 }
 
 void RunnerProbe::VisitMethods(MethodTable<RunnerProbe>& m) {
@@ -55,6 +58,9 @@ void RunnerProbe::Update() {
     fireUpFrames += Input::GetButtonUp("Fire1");
     fireHeldFrames += Input::GetButton("Fire1");
     mouseX = Input::GetAxis("Mouse X");
+    vertical = Input::GetAxis("Vertical");
+    jumpDownFrames += Input::GetButtonDown("Jump");
+    jumpHeldFrames += Input::GetButton("Jump");
 }
 
 void RunnerProbe::OnApplicationQuit() { PlayerPrefs::SetInt("probe.updates", updates); }

@@ -39,6 +39,8 @@ public:
     int keyDownFrames = 0, keyUpFrames = 0, keyHeldFrames = 0;
     int fireDownFrames = 0, fireUpFrames = 0, fireHeldFrames = 0;
     float mouseX = 0;
+    float vertical = 0;  // the mapped axis
+    int jumpDownFrames = 0, jumpHeldFrames = 0;
 
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<RunnerProbe>& m);

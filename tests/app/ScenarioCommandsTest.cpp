@@ -201,6 +201,39 @@ expect field Hero RunnerProbe mouseX == 3
     EXPECT_TRUE(Holds(r.out, "9 passed, 0 failed"));
 }
 
+// A scripted key is the player's key: the content's input.json maps it to named buttons and axes.
+TEST_F(Scenario, ScriptedKeysFeedTheButtonsAndAxesTheInputMapBindsThemTo) {
+    content.Write("input.json", R"({"buttons": {"Jump": {"keys": ["J"]}},
+                                    "axes": {"Vertical": {"positive": ["W"], "negative": ["S"]}}})");
+    auto r = RunScript(R"(
+key down W
+frames 2
+expect field Hero RunnerProbe vertical == 1
+key down S                  # both sides held: they cancel
+frames 1
+expect field Hero RunnerProbe vertical == 0
+key up W
+frames 1
+expect field Hero RunnerProbe vertical == -1
+key up S
+frames 1
+expect field Hero RunnerProbe vertical == 0
+axis Vertical 0.5           # direct control stays until set again, keys or not
+frames 3
+expect field Hero RunnerProbe vertical == 0.5
+axis Vertical 0
+key tap J                   # a tap between two frames still presses the button for one frame
+frames 3
+expect field Hero RunnerProbe jumpDownFrames == 1
+expect field Hero RunnerProbe jumpHeldFrames == 1
+key down Space              # not bound to Jump by this map
+frames 1
+expect field Hero RunnerProbe jumpDownFrames == 1
+)");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Holds(r.out, "8 passed, 0 failed"));
+}
+
 TEST_F(Scenario, ClickPressesOnlyActiveInteractableTargets) {
     auto r = RunScript(R"(
 click Play

@@ -1,10 +1,8 @@
 #include "platform/input/SdlInput.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/input/Input.h"
-#include "platform/input/InputMap.h"
 
 SdlInput::~SdlInput() {
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
@@ -52,24 +50,6 @@ KeyCode MouseKey(Uint8 button) {
 }
 }  // namespace
 
-void SdlInput::SetDeviceKey(KeyCode k, bool down) {
-    const bool before = KeyHeld(k);
-    if (down) {
-        keys_.insert(k);
-        pressedKeys_.insert(k);
-    } else {
-        keys_.erase(k);
-    }
-    if (KeyHeld(k) != before) Input::SetKey(k, down);
-}
-
-bool SdlInput::ControlHeld(const std::string& name) const {
-    if (controllerButtons_.count(name)) return true;
-    if (name != "lefttrigger" && name != "righttrigger") return false;
-    auto it = controllerAxes_.find(name);
-    return it != controllerAxes_.end() && it->second > 0.5f;
-}
-
 void SdlInput::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -77,14 +57,13 @@ void SdlInput::Handle(const SDL_Event& e) {
             if (e.key.repeat) break;
             const KeyCode k = FromScancode(e.key.keysym.scancode);
             if (k == KeyCode::None) break;
-            SetDeviceKey(k, e.type == SDL_KEYDOWN);
+            SetKey(k, e.type == SDL_KEYDOWN);
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches come as finger events
             Input::SetMousePosition({e.motion.x * scale_, height_ - 1 - e.motion.y * scale_, 0});
-            mouseDx_ += e.motion.xrel * scale_;
-            mouseDy_ -= e.motion.yrel * scale_;
+            AddMouseMotion(e.motion.xrel * scale_, -e.motion.yrel * scale_);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -92,10 +71,10 @@ void SdlInput::Handle(const SDL_Event& e) {
             const KeyCode k = MouseKey(e.button.button);
             if (k == KeyCode::None) break;
             Input::SetMousePosition({e.button.x * scale_, height_ - 1 - e.button.y * scale_, 0});
-            SetDeviceKey(k, e.type == SDL_MOUSEBUTTONDOWN);
+            SetKey(k, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
-        case SDL_MOUSEWHEEL: wheel_ += static_cast<float>(e.wheel.y); break;
+        case SDL_MOUSEWHEEL: AddWheel(static_cast<float>(e.wheel.y)); break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -114,20 +93,14 @@ void SdlInput::Handle(const SDL_Event& e) {
             if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
                 SDL_GameControllerClose(it->second);
                 controllers_.erase(it);
-                controllerButtons_.clear();
-                controllerAxes_.clear();
+                ReleaseController();
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
             if (!name) break;
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
-                controllerButtons_.insert(name);
-                pressedControls_.insert(name);
-            } else {
-                controllerButtons_.erase(name);
-            }
+            SetControllerButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -136,72 +109,10 @@ void SdlInput::Handle(const SDL_Event& e) {
             float v = e.caxis.value / 32767.0f;
             // A small dead zone: resting sticks drift.
             if (std::abs(v) < 0.15f) v = 0;
-            controllerAxes_[name] = std::clamp(v, -1.0f, 1.0f);
+            SetControllerAxis(name, v);
             break;
         }
         default: break;
     }
 }
 
-void SdlInput::EndOfEvents() {
-    const InputMap& map = InputMap::Current();
-    // The keys the controller holds come first: whatever is bound to a key follows it.
-    std::set<KeyCode> pad;
-    for (const auto& [key, controls] : map.controllerKeys)
-        if (std::any_of(controls.begin(), controls.end(), [&](const std::string& c) { return ControlHeld(c); }))
-            pad.insert(key);
-    for (KeyCode k : pad)
-        if (!KeyHeld(k)) Input::SetKey(k, true);
-    for (KeyCode k : padKeys_)
-        if (!pad.count(k) && !keys_.count(k)) Input::SetKey(k, false);
-    padKeys_ = std::move(pad);
-
-    auto held = [&](const std::vector<KeyCode>& ks) {
-        return std::any_of(ks.begin(), ks.end(), [&](KeyCode k) { return KeyHeld(k); });
-    };
-    for (const auto& [name, m] : map.buttons) {
-        bool on = held(m.keys) ||
-                  std::any_of(m.controller.begin(), m.controller.end(), [&](const std::string& b) { return ControlHeld(b); });
-        bool& fed = fedButtons_[name];
-        if (on != fed) {
-            Input::SetButton(name, on);
-        } else if (!on && (std::any_of(m.keys.begin(), m.keys.end(), [&](KeyCode k) { return pressedKeys_.count(k) > 0; }) ||
-                           std::any_of(m.controller.begin(), m.controller.end(),
-                                       [&](const std::string& b) { return pressedControls_.count(b) > 0; }))) {
-            // Pressed and released since the last frame: down this frame, up the next.
-            Input::SetButton(name, true);
-            Input::SetButton(name, false);
-        }
-        fed = on;
-    }
-    pressedKeys_.clear();
-    pressedControls_.clear();
-    for (const auto& [name, m] : map.axes) {
-        float v = 0;
-        if (m.mouse == "x") v += mouseDx_ * m.sensitivity;
-        else if (m.mouse == "y") v += mouseDy_ * m.sensitivity;
-        else if (m.mouse == "wheel") v += wheel_ * m.sensitivity;
-        else v += (held(m.positive) ? 1.0f : 0.0f) - (held(m.negative) ? 1.0f : 0.0f);
-        if (!m.controller.empty()) {
-            auto it = controllerAxes_.find(m.controller);
-            if (it != controllerAxes_.end()) v += (m.invert ? -it->second : it->second) * m.controllerScale;
-        }
-        if (m.mouse.empty()) v = std::clamp(v, -1.0f, 1.0f);
-        float& fed = fedAxes_[name];
-        if (v != fed) Input::SetAxis(name, v);
-        fed = v;
-    }
-    mouseDx_ = mouseDy_ = wheel_ = 0;
-}
-
-void SdlInput::ReleaseAll() {
-    keys_.clear();
-    padKeys_.clear();
-    controllerButtons_.clear();
-    controllerAxes_.clear();
-    pressedKeys_.clear();
-    pressedControls_.clear();
-    fedButtons_.clear();
-    fedAxes_.clear();
-    Input::Reset();
-}
