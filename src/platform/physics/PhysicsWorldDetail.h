@@ -26,6 +26,13 @@ inline PhysicsObjectInfo* InfoOf(const btCollisionObject* o) {
 // The broadphase's pair filter of the world (PhysicsWorldContacts.cpp).
 std::unique_ptr<btOverlapFilterCallback> MakePairFilter();
 
+// Casts a ray through the world as btCollisionWorld::rayTest does, with boxes (also compound
+// children) tested exactly. Bullet's own ray test against a convex shape iterates to a tolerance
+// that grows with the shape's size: on a 600 m ground box rays land up to 12 cm off, on a 3,000 m
+// box most miss it outright (a car's wheels found no ground). The other shapes keep Bullet's test.
+void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& cb);
+
 // The nearest ray hit the filter accepts (PhysicsWorldQueries.cpp); the wheels cast with it too.
 struct ClosestRay : btCollisionWorld::RayResultCallback {
     ClosestRay(const btVector3& f, const btVector3& t, QueryFilter q) : from(f), to(t), filter(q) {}

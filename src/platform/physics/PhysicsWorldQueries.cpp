@@ -40,6 +40,124 @@ btVector3 WorldNormal(const btCollisionObject* o, const btVector3& n, bool norma
 
 }  // namespace
 
+namespace {
+
+// Where a ray enters a box, exactly: the slab test in the box's own frame. Fractions run from 0
+// at `from` to 1 at `to`; a ray that starts inside (or on) the box enters nothing, as Bullet's
+// test of convex shapes reports nothing countable there either.
+bool RayEntersBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btVector3& half,
+                  btScalar& fraction, btVector3& normal) {
+    const btTransform inv = pose.inverse();
+    const btVector3 a = inv * from;
+    const btVector3 d = inv * to - a;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - a[i]) / d[i];
+        btScalar t1 = (half[i] - a[i]) / d[i];
+        btScalar s = -1;  // entering through the face on the negative side
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    fraction = enter;
+    normal = pose.getBasis() * n;
+    return true;
+}
+
+// A hit on a compound's child reports the child's index, as Bullet's own compound test does.
+struct ChildRay : btCollisionWorld::RayResultCallback {
+    ChildRay(btCollisionWorld::RayResultCallback& user, int index) : user(user), index(index) {
+        m_closestHitFraction = user.m_closestHitFraction;
+        m_flags = user.m_flags;
+    }
+    btCollisionWorld::RayResultCallback& user;
+    int index;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info{-1, index};
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        const btScalar f = user.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = user.m_closestHitFraction;
+        return f;
+    }
+};
+
+// One shape of an object (the object's own, or a compound's child at `index`).
+void CastRayAt(const btVector3& from, const btVector3& to, const btCollisionObject* obj, const btCollisionShape* shape,
+               const btTransform& pose, int index, btCollisionWorld::RayResultCallback& cb) {
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btScalar fraction;
+        btVector3 normal;
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        if (!RayEntersBox(from, to, pose, half, fraction, normal) || fraction > cb.m_closestHitFraction) return;
+        btCollisionWorld::LocalShapeInfo info{-1, index};
+        btCollisionWorld::LocalRayResult r(obj, index >= 0 ? &info : nullptr, normal, fraction);
+        cb.addSingleResult(r, true);
+        return;
+    }
+    const btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), to);
+    if (index < 0) {
+        btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(obj), shape, pose, cb);
+        return;
+    }
+    ChildRay child(cb, index);
+    btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(obj), shape, pose, child);
+}
+
+struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb)
+        : from(from), to(to), cb(cb) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    btVector3 from, to;
+    btCollisionWorld::RayResultCallback& cb;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0) return false;
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        const btTransform& pose = obj->getWorldTransform();
+        if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                CastRayAt(from, to, obj, compound->getChildShape(i), pose * compound->getChildTransform(i), i, cb);
+        } else {
+            CastRayAt(from, to, obj, shape, pose, -1, cb);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void physics_detail::CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                             btCollisionWorld::RayResultCallback& cb) {
+    if (from == to) return;
+    RayWalk walk(from, to, cb);
+    world.getBroadphase()->rayTest(from, to, walk);
+}
+
 bool ClosestRay::needsCollision(btBroadphaseProxy* p) const {
     return filter.Object(static_cast<btCollisionObject*>(p->m_clientObject));
 }
@@ -160,7 +278,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxD
     const float len = ClampLength(*broadphase_, origin, maxDistance);
     const btVector3 from = BT(origin), to = BT(origin + d * len);
     ClosestRay cb(from, to, {q.mask, q.triggers, ignore});
-    world_->rayTest(from, to, cb);
+    CastRay(*world_, from, to, cb);
     if (!cb.collider) return false;
     FillHit(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * len);
     return true;
@@ -175,7 +293,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     const float len = ClampLength(*broadphase_, origin, maxDistance);
     const btVector3 from = BT(origin), to = BT(origin + d * len);
     AllRays cb(from, to, {q.mask, q.triggers, nullptr});
-    world_->rayTest(from, to, cb);
+    CastRay(*world_, from, to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
     for (auto& h : cb.hits) {
         RaycastHit r;

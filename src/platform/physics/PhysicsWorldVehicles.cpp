@@ -14,7 +14,7 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
     const float scale = wheel >= 0 ? vehicle->extend[static_cast<size_t>(wheel)] : 1.0f;
     const btVector3 end = from + (to - from) * scale;
     ClosestRay cb(from, end, filter);
-    world->rayTest(from, end, cb);
+    CastRay(*world, from, end, cb);
     if (wheel >= 0) vehicle->hit[static_cast<size_t>(wheel)] = cb.collider;
     if (!cb.collider) return nullptr;
     result.m_hitPointInWorld = cb.point;

@@ -16,7 +16,8 @@ class BikeControllerTest : public ::testing::Test {
 protected:
     BikeControllerTest() {
         Physics::gravity = {0, -9.81f, 0};
-        testcar::Ground(1000);
+        // Large enough for the bike coasting to a stop from 100 km/h after game over.
+        testcar::Ground(3000);
     }
     ~BikeControllerTest() override {
         GlobalConstant::isGameOver = false;
@@ -93,7 +94,8 @@ TEST_F(BikeControllerTest, TakesThePlayersInputsAndHoldsThemAtZeroAfterGameOver)
     EXPECT_GT(driver->speed(), 20.0f);
     GlobalConstant::isGameOver = true;
     VehicleInputManager::steering = 1;
-    for (int i = 0; i < 30 * 50; ++i) {
+    // Only the rear wheel's drag slows it (about 3 km/h a second): some 35 s from 100 km/h.
+    for (int i = 0; i < 45 * 50; ++i) {
         scope.Frames(1, 0.02f);
         ASSERT_EQ(bike->accel, 0.0f);
         ASSERT_EQ(bike->steer, 0.0f);

@@ -90,6 +90,53 @@ TEST_F(PhysicsTest, UnlimitedRayKeepsPrecisionOverLongDistances) {
     EXPECT_NEAR(hit.distance, 2999.5f, 0.01f);
 }
 
+// Rays land on the face of a box wherever they meet it, however large the box (Bullet's own ray
+// test of convex shapes lands centimetres off on a 600 m box and misses a 3,000 m one), also on a
+// turned box and on a large box that is a body's compound child.
+TEST_F(PhysicsTest, RaysLandExactlyOnBoxesOfAnySize) {
+    for (float size : {200.0f, 600.0f, 3000.0f, 10000.0f}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        GameObject* ground = StaticBox("Ground", {0, -0.5f, 0}, {size, 1, size});
+        GameObject* turned = StaticBox("Turned", {0, 99.5f, 0}, {size, 1, size});
+        turned->transform().SetRotation(Quaternion::Euler(0, 30, 0));
+        Rigidbody* raft = DynamicBox("Raft", {0, 300, 0}, {1, 1, 1});
+        raft->isKinematic = true;
+        GameObject* deck = Make("Deck", {0, 199.5f, 0});
+        deck->transform().SetParent(&raft->transform());
+        deck->AddComponent<BoxCollider>()->size = {size, 1, size};
+        int misses = 0;
+        float worst = 0;
+        for (int k = 0; k < 200; ++k) {
+            // Points spread over the whole face, out to its edges.
+            const float x = (std::fmod(k * 0.618034f, 1.0f) - 0.5f) * size * 0.98f;
+            const float z = (std::fmod(k * 0.754878f, 1.0f) - 0.5f) * size * 0.98f;
+            const float heights[] = {0.4f, 100.4f, 200.4f};
+            const char* names[] = {"Ground", "Turned", "Deck"};
+            for (int i = 0; i < 3; ++i) {
+                // The turned box's face is cut by its corners: stay inside its inscribed circle.
+                const float shrink = i == 1 ? 0.7f : 1.0f;
+                RaycastHit hit;
+                if (!Physics::Raycast({x * shrink, heights[i], z * shrink}, Vector3::down(), hit, 0.8f) ||
+                    hit.collider->gameObject().name != names[i]) {
+                    ++misses;
+                    continue;
+                }
+                worst = std::max(worst, std::fabs(hit.distance - 0.4f));
+                EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
+            }
+        }
+        EXPECT_EQ(misses, 0);
+        EXPECT_LT(worst, 1e-4f);
+        // From below, a ray meets the bottom face facing down.
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({1, -3, 2}, Vector3::up(), hit, 5));
+        EXPECT_NEAR(hit.distance, 2, 1e-4f);
+        EXPECT_NEAR(hit.normal.y, -1, 1e-5f);
+        for (GameObject* go : {ground, turned, &raft->gameObject()}) Object::Destroy(go);
+        Steps(1);
+    }
+}
+
 TEST_F(PhysicsTest, SphereCastAndOverlapSphereFindTheRightColliders) {
     StaticBox("Near", {3, 0, 0}, {1, 1, 1});
     StaticBox("Far", {8, 0, 0}, {1, 1, 1}, 16);

@@ -5,11 +5,12 @@
 
 namespace {
 
-// A 1000 kg chassis with four wheels of radius 0.35 on 0.3 m of suspension.
+// A 1000 kg chassis with four wheels of radius 0.35 on 0.3 m of suspension, on a ground box of
+// 200 m (or of the test's size).
 class CarTest : public PhysicsTest {
 protected:
-    CarTest() {
-        StaticBox("Ground", {0, -0.5f, 0}, {200, 1, 200});
+    explicit CarTest(float groundSize = 200) {
+        StaticBox("Ground", {0, -0.5f, 0}, {groundSize, 1, groundSize});
         car = DynamicBox("Car", {0, 1.2f, 0}, {1.8f, 0.5f, 4});
         car->mass = 1000;
         const Vector3 corners[] = {{-0.8f, 0, 1.4f}, {0.8f, 0, 1.4f}, {-0.8f, 0, -1.4f}, {0.8f, 0, -1.4f}};
@@ -26,6 +27,26 @@ protected:
     Rigidbody* car;
     std::vector<WheelCollider*> wheels;
 };
+
+// Wheel rays on a very large ground box used to miss it (the car sat on its chassis).
+class LargeGroundCarTest : public CarTest, public ::testing::WithParamInterface<float> {
+protected:
+    LargeGroundCarTest() : CarTest(GetParam()) {}
+};
+
+TEST_P(LargeGroundCarTest, WheelsRestOnTheGround) {
+    scope.Seconds(3, 0.02f);
+    for (auto* w : wheels) {
+        EXPECT_TRUE(w->isGrounded());
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider->gameObject().name, "Ground");
+        EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+    }
+    EXPECT_NEAR(car->transform().position().y, 0.35f + 0.15f - 1000 * 9.81f / 4 / 35000, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grounds, LargeGroundCarTest, ::testing::Values(1200.0f, 3000.0f, 10000.0f));
 
 TEST_F(CarTest, WheelsRestOnTheirSuspension) {
     scope.Seconds(3, 0.02f);
