@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/CursorCapture.h"
 #include "app/DebugOverlay.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -16,6 +17,7 @@
 #include "platform/device/PlayerPrefs.h"
 #include "platform/device/Screen.h"
 #include "platform/input/Cursor.h"
+#include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
@@ -23,11 +25,36 @@
 #include "platform/ui/UISystem.h"
 
 namespace {
-void ApplyCursor(SDL_Window* w) {
-    SDL_ShowCursor(Cursor::visible ? SDL_ENABLE : SDL_DISABLE);
-    SDL_SetRelativeMouseMode(Cursor::lockState == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowGrab(w, Cursor::lockState == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
-}
+// Applies the capture's decision and the game's cursor wishes; only changes reach SDL (a freed
+// cursor is put back at the view's centre, where a panel's buttons are).
+class CursorApplier {
+public:
+    void Apply(SDL_Window* w, const CursorCapture& capture) {
+        const bool captured = capture.captured();
+        const bool shown = Cursor::visible && !captured;
+        const bool confined = Cursor::lockState == CursorLockMode::Confined;
+        if (first_ || captured != captured_) {
+            if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0 && captured && !reported_) {
+                reported_ = true;
+                Debug::Log("the mouse cannot be captured here (", SDL_GetError(), "); mouse look goes on with the cursor hidden");
+            }
+            if (!first_ && !captured) {
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(w, &ww, &wh);
+                SDL_WarpMouseInWindow(w, ww / 2, wh / 2);
+            }
+            captured_ = captured;
+        }
+        if (first_ || shown != shown_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE), shown_ = shown;
+        if (first_ || confined != confined_) SDL_SetWindowGrab(w, confined ? SDL_TRUE : SDL_FALSE), confined_ = confined;
+        first_ = false;
+    }
+
+private:
+    bool first_ = true, captured_ = false, shown_ = true, confined_ = false, reported_ = false;
+};
+
+bool IsAlt(SDL_Scancode sc) { return sc == SDL_SCANCODE_LALT || sc == SDL_SCANCODE_RALT; }
 }  // namespace
 
 int RunWindowed(App& app) {
@@ -54,6 +81,8 @@ int RunWindowed(App& app) {
     });
 
     SdlInput input;
+    CursorCapture capture;
+    CursorApplier cursor;
     auto resize = [&] {
         int w = 0, h = 0;
         window.DrawableSize(w, h);
@@ -91,6 +120,7 @@ int RunWindowed(App& app) {
                     break;
                 case Window::Event::FocusLost:
                     Application::isFocused = false;
+                    capture.FocusLost();
                     input.ReleaseAll();
                     Engine::Get().BroadcastApplicationFocus(false);
                     break;
@@ -108,11 +138,30 @@ int RunWindowed(App& app) {
                 }
                 if (e.key.keysym.scancode == SDL_SCANCODE_F3) overlay.Toggle();
             }
+            if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && IsAlt(e.key.keysym.scancode))
+                capture.SetAltHeld(e.type == SDL_KEYDOWN);
+            const bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
+            const Uint32 device = e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which;
+            if (mouse && device != SDL_TOUCH_MOUSEID) {
+                // A click that recaptures is the window's alone (see CursorCapture).
+                if (e.type == SDL_MOUSEBUTTONDOWN && capture.ButtonDown(e.button.button)) continue;
+                if (e.type == SDL_MOUSEBUTTONUP && capture.ButtonUp(e.button.button)) continue;
+                if (e.type == SDL_MOUSEMOTION && !capture.lookFromMotion()) {
+                    SDL_Event pointerOnly = e;
+                    pointerOnly.motion.xrel = pointerOnly.motion.yrel = 0;
+                    input.Handle(pointerOnly);
+                    continue;
+                }
+            }
             input.Handle(e);
         }
         if (Screen::fullScreen != window.fullscreen()) window.SetFullscreen(Screen::fullScreen), resize();
+        capture.SetWanted(Cursor::lockState == CursorLockMode::Locked);
+        cursor.Apply(window.sdl(), capture);
+        // A captured pointer stands at the view's centre (the crosshair), not wherever SDL last
+        // left it: a shot then never presses a HUD button under an unseen pointer.
+        if (capture.captured()) Input::SetMousePosition({Screen::width() / 2.0f, Screen::height() / 2.0f, 0});
         input.EndOfEvents();
-        ApplyCursor(window.sdl());
 
         const auto now = clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
