@@ -32,6 +32,8 @@ public:
     static inline int targetFrameRate = -1;  // -1: the platform's default pacing (vsync)
     static inline bool isFocused = true;     // written by the window layer
     static inline const std::string platform = "Linux";
+    // A phone or tablet: the game does not offer to quit itself there.
+    static bool isMobilePlatform() { return platform == "Android" || platform == "IPhonePlayer"; }
 
     static void Quit();
     static bool quitRequested();
