@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 
 #include "platform/device/SettingsStore.h"
+#include "support/ExpectErrors.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST_F(AppRun, FramesRunAfterTheScript) {
 }
 
 TEST_F(AppRun, FirstSceneByNameOrIndex) {
+    ExpectErrors expected{"scene 'Nowhere' is not in the build list", "there is no scene with build index 7"};
     auto byName = RunScript("expect scene.index == 1\n", {"--scene", "Second Scene"});
     EXPECT_EQ(byName.code, 0) << byName.err;
     auto byIndex = RunScript("expect scene.name == \"Second Scene\"\n", {"--scene", "1"});
@@ -115,6 +117,7 @@ TEST_F(AppRun, CheckContentPassesOnGoodContent) {
 }
 
 TEST_F(AppRun, CheckContentCountsEveryProblem) {
+    ExpectErrors expected{"unknown component type", "dangling reference to 'nowhere'", "'scenes/gone.json' cannot be loaded", "'prefabs/broken.json' cannot be loaded", "field 'sped': unknown field"};
     std::filesystem::create_directories(content / "prefabs/props");
     // One problem each: an unknown component type, a dangling reference, an unknown field, a file
     // that is not JSON, a build scene that is missing.
@@ -134,6 +137,7 @@ TEST_F(AppRun, CheckContentCountsEveryProblem) {
 }
 
 TEST_F(AppRun, CheckContentFailsWithoutABuildList) {
+    ExpectErrors expected{"content/build.json is missing"};
     std::filesystem::remove(content / "build.json");
     auto r = RunArgs({"--check-content", "--content", content.path().string()});
     EXPECT_EQ(r.code, 1);

@@ -2,6 +2,7 @@
 // line fails.
 #include "AppFixture.h"
 #include "RunnerProbe.h"
+#include "support/ExpectErrors.h"
 
 namespace {
 
@@ -322,6 +323,7 @@ TEST_F(Scenario, QuittingStopsTheScript) {
 // One bad line among good ones: the reason and line number on the error stream, exit code 1, and the
 // lines after it still run.
 TEST_F(Scenario, EveryFailureNamesItsLineAndTheRunGoesOn) {
+    ExpectErrors expected{"is not in the build list", "there is no scene with build index 9", "probe failure"};
     struct Case {
         const char* line;
         const char* message;

@@ -22,6 +22,7 @@
 #include "state/SceneInstances.h"
 #include "support/GameTest.h"
 #include "support/TestTone.h"
+#include "support/ExpectErrors.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ TEST_F(SoundMangerTest, MusicChangeButtonPlaysTrackZeroTwicePerRound) {
 }
 
 TEST_F(SoundMangerTest, RadioWithoutTracksIsOneErrorAndLeavesTheMusic) {
+    ExpectErrors expected{"holds no radio track"};
     sm->GamePlay();
     sm->S_InCar.clear();
     LogCapture log;

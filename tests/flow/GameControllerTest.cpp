@@ -8,6 +8,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Rigidbody.h"
 #include "state/Data.h"
+#include "support/ExpectErrors.h"
 #include "support/GameTest.h"
 
 // Records the mode every behaviour of the scene would see on start.
@@ -133,6 +134,7 @@ TEST_F(GameControllerTest, SelectedCharacterAndSpawnIndexPickTheHeroAndPlace) {
 }
 
 TEST_F(GameControllerTest, AnUnknownCharacterFallsBackToTheFirstHeroWithAnError) {
+    ExpectErrors expected{"no hero for selected character 5"};
     LogCapture log;
     Data::SetSelectedCharacter(5);
     Enter();

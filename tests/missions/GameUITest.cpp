@@ -30,6 +30,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "state/Data.h"
+#include "support/ExpectErrors.h"
 #include "support/GameTest.h"
 #include "support/TestTone.h"
 
@@ -171,6 +172,10 @@ protected:
         ui->mapUI.miniMapView = Child(canvas, "MiniMapCamera")->AddComponent<Camera>();
         ui->mapUI.mapPlane = &Child(canvas, "MapPlane")->transform();
         ui->vehicleUI.musicPannel = Child(canvas, "Music", false);
+        ui->vehicleUI.gearText = Label(canvas, "Gear");
+        ui->vehicleUI.speedText = Label(canvas, "Speed");
+        ui->vehicleUI.tachometerNeedle = Child(canvas, "Needle")->AddComponent<Image>();
+        ui->vehicleUI.barShiftGUI = Child(canvas, "Shift")->AddComponent<Image>();
         ui->toturailImg = Child(canvas, "Tutorial");
         ui->pointCanvas = Child(canvas, "Crosshair");
         ui->kicksCount = Label(canvas, "Kicks");
@@ -204,7 +209,9 @@ TEST_F(GameUITest, CreationSetsTheInstanceAndStoresAThousandRounds) {
 }
 
 TEST_F(GameUITest, UnsetSceneReferencesAreOneErrorLineAndTheHudGoesOn) {
+    ExpectErrors expected{"scene references not set"};
     ui->panels.ShopButton.Reset();
+    ui->vehicleUI.gearText.Reset();
     ui->moneyCounter.Reset();  // optional: not worth a word
     LogCapture log;
     StartHud();
@@ -510,10 +517,6 @@ TEST_F(GameUITest, DashboardShowsTheFollowedCarsGearSpeedNeedleAndShift) {
     driver->SetEnabled(false);
     driver->carControl = control;
     vehicleCamera->target = &car->transform();
-    ui->vehicleUI.gearText = Label(canvas, "Gear");
-    ui->vehicleUI.speedText = Label(canvas, "Speed");
-    ui->vehicleUI.tachometerNeedle = Child(canvas, "Needle")->AddComponent<Image>();
-    ui->vehicleUI.barShiftGUI = Child(canvas, "Shift")->AddComponent<Image>();
 
     struct Case {
         bool automatic, neutral;

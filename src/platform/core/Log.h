@@ -2,6 +2,7 @@
 // The game's log: plain text lines, error lines prefixed "error: " on standard error.
 // Tests and the scenario runner can listen to every line.
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@ public:
 
     static void Write(LogType type, std::string_view line);
 
-    // Listeners see every line, whatever the echo level. Returns a token for RemoveListener.
+    // Listeners see every line, whatever the echo level, on the thread that logs it. Returns a token for
+    // RemoveListener; once that returned, the listener is never called again. A listener may log: its line
+    // reaches the listeners after the current one has reached all of them.
     using Listener = std::function<void(LogType, std::string_view)>;
     static int AddListener(Listener l);
     static void RemoveListener(int token);
@@ -49,7 +52,7 @@ private:
     }
 };
 
-// Collects log lines while alive; handy in tests.
+// Collects log lines while alive; handy in tests. Lines may come from any thread.
 class LogCapture {
 public:
     LogCapture();
@@ -60,13 +63,16 @@ public:
         LogType type;
         std::string text;
     };
+    // The lines so far. Read it once no other thread logs; Lines() copies them safely at any time.
     const std::vector<Line>& lines() const { return lines_; }
+    std::vector<Line> Lines() const;
     int Count(std::string_view contains) const;
     int ErrorCount() const;
     bool Has(std::string_view contains) const { return Count(contains) > 0; }
-    void Clear() { lines_.clear(); }
+    void Clear();
 
 private:
     int token_;
+    mutable std::mutex mutex_;
     std::vector<Line> lines_;
 };

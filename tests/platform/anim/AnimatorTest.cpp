@@ -12,6 +12,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "support/ExpectErrors.h"
 
 using nlohmann::json;
 
@@ -237,6 +238,7 @@ TEST_F(AnimatorFixture, EventPassesItsArgument) {
 }
 
 TEST_F(AnimatorFixture, EventWithoutReceiverIsOneErrorLine) {
+    ExpectErrors expected{"which no behaviour of the object has"};
     Object::Destroy(probe);
     scope.Frames(1, 0.0f);
     LogCapture log;
@@ -307,6 +309,7 @@ TEST_F(AnimatorFixture, RootMotionMovesAlongTheCharacterHeading) {
 }
 
 TEST_F(AnimatorFixture, UnknownStateAndParameterAreReported) {
+    ExpectErrors expected{"no state 'Fly'"};
     LogCapture log;
     anim->Play("Fly", 0, 0);
     EXPECT_EQ(log.ErrorCount(), 1);
@@ -324,6 +327,7 @@ TEST_F(AnimatorFixture, DampedFloatApproachesTheTarget) {
 }
 
 TEST(AnimatorController, BrokenItemsAreSkippedWithOneLineEach) {
+    ExpectErrors expected{"unknown type 'vector'", "a state without a name", "names an unknown state", "unknown parameter 'Z'", "neither conditions nor an exit time"};
     LogCapture log;
     auto c = AnimatorController::FromJson(json::parse(R"({
       "parameters": [{"name": "A", "type": "vector"}, {"name": "B", "type": "bool"}],

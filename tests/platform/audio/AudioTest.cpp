@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "support/ExpectErrors.h"
 #include "support/TestTone.h"
 
 namespace {
@@ -149,6 +150,7 @@ TEST_F(AudioFixture, ClipAtPointPlaysOnATemporaryObject) {
 }
 
 TEST_F(AudioFixture, MissingClipIsOneErrorLineAndSilence) {
+    ExpectErrors expected{"Play without a clip", "PlayOneShot without a clip"};
     LogCapture log;
     src->clip.Reset();
     src->Play();
@@ -159,6 +161,7 @@ TEST_F(AudioFixture, MissingClipIsOneErrorLineAndSilence) {
 }
 
 TEST_F(AudioFixture, DeviceThatCannotOpenKeepsTheLogicalState) {
+    ExpectErrors expected{"the audio device could not be opened"};
     auto& sys = AudioSystem::Get();
     sys.CloseDevice();
     sys.FailNextOpen(true);

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "support/ExpectErrors.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST_F(GeneratedSounds, ClipsLoadWithTheirLengths) {
 }
 
 TEST_F(GeneratedSounds, SceneDataNamesAClipAndAMissingOneIsOneErrorLine) {
+    ExpectErrors expected{"missing asset"};
     EngineScope scope;
     LogCapture log;
     EXPECT_EQ(Assets::Load<AudioClip>("sounds/no_such_clip.wav"), nullptr);

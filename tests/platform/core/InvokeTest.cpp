@@ -6,6 +6,7 @@
 #include "CoreTestSupport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
+#include "support/ExpectErrors.h"
 
 using Lines = std::vector<std::string>;
 
@@ -207,6 +208,7 @@ TEST_F(InvokeTest, ByNameStartsARoutineMethodAsARoutine) {
 }
 
 TEST_F(InvokeTest, ByUnknownNameIsAnErrorAndQueuesNothing) {
+    ExpectErrors expected{"has no method 'Shot'"};
     LogCapture log;
     InvTarget* t = Make("Gun");
     t->Invoke("Shot", 0.1f);
@@ -218,6 +220,7 @@ TEST_F(InvokeTest, ByUnknownNameIsAnErrorAndQueuesNothing) {
 }
 
 TEST_F(InvokeTest, AThrowingCallIsLoggedAndTheOthersStillRun) {
+    ExpectErrors expected{"jammed"};
     LogCapture log;
     InvTarget* t = Make("Gun");
     t->Invoke("Jam", 0.0f, [] { throw std::runtime_error("jammed"); });

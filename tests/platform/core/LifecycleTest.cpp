@@ -10,6 +10,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "support/ExpectErrors.h"
 
 using Lines = std::vector<std::string>;
 
@@ -374,6 +375,7 @@ struct ThrowCase {
 class ThrowingHookTest : public CoreTest, public ::testing::WithParamInterface<ThrowCase> {};
 
 TEST_P(ThrowingHookTest, IsLoggedWithTypeHookAndObjectAndOthersGoOn) {
+    ExpectErrors expected{GetParam().expectedText};
     const ThrowCase& c = GetParam();
     LogCapture log;
     GameObject* bad = GameObject::Create("Bad");

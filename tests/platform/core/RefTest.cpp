@@ -4,6 +4,7 @@
 #include "CoreTestSupport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
+#include "support/ExpectErrors.h"
 
 class RefBase : public Behaviour {
     GP_OBJECT(RefBase, Behaviour)
@@ -124,6 +125,7 @@ TEST_F(RefTest, DestroyingTwiceIsHarmless) {
 }
 
 TEST_F(RefTest, ATransformCannotBeDestroyedOnItsOwn) {
+    ExpectErrors expected{"cannot be destroyed on its own"};
     LogCapture log;
     GameObject* go = GameObject::Create("Keep");
     Object::Destroy(&go->transform());

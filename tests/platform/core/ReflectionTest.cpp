@@ -10,6 +10,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/StateRecord.h"
 #include "platform/core/Time.h"
+#include "support/ExpectErrors.h"
 
 enum class RfWay { Center = 0, Right = 10, Left = -10 };
 GP_ENUM(RfWay, Center, Right, Left)
@@ -118,6 +119,7 @@ TEST_F(ReflectionTest, TypesAreFoundByNameWithTheirBasesAndFactories) {
 }
 
 TEST_F(ReflectionTest, AddComponentByNameMakesTheRegisteredTypeOrReportsIt) {
+    ExpectErrors expected{"can be added to 'Cam'"};
     LogCapture log;
     GameObject* go = GameObject::Create("Cam");
     Component* c = go->AddComponent("RfCamera");
@@ -168,6 +170,7 @@ TEST_F(ReflectionTest, MethodTableListsArityAndParameterKind) {
 }
 
 TEST_F(ReflectionTest, SendMessageStartsRoutineMethodsAndReportsUnknownOnes) {
+    ExpectErrors expected{"has no method 'Sweeep'"};
     LogCapture log;
     auto* cam = GameObject::Create("Cam")->AddComponent<RfCamera>();
     EXPECT_TRUE(cam->SendMessage("Sweep"));
@@ -243,6 +246,7 @@ TEST_F(ReflectionTest, BehavioursOnlyReachTheHooksTheyHave) {
 }
 
 TEST_F(ReflectionTest, LayersComeFromProjectJson) {
+    ExpectErrors expected{"collisionMatrix.ignore", "layers.40"};
     ContentDir content;
     content.Write("project.json", R"({ "layers": { "10": "PlayerParts", "16": "Vehicles", "40": "Bad" },
                                        "collisionMatrix": { "ignore": [[10, 16], [3]] } })");
@@ -264,6 +268,7 @@ TEST_F(ReflectionTest, LayersComeFromProjectJson) {
 }
 
 TEST_F(ReflectionTest, MissingProjectJsonGivesDefaultLayersAndOneError) {
+    ExpectErrors expected{"content/project.json is missing"};
     ContentDir content;
     LogCapture log;
     EXPECT_FALSE(Project::Load());

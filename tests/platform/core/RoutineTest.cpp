@@ -6,6 +6,7 @@
 #include "CoreTestSupport.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
+#include "support/ExpectErrors.h"
 
 using Lines = std::vector<std::string>;
 
@@ -321,6 +322,7 @@ TEST_F(RoutineTest, ARoutineMayStopItself) {
 }
 
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsAnError) {
+    ExpectErrors expected{"the object is inactive"};
     LogCapture log;
     RtHost* h = Make("Sleeper");
     h->gameObject().SetActive(false);
@@ -342,6 +344,7 @@ struct FailCase {
 class RoutineFailureTest : public RoutineTest, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(RoutineFailureTest, IsLoggedAndEndsTheRoutine) {
+    ExpectErrors expected(*GetParam().errorText ? Lines{GetParam().errorText} : Lines{});
     LogCapture log;
     RtHost* h = Make("Host");
     h->StartCoroutine(GetParam().make());

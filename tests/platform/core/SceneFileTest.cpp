@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
+#include "support/ExpectErrors.h"
 
 enum class SfMode { Walk = 0, Drive = 3, Fly = 7 };
 GP_ENUM(SfMode, Walk, Drive, Fly)
@@ -240,6 +241,7 @@ struct ProblemCase {
 class SceneProblemTest : public SceneFileTest, public ::testing::WithParamInterface<ProblemCase> {};
 
 TEST_P(SceneProblemTest, IsReportedWithItsPlaceAndTheRestLoads) {
+    ExpectErrors expected(GetParam().mentions);
     const ProblemCase& c = GetParam();
     LogCapture log;
     const int problemsBefore = SceneLoadProblemCount();
@@ -369,6 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFileTest, AssetsCannotBeDestroyed) {
+    ExpectErrors expected{"cannot be destroyed; assets live until shutdown"};
     ASSERT_TRUE(Load(R"({ "objects": [
       { "id": "a", "name": "A", "components": [ { "type": "SfAll", "clip": { "asset": "sounds/click.txt" } } ] } ] })"));
     Ref<SfClip> clip = All("A")->clip;
@@ -418,6 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFileTest, AnUnreadableSceneIsRefusedWithoutTouchingTheCurrentOne) {
+    ExpectErrors expected{"not valid JSON", "expected {\"objects\": [...]} at the top"};
     GameObject* keep = GameObject::Create("Keep");
     const std::pair<const char*, const char*> files[] = {{"broken", "{ not json"},
                                                          {"notobjects", R"({ "things": [] })"}};
@@ -545,6 +549,7 @@ TEST_F(SceneFileTest, PrefabRootIsReturnedWhateverTheFileOrder) {
 }
 
 TEST_F(SceneFileTest, APrefabWithTwoRootsIsReportedAndBothComeAlive) {
+    ExpectErrors expected{"has 2 roots"};
     content.Write("prefabs/two.json", R"({ "objects": [
       { "id": "a", "name": "First", "components": [ { "type": "SfAll" } ] },
       { "id": "b", "name": "Second", "components": [ { "type": "SfAll" } ] } ] })");
@@ -595,6 +600,7 @@ TEST_F(SceneFileTest, PrefabsAreReadFromTheCurrentContentRoot) {
 }
 
 TEST_F(SceneFileTest, MissingPrefabFileIsAnErrorAndInstantiatesNothing) {
+    ExpectErrors expected{"prefab 'prefabs/none.json': cannot be read", "cannot instantiate an empty template"};
     LogCapture log;
     Prefab p = PrefabFromPath("prefabs/none.json");
     EXPECT_FALSE(p);

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
+#include "support/ExpectErrors.h"
 
 // A scene singleton: its static Instance is a Ref, so it reads absent once its scene is gone.
 class SmMarker : public Behaviour {
@@ -80,6 +81,7 @@ TEST_F(SceneManagerTest, BuildListComesFromBuildJson) {
 }
 
 TEST_F(SceneManagerTest, StartSceneIsNamedByBuildJsonOrIsTheFirst) {
+    ExpectErrors expected{"the start scene 'Nowhere' is not in the list"};
     const std::tuple<const char*, const char*, int> cases[] = {
         {"", "Intro", 0}, {R"("start": "Menu",)", "Menu", 0}, {R"("start": "Nowhere",)", "Intro", 1}};
     for (auto& [start, expected, errors] : cases) {
@@ -93,6 +95,7 @@ TEST_F(SceneManagerTest, StartSceneIsNamedByBuildJsonOrIsTheFirst) {
 }
 
 TEST_F(SceneManagerTest, MissingOrBrokenBuildJsonIsOneErrorLine) {
+    ExpectErrors expected{"content/build.json is missing", "content/build.json is broken"};
     const char* files[] = {nullptr, "{ nope", R"({ "scenes": [ { "name": 3 } ] })"};
     for (const char* text : files) {
         ContentDir other;
@@ -168,6 +171,7 @@ TEST_F(SceneManagerTest, DontDestroyOnLoadObjectsSurviveLoads) {
 }
 
 TEST_F(SceneManagerTest, UnknownNameOrIndexIsAnErrorAndChangesNothing) {
+    ExpectErrors expected{"is not in the build list", "there is no scene with build index"};
     ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
     Ref<SmMarker> marker = SmMarker::Instance;
     const std::function<void()> attempts[] = {
@@ -190,6 +194,7 @@ TEST_F(SceneManagerTest, UnknownNameOrIndexIsAnErrorAndChangesNothing) {
 }
 
 TEST_F(SceneManagerTest, ABuildSceneWhoseFileIsMissingChangesNothing) {
+    ExpectErrors expected{"cannot be read (missing file?)"};
     ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
     std::filesystem::remove(content.root() / "scenes/menu.json");
     LogCapture log;
@@ -308,6 +313,7 @@ TEST_F(SceneManagerTest, BackgroundStepsRunOffTheMainThreadWithTheParsedScene) {
 }
 
 TEST_F(SceneManagerTest, BackgroundLoadOfAMissingFileReportsAndChangesNothing) {
+    ExpectErrors expected{"cannot be read (missing file?)"};
     ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
     std::filesystem::remove(content.root() / "scenes/city.json");
     LogCapture log;

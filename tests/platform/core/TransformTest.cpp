@@ -4,6 +4,7 @@
 #include "CoreTestSupport.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "support/ExpectErrors.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Transform, SetParentTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransformTest, ParentingUnderItsOwnDescendantIsRefused) {
+    ExpectErrors expected{"under its own descendant"};
     LogCapture log;
     Transform& a = Node("A", nullptr, {});
     Transform& b = Node("B", &a, {});

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "support/ExpectErrors.h"
 #include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/device/QualitySettings.h"
@@ -39,6 +40,7 @@ void WriteFakeOpener(const TempDir& bin, const fs::path& out) {
 }  // namespace
 
 TEST(OpenURL, OpensOnlyHttpsAndMarketLinks) {
+    ExpectErrors expected{"OpenURL refused"};
     std::vector<std::string> opened;
     Application::SetUrlOpenerForTests([&](const std::string& url) { opened.push_back(url); });
     const std::pair<std::string, bool> cases[] = {
@@ -97,6 +99,7 @@ TEST(OpenURL, HandsTheLinkToXdgOpenAsOneArgumentWithoutAShell) {
 }
 
 TEST(OpenURL, MissingOpenerGivesOneErrorLine) {
+    ExpectErrors expected{"starting xdg-open failed"};
     TempDir empty;
     Application::SetUrlOpenerForTests({});
     ScopedPath path(empty.path());
@@ -117,6 +120,7 @@ struct ProjectCase {
 class ApplicationConfigure : public testing::TestWithParam<ProjectCase> {};
 
 TEST_P(ApplicationConfigure, ReadsTheIdentifierOrFallsBackWithOneError) {
+    ExpectErrors expected(GetParam().errors ? std::vector<std::string>{"project.json"} : std::vector<std::string>{});
     const auto& c = GetParam();
     TempDir content;
     if (c.file) content.Write("project.json", c.file);
@@ -151,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ProjectCase>& info) { return std::string(info.param.name); });
 
 TEST(Application, ConfigureFromParsedSettingsIsQuietWhenTheFileWasAlreadyReported) {
+    ExpectErrors expected{"\"applicationIdentifier\" is missing"};
     LogCapture log;
     Application::Configure(nlohmann::json::object());  // what a missing or broken project.json leaves
     EXPECT_EQ(log.ErrorCount(), 0);

@@ -9,6 +9,7 @@
 #include "platform/device/QualitySettings.h"
 #include "platform/device/Screen.h"
 #include "platform/device/SystemInfo.h"
+#include "support/ExpectErrors.h"
 
 TEST(QualitySettings, LevelsAreClampedAndEverySetReachesTheListeners) {
     QualitySettings::ResetToDefaults();
@@ -61,6 +62,7 @@ TEST(SystemInfo, MemorySizeIsMemTotalInMegabytes) {
 }
 
 TEST(Screen, SizeSetsTheSafeAreaAndBadSizesAreRefused) {
+    ExpectErrors expected{"lies outside the screen", "refused; keeping"};
     Screen::SetSize(1920, 1080);
     EXPECT_EQ(Screen::width(), 1920);
     EXPECT_EQ(Screen::safeArea(), Rect(0, 0, 1920, 1080));
@@ -113,6 +115,7 @@ TEST(Ping, LoopbackAnswersOrIsReportedUnavailableAtOnce) {
 }
 
 TEST(Ping, NotAnIpv4AddressIsUnavailableWithOneError) {
+    ExpectErrors expected{"is not an IPv4 address"};
     LogCapture log;
     Ping ping("localhost");
     EXPECT_EQ(ping.status(), Ping::Status::Unavailable);

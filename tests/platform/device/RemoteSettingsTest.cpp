@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ExpectErrors.h"
 #include "support/TempDir.h"
 #include "platform/core/Log.h"
 
@@ -82,6 +83,7 @@ TEST(RemoteSettings, ABrokenFileIsNamedOnceAndTheOtherFileStillCounts) {
         if (c.shipped) dirs.Shipped(c.shipped);
         if (c.override) dirs.Override(c.override);
         LogCapture log;
+        ExpectErrors expected(c.blamed ? std::vector<std::string>{"remote configuration"} : std::vector<std::string>{});
         RemoteSettings::Load(dirs.content, dirs.data);
         EXPECT_EQ(RemoteSettings::GetInt("AdPriority0", -1), c.adPriority0) << c.name;
         EXPECT_EQ(RemoteSettings::GetInt("AdPriority1", -1), c.adPriority1) << c.name;

@@ -18,6 +18,7 @@
 
 #include "support/TempDir.h"
 #include "platform/core/Log.h"
+#include "support/ExpectErrors.h"
 
 namespace fs = std::filesystem;
 
@@ -250,6 +251,7 @@ struct Damage {
 class DamagedStore : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedStore, IsMovedAsideWithOneErrorLineAndAFreshStoreWorks) {
+    ExpectErrors expected{"is damaged"};
     TempDir dir;
     GetParam().make(dir);
     const std::string before = TempDir::Read(dir / "prefs.sqlite");
@@ -322,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST(SettingsStore, RowsThatDoNotFitTheirKindAreIgnoredAndKept) {
+    ExpectErrors expected{"whose value does not fit their kind"};
     TempDir dir;
     {
         auto store = OpenOk(dir.path());

@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputMap.h"
 #include "platform/input/SdlInput.h"
+#include "support/ExpectErrors.h"
 
 namespace {
 SDL_Event Key(SDL_Scancode sc, bool down) {
@@ -96,6 +97,7 @@ TEST_F(Mapping, ControllerButtonsAndSticksUseTheStandardNames) {
 }
 
 TEST_F(Mapping, FileReplacesTheMapAndBrokenFileKeepsDefaults) {
+    ExpectErrors expected{"unknown key \"NoSuchKey\""};
     ASSERT_TRUE(map.LoadJson(R"({"buttons": {"Dance": {"keys": ["K"]}},
                                 "axes": {"Joystick Move X": {"positive": ["L"], "negative": ["J"]}}})", "test map"));
     EXPECT_EQ(map.buttons.count("Dance"), 1u);
@@ -107,6 +109,7 @@ TEST_F(Mapping, FileReplacesTheMapAndBrokenFileKeepsDefaults) {
 }
 
 TEST_F(Mapping, RemapIsSavedAndReadBack) {
+    ExpectErrors expected{"there is no button 'Teleport'"};
     ASSERT_TRUE(map.Remap("Jump", "", {KeyCode::J}));
     ASSERT_TRUE(map.Remap("Horizontal", "positive", {KeyCode::L, KeyCode::RightArrow}));
     EXPECT_EQ(PlayerPrefs::GetString("input.Jump", ""), "J");
@@ -165,6 +168,7 @@ TEST_F(ControllerKeys, KeyStaysHeldWhileEitherDeviceHoldsIt) {
 }
 
 TEST_F(ControllerKeys, FileSectionReplacesTheDefaultsAndBadNamesAreReported) {
+    ExpectErrors expected{"controller key 'NoSuchKey'", "controller key 'V'"};
     ASSERT_TRUE(map.LoadJson(R"({"controllerKeys": {"F": ["x", "lefttrigger"]}})", "test map"));
     EXPECT_EQ(map.controllerKeys.size(), 1u);
     Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767)});

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchController.h"
+#include "support/ExpectErrors.h"
 
 namespace {
 class Zones : public ::testing::Test {
@@ -108,6 +109,7 @@ TEST_F(Zones, StickGivesItsAxesWhileEnabled) {
 }
 
 TEST_F(Zones, BadIndexIsOneErrorLine) {
+    ExpectErrors expected{"there is no touch zone"};
     LogCapture log;
     tc->ShowZone(12);
     EXPECT_FALSE(tc->ZonePressed(-1));

@@ -11,6 +11,7 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
+#include "support/ExpectErrors.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ TEST_F(AgentFixture, MovingTheObjectTeleportsTheAgent) {
 }
 
 TEST_F(AgentFixture, AgentOffTheMeshIsOneErrorLine) {
+    ExpectErrors expected{"not close enough to the navmesh"};
     LogCapture log;
     auto* a = Spawn("Lost", {100, 0, 100});
     Run(0.5f);

@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
+#include "support/ExpectErrors.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ TEST_F(DailyRewardTest, ClaimFourDaysLaterPaysTheFirstPrizeAndUnlocksCashMode) {
 }
 
 TEST_F(DailyRewardTest, BrokenStoredTimeIsReportedAndCountsAsNeverClaimed) {
+    ExpectErrors expected{"DailyRewardLastClaim"};
     PlayerPrefs::SetString(DailyReward::kLastClaimKey, "yesterday");
     std::vector<std::string> errors;
     const int token = Debug::AddListener([&](LogType type, std::string_view line) {

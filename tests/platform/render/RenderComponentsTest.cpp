@@ -8,6 +8,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/ExpectErrors.h"
 
 TEST(Primitives, HaveTheirUsualSizes) {
     struct Case {
@@ -41,6 +42,7 @@ TEST(Primitives, CubeTrianglesWindClockwiseSeenFromOutside) {
 }
 
 TEST(MeshRendererData, UnknownMeshIsReportedOnce) {
+    ExpectErrors expected{"unknown mesh 'Teapot'"};
     EngineScope scope;
     LogCapture log;
     auto* r = GameObject::Create("Thing")->AddComponent<MeshRenderer>();
@@ -89,6 +91,7 @@ TEST(Particles, ConeAndSpeedShapeTheVelocity) {
 }
 
 TEST(Lines, LocalPointsFollowTheTransformAndLoopCloses) {
+    ExpectErrors expected{"SetPosition index 7 is outside"};
     EngineScope scope;
     auto* go = GameObject::Create("Rope");
     go->transform().SetPosition({1, 0, 0});

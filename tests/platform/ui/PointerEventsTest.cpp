@@ -21,6 +21,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UISystem.h"
 #include "ClickProbe.h"
+#include "support/ExpectErrors.h"
 
 GP_REGISTER(ClickProbe)
 
@@ -110,6 +111,7 @@ TEST_F(Pointer, ReleaseOffTheButtonIsNoClick) {
 }
 
 TEST_F(Pointer, BindingsFromDataCallMethodsWithTheirArgument) {
+    ExpectErrors expected{"has no method 'NoSuchMethod'"};
     Button* b = MakeButton("Bound", 0, 0, 100, 100);
     ClickBinding plain, withInt, missing;
     plain.target.Reset(probe);
