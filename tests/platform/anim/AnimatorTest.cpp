@@ -344,6 +344,7 @@ TEST(AnimatorController, BrokenItemsAreSkippedWithOneLineEach) {
 }
 
 TEST(AnimatorController, WithoutLayersTheAnimatorRunsOnAnEmptyBaseLayer) {
+    ExpectErrors expected{"no layers; an empty base layer is used"};
     for (const char* text : {R"({"layers": []})", "{}", R"({"layers": 5})"}) {
         EngineScope scope;
         LogCapture log;

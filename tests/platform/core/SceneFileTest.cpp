@@ -437,6 +437,7 @@ TEST_F(SceneFileTest, AnUnreadableSceneIsRefusedWithoutTouchingTheCurrentOne) {
 // Copying, comparing and writing a JSON value recurse once per level of nesting, so every file
 // the game reads refuses deep nesting at load, with one line naming the file.
 TEST_F(SceneFileTest, DeeplyNestedFilesAreRefusedWithOneLineNamingTheFile) {
+    ExpectErrors expected{"nested deeper than 64 levels"};
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string scene = R"({ "objects": [ { "id": "a", "name": "A", "junk": )" + deep + " } ] }";
     struct FileCase {
