@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
@@ -91,23 +95,54 @@ int App::Main(const std::vector<std::string>& args) {
     return Run(options);
 }
 
+namespace {
+// Flag values are read here rather than by the parser, so every refusal names the flag and the range
+// in plain numbers: "error: --fixed-dt: 'nan' is not a number of seconds from 0.0001 to 1".
+struct FlagError {
+    std::string message;
+};
+
+long long WholeIn(const std::string& flag, const std::string& text, long long lo, long long hi, const char* what) {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < lo || v > hi)
+        throw FlagError{flag + ": '" + text + "' is not " + what + " from " + std::to_string(lo) + " to " +
+                        std::to_string(hi)};
+    return v;
+}
+
+float SecondsIn(const std::string& flag, const std::string& text, double lo, double hi) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < lo || v > hi) {
+        std::ostringstream range;
+        range << lo << " to " << hi;
+        throw FlagError{flag + ": '" + text + "' is not a number of seconds from " + range.str()};
+    }
+    return static_cast<float>(v);
+}
+
+void NotEmpty(const std::string& flag, const std::string& value, const char* what) {
+    if (value.empty()) throw FlagError{flag + ": the value is empty; give " + std::string(what)};
+}
+}  // namespace
+
 bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int& exitCode) {
     CLI::App cli{"Grayport, an open-world action game. Headless runs can be driven by a scenario script.",
                  "grayport"};
+    std::string frames, fixedDt, seed, width, height;
     cli.add_flag("--headless", o.headless, "Run the game loop without a window");
     cli.add_option("--data-dir", o.dataDir, "Where settings are kept (default: $XDG_DATA_HOME/grayport)");
     cli.add_option("--content", o.content,
                    "The game's content directory (default: " + DefaultContentDir() + ")");
     cli.add_option("--scene", o.scene, "First scene, by name or build index (default: build index 0)");
     cli.add_option("--script", o.script, "Scenario script to run (headless)");
-    cli.add_option("--frames", o.frames, "Frames to run (headless; after the script)")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--fixed-dt", o.fixedDt, "Real seconds per headless frame (default 1/60)")
-        ->check(CLI::PositiveNumber);
-    cli.add_option("--seed", o.seed, "Seed of the game's random source (headless default: 1)");
+    cli.add_option("--frames", frames, "Frames to run (headless; after the script), 0 or more");
+    cli.add_option("--fixed-dt", fixedDt, "Real seconds per headless frame, 0.0001 to 1 (default 1/60)");
+    cli.add_option("--seed", seed, "Seed of the game's random source, 0 to 4294967295 (headless default: 1)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this path (headless)");
-    cli.add_option("--width", o.width, "Screen width in pixels (default 1280)")->check(CLI::PositiveNumber);
-    cli.add_option("--height", o.height, "Screen height in pixels (default 720)")->check(CLI::PositiveNumber);
+    cli.add_option("--width", width, "Screen width in pixels, 1 to 16384 (default 1280)");
+    cli.add_option("--height", height, "Screen height in pixels, 1 to 16384 (default 720)");
     cli.add_flag("--check-content", o.checkContent, "Load every scene and prefab, report problems, exit");
     cli.add_option("--log-level", o.logLevel, "Log lines shown on standard error: info (all) or error")
         ->check(CLI::IsMember({"info", "error"}));
@@ -116,12 +151,39 @@ bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int&
     argv_.insert(argv_.end(), args.begin(), args.end());
     std::vector<const char*> argv;
     for (auto& a : argv_) argv.push_back(a.c_str());
+    auto refuse = [&](const std::string& message) {
+        err_ << "error: " << message << " (grayport --help lists the flags)" << std::endl;
+        exitCode = kExitRefused;
+        return false;
+    };
     try {
         cli.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         cli.exit(e, out_, err_);
-        exitCode = e.get_exit_code() == 0 ? kExitOk : kExitRefused;
+        exitCode = kExitOk;
         return false;
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            cli.exit(e, out_, err_);
+            exitCode = kExitOk;
+            return false;
+        }
+        return refuse(e.what());
+    }
+    try {
+        if (cli.count("--data-dir")) NotEmpty("--data-dir", o.dataDir, "a directory");
+        if (cli.count("--content")) NotEmpty("--content", o.content, "a directory");
+        if (cli.count("--scene")) NotEmpty("--scene", o.scene, "a scene name or build index");
+        if (cli.count("--script")) NotEmpty("--script", o.script, "a script file");
+        if (cli.count("--screenshot")) NotEmpty("--screenshot", o.screenshot, "a file path");
+        if (cli.count("--frames")) o.frames = static_cast<int>(WholeIn("--frames", frames, 0, INT32_MAX, "a whole number of frames"));
+        if (cli.count("--fixed-dt")) o.fixedDt = SecondsIn("--fixed-dt", fixedDt, kMinFixedDt, kMaxFixedDt);
+        if (cli.count("--seed")) o.seed = static_cast<uint32_t>(WholeIn("--seed", seed, 0, UINT32_MAX, "a whole number"));
+        if (cli.count("--width")) o.width = static_cast<int>(WholeIn("--width", width, 1, kMaxScreenSide, "a width in pixels"));
+        if (cli.count("--height"))
+            o.height = static_cast<int>(WholeIn("--height", height, 1, kMaxScreenSide, "a height in pixels"));
+    } catch (const FlagError& e) {
+        return refuse(e.message);
     }
     o.seedGiven = cli.count("--seed") > 0;
     return true;
@@ -232,7 +294,8 @@ int App::StartAndRun() {
     } else {
         ScenarioRunner& runner = *runner_;
         runner.SetScreenshotHook(ScreenshotSlot());
-        if (!o.script.empty()) runner.RunFile(o.script);
+        // A script that cannot be read fails the run with its one error line and no summary.
+        const bool scriptRead = o.script.empty() || runner.RunFile(o.script);
         if (o.frames > 0) runner.Frames(o.frames);
         if (o.script.empty() && o.frames < 0) runner.Frames(1);
         bool shotOk = true;
@@ -247,7 +310,7 @@ int App::StartAndRun() {
                 shotOk = false;
             }
         }
-        if (!o.script.empty()) runner.Finish();
+        if (!o.script.empty() && scriptRead) runner.Finish();
         code = runner.ok() && shotOk ? kExitOk : kExitFailed;
     }
     engine.engine().BroadcastApplicationQuit();

@@ -55,6 +55,10 @@ public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailed = 1;
     static constexpr int kExitRefused = 2;
+    // The flags' limits: a frame of 0.1 ms to 1 s, a screen of at most 16384 pixels a side.
+    static constexpr double kMinFixedDt = 0.0001;
+    static constexpr double kMaxFixedDt = 1.0;
+    static constexpr long long kMaxScreenSide = 16384;
 
     explicit App(std::ostream& out = std::cout, std::ostream& err = std::cerr);
     ~App();

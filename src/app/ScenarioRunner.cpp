@@ -436,21 +436,27 @@ int ScenarioRunner::CountLog(std::string_view text) const {
 
 bool ScenarioRunner::RunFile(const std::filesystem::path& file) {
     source_ = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto refuse = [&](const std::string& why) {
         ++errors_;
-        lastError_ = "cannot read the script " + file.string();
+        lastError_ = why;
         err_ << "error: " << lastError_ << std::endl;
         return false;
-    }
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return refuse("the script " + file.string() + " is a directory, not a file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return refuse("cannot read the script " + file.string());
     std::stringstream buf;
     buf << in.rdbuf();
+    if (in.bad()) return refuse("cannot read the script " + file.string());
     RunText(buf.str(), file.string());
     return true;
 }
 
 void ScenarioRunner::RunText(std::string_view text, const std::string& sourceName) {
     source_ = sourceName;
+    // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first command.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<std::string_view> lines;
     for (size_t start = 0; start <= text.size();) {
         size_t nl = text.find('\n', start);
@@ -820,9 +826,17 @@ bool ScenarioRunner::Seconds(const std::vector<Token>& t, std::string& why) {
     float seconds = 0;
     if (!ParseFloat(t[1].text, seconds) || seconds < 0)
         return Refuse(why, "seconds needs a number of seconds, 0 or more (got " + Quote(t[1].text) + ")");
+    // The wait is bounded: it fails with the reason when the time scale is 0, when game time stops
+    // advancing (a tiny --fixed-dt, or a clock too large for its steps), or after kMaxSecondsFrames frames.
     const float start = Time::time;
     const float end = start + seconds;
-    long guard = 0;
+    long frames = 0, stalled = 0;
+    auto progress = [&] {
+        std::ostringstream o;
+        o << "after " << frames << " frame" << (frames == 1 ? "" : "s") << " only " << (Time::time - start) << " of "
+          << seconds << " s of game time passed";
+        return o.str();
+    };
     while (Time::time + 1e-6f < end && !Application::quitRequested()) {
         if (Time::timeScale <= 0) {
             why = "the time scale is 0, so game time does not pass" +
@@ -831,10 +845,18 @@ bool ScenarioRunner::Seconds(const std::vector<Token>& t, std::string& why) {
                   "; use frames N";
             return false;
         }
-        if (++guard > 10'000'000)
-            return Refuse(why,
-                          "game time hardly advances (time scale " + std::to_string(Time::timeScale) + ")");
+        if (frames >= kMaxSecondsFrames) {
+            std::ostringstream scale;
+            scale << Time::timeScale;
+            return Refuse(why, "seconds " + t[1].text + ": " + progress() + " (time scale " + scale.str() +
+                                   "); use frames N");
+        }
+        const float before = Time::time;
         Frame();
+        ++frames;
+        stalled = Time::time > before ? 0 : stalled + 1;
+        if (stalled >= kStalledFrames)
+            return Refuse(why, "seconds " + t[1].text + ": game time stopped advancing; " + progress());
     }
     return true;
 }

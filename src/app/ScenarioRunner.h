@@ -54,6 +54,11 @@ public:
 
     using ScreenshotHook = std::function<bool(const std::string& path, std::string& error)>;
 
+    // `seconds S` runs at most this many frames (about 28 minutes of game at 60 frames a second),
+    // and gives up when game time has not advanced for kStalledFrames frames in a row.
+    static constexpr long kMaxSecondsFrames = 100'000;
+    static constexpr long kStalledFrames = 600;
+
     // Listens to the log from here on, for `print log`.
     ScenarioRunner(std::ostream& out, std::ostream& err, float frameSeconds);
     ~ScenarioRunner();

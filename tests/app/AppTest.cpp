@@ -1,6 +1,8 @@
 // The executable's command line, start-up and shut-down, and the content check, run in-process.
 #include "AppFixture.h"
 
+#include <algorithm>
+
 #include "platform/device/SettingsStore.h"
 #include "support/ExpectErrors.h"
 
@@ -26,15 +28,67 @@ TEST_F(AppRun, HelpAndBadFlags) {
           "--screenshot", "--width", "--height", "--check-content", "--log-level"})
         EXPECT_TRUE(Holds(help.out, flag));
 
+}
+
+// Every refused flag gets one readable "error: " line naming the flag and, for numbers, the range
+// in plain figures; the run stops with exit code 2 before anything starts.
+TEST_F(AppRun, BadFlagsAreRefusedWithReadableErrors) {
     struct Case {
         std::vector<std::string> args;
-    } bad[] = {{{"--bogus"}},         {{"--log-level", "loud"}}, {{"--frames", "-2"}},
-               {{"--fixed-dt", "0"}}, {{"--width", "abc"}},      {{"--headless", "extra"}}};
+        const char* message;
+    } bad[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--headless", "extra"}, "extra"},
+        {{"--log-level", "loud"}, "--log-level"},
+        {{"--frames", "-2"}, "--frames: '-2' is not a whole number of frames from 0 to 2147483647"},
+        {{"--frames", "1.5"}, "--frames: '1.5' is not a whole number"},
+        {{"--frames", "99999999999"}, "--frames: '99999999999'"},
+        {{"--fixed-dt", "0"}, "--fixed-dt: '0' is not a number of seconds from 0.0001 to 1"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt: 'nan'"},
+        {{"--fixed-dt", "inf"}, "--fixed-dt: 'inf'"},
+        {{"--fixed-dt", "1e-30"}, "--fixed-dt: '1e-30'"},
+        {{"--fixed-dt", "5"}, "--fixed-dt: '5'"},
+        {{"--fixed-dt", "0.1s"}, "--fixed-dt: '0.1s'"},
+        {{"--width", "abc"}, "--width: 'abc' is not a width in pixels from 1 to 16384"},
+        {{"--width", "0"}, "--width: '0'"},
+        {{"--height", "100000"}, "--height: '100000' is not a height in pixels from 1 to 16384"},
+        {{"--seed", "-1"}, "--seed: '-1' is not a whole number from 0 to 4294967295"},
+        {{"--seed", "4294967296"}, "--seed: '4294967296'"},
+        {{"--data-dir", ""}, "--data-dir: the value is empty"},
+        {{"--content", ""}, "--content: the value is empty"},
+        {{"--scene", ""}, "--scene: the value is empty"},
+        {{"--script", ""}, "--script: the value is empty"},
+        {{"--screenshot", ""}, "--screenshot: the value is empty"},
+    };
     for (auto& c : bad) {
+        std::string what;
+        for (auto& a : c.args) what += "[" + a + "]";
         auto r = RunArgs(c.args);
-        EXPECT_EQ(r.code, 2) << c.args[0];
-        EXPECT_FALSE(r.err.empty()) << c.args[0];
+        EXPECT_EQ(r.code, 2) << what;
+        EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << what << ": " << r.err;
+        EXPECT_TRUE(Holds(r.err, c.message)) << what;
+        EXPECT_LT(r.err.size(), 200u) << what << ": a short line, no 309-digit ranges";
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": one line";
+        EXPECT_EQ(r.out, "") << what;
     }
+}
+
+TEST_F(AppRun, FlagValuesAtTheEdgesOfTheirRangesAreTaken) {
+    App app;
+    AppOptions o;
+    int code = -1;
+    ASSERT_TRUE(app.ParseOptions({"--fixed-dt", "0.0001", "--frames", "0", "--seed", "4294967295", "--width", "1",
+                                  "--height", "16384"},
+                                 o, code));
+    EXPECT_FLOAT_EQ(o.fixedDt, 0.0001f);
+    EXPECT_EQ(o.frames, 0);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.width, 1);
+    EXPECT_EQ(o.height, 16384);
+    ASSERT_TRUE(app.ParseOptions({"--fixed-dt", "1", "--seed", "0"}, o, code));
+    EXPECT_FLOAT_EQ(o.fixedDt, 1.0f);
+    EXPECT_EQ(o.seed, 0u);
 }
 
 TEST_F(AppRun, WithoutHeadlessSaysTheWindowIsNotThereYet) {

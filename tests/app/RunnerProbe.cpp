@@ -43,6 +43,7 @@ void RunnerProbe::VisitMethods(MethodTable<RunnerProbe>& m) {
     m("SetSpeed", &RunnerProbe::SetSpeed);
     m("SetFlag", &RunnerProbe::SetFlag);
     m("Freeze", &RunnerProbe::Freeze);
+    m("SetTimeScale", &RunnerProbe::SetTimeScale);
     m("Quit", &RunnerProbe::Quit);
     m("Fail", &RunnerProbe::Fail);
 }
@@ -66,5 +67,6 @@ void RunnerProbe::Update() {
 void RunnerProbe::OnApplicationQuit() { PlayerPrefs::SetInt("probe.updates", updates); }
 
 void RunnerProbe::Freeze() { Time::timeScale = 0; }
+void RunnerProbe::SetTimeScale(float v) { Time::timeScale = v; }
 void RunnerProbe::Quit() { Application::Quit(); }
 void RunnerProbe::Fail() { throw std::runtime_error("probe failure"); }

@@ -53,6 +53,7 @@ public:
     void AddCount(int n) { count += n; }
     void SetLabel(std::string s) { label = std::move(s); }
     void SetSpeed(float v) { speed = v; }
+    void SetTimeScale(float v);
     void SetFlag(bool b) { flag = b; }
     void Freeze();
     void Quit();

@@ -98,6 +98,46 @@ TEST_F(Scenario, SecondsRefusesAStoppedClock) {
     EXPECT_TRUE(Holds(r.out, "1 passed, 0 failed")) << "frames still run with a stopped clock";
 }
 
+// `seconds` always returns: a clock that cannot reach the time asked fails the line with the reason
+// after a bounded number of frames, and the script goes on.
+TEST_F(Scenario, SecondsGivesUpOnAClockThatCannotGetThere) {
+    struct Case {
+        const char* timeScale;
+        const char* seconds;
+        const char* reason;
+    } cases[] = {
+        // a step far below the clock's resolution (one second in): game time stops advancing
+        {"1e-9", "2", "seconds 2: game time stopped advancing; after 600 frames only 0 of 2 s"},
+        // it advances, but would take 1,200,000 frames
+        {"0.001", "20", "seconds 20: after 100000 frames only 1.6"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunScript(std::string("frames 60\ncall Hero RunnerProbe SetTimeScale ") + c.timeScale + "\nseconds " + c.seconds +
+                           "\ncall Hero RunnerProbe SetTimeScale 1\nseconds 0.5\nexpect field Hero RunnerProbe updates > 30\n");
+        EXPECT_EQ(r.code, 1) << c.timeScale;
+        EXPECT_TRUE(Holds(r.err, std::string("script.txt:3: ") + c.reason));
+        EXPECT_TRUE(Holds(r.out, "1 passed, 0 failed")) << "the script goes on after the refused line";
+    }
+}
+
+TEST_F(Scenario, AByteOrderMarkIsNotPartOfTheFirstCommand) {
+    auto r = RunScript("\xEF\xBB\xBF" "frames 2\nexpect field Hero RunnerProbe updates == 2\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Holds(r.out, "1 passed, 0 failed"));
+}
+
+TEST_F(Scenario, AScriptThatIsADirectoryOrMissingFailsWithoutASummary) {
+    for (const std::string& script : {content.path().string(), (content / "no-such-script.txt").string()}) {
+        auto args = HeadlessArgs();
+        args.insert(args.end(), {"--script", script});
+        auto r = RunArgs(args);
+        EXPECT_EQ(r.code, 1) << script;
+        EXPECT_TRUE(Holds(r.err, "error: ")) << script;
+        EXPECT_TRUE(Holds(r.err, script)) << "the error names the script";
+        EXPECT_EQ(r.out.find("passed"), std::string::npos) << "no '0 passed, 0 failed' for a script never read";
+    }
+}
+
 TEST_F(Scenario, ObjectsByNamePathAndTypeWithTheirProperties) {
     auto r = RunScript(R"(
 print obj Hero position
