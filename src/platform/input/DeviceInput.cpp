@@ -4,11 +4,13 @@
 
 #include "platform/input/Input.h"
 #include "platform/input/InputMap.h"
+#include "platform/input/LastDevice.h"
 
 void DeviceInput::SetKey(KeyCode k, bool down) {
     if (k == KeyCode::None) return;
     const bool before = KeyHeld(k);
     if (down) {
+        LastDevice::Used(InputDevice::KeyboardMouse);
         keys_.insert(k);
         pressedKeys_.insert(k);
     } else {
@@ -19,6 +21,7 @@ void DeviceInput::SetKey(KeyCode k, bool down) {
 
 void DeviceInput::SetControllerButton(const std::string& name, bool down) {
     if (down) {
+        LastDevice::Used(InputDevice::Controller);
         controllerButtons_.insert(name);
         pressedControls_.insert(name);
     } else {
@@ -27,6 +30,7 @@ void DeviceInput::SetControllerButton(const std::string& name, bool down) {
 }
 
 void DeviceInput::SetControllerAxis(const std::string& name, float value) {
+    if (value != 0) LastDevice::Used(InputDevice::Controller);
     controllerAxes_[name] = std::clamp(value, -1.0f, 1.0f);
 }
 
@@ -36,6 +40,7 @@ void DeviceInput::ReleaseController() {
 }
 
 void DeviceInput::AddMouseMotion(float dx, float dy) {
+    if (dx != 0 || dy != 0) LastDevice::Used(InputDevice::KeyboardMouse);
     mouseDx_ += dx;
     mouseDy_ += dy;
 }

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/input/LastDevice.h"
+
 namespace {
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count_);
 
@@ -91,6 +93,7 @@ Touch Input::GetTouch(int index) {
 }
 
 void Input::SetTouch(int fingerId, const Vector2& position, bool down) {
+    if (down) LastDevice::Used(InputDevice::Touch);
     Change c{Change::Finger};
     c.finger = fingerId;
     c.position = {position.x, position.y, 0};

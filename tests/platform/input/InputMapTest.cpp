@@ -9,6 +9,7 @@
 #include "platform/device/SettingsStore.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputMap.h"
+#include "platform/input/LastDevice.h"
 #include "platform/input/SdlInput.h"
 #include "support/ExpectErrors.h"
 
@@ -217,4 +218,36 @@ TEST_F(ControllerKeys, TapShorterThanAFramePressesItsButtonsOnce) {
         EXPECT_FALSE(Input::GetButtonDown("Pause"));
         EXPECT_FALSE(Input::GetButtonUp("Pause"));
     }
+}
+
+// The HUD's hints follow the device the player touched last; a resting stick (inside its dead
+// zone) or a release does not count, and a finger on the screen is remembered for the run.
+TEST_F(ControllerKeys, LastDeviceFollowsThePlayersHands) {
+    LastDevice::Reset();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 4;
+    const struct {
+        SDL_Event event;
+        InputDevice expected;
+        const char* what;
+    } steps[] = {
+        {Button(SDL_CONTROLLER_BUTTON_A, true), InputDevice::Controller, "a controller button"},
+        {Key(SDL_SCANCODE_W, false), InputDevice::Controller, "a key let go"},
+        {Key(SDL_SCANCODE_W, true), InputDevice::KeyboardMouse, "a key"},
+        {Axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), InputDevice::KeyboardMouse, "stick drift inside the dead zone"},
+        {Axis(SDL_CONTROLLER_AXIS_RIGHTX, 20000), InputDevice::Controller, "a stick pushed"},
+        {motion, InputDevice::KeyboardMouse, "the mouse moved"},
+    };
+    for (const auto& step : steps) {
+        Frame({step.event});
+        EXPECT_EQ(LastDevice::kind, step.expected) << step.what;
+    }
+    EXPECT_FALSE(LastDevice::touchSeen);
+    Input::SetTouch(0, {10, 10}, true);
+    EXPECT_EQ(LastDevice::kind, InputDevice::Touch);
+    Frame({Key(SDL_SCANCODE_W, false), Key(SDL_SCANCODE_W, true)});
+    EXPECT_EQ(LastDevice::kind, InputDevice::KeyboardMouse);
+    EXPECT_TRUE(LastDevice::touchSeen) << "a touch is remembered for the run";
+    LastDevice::Reset();
 }
