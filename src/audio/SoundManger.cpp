@@ -7,7 +7,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneFile.h"
 #include "state/GlobalConstant.h"
-#include "state/SceneInstances.h"
+#include "state/HudPort.h"
 
 GP_REGISTER(SoundManger)
 
@@ -135,10 +135,7 @@ void SoundManger::InCarSound() {
     if (soundCount >= tracks) soundCount = 0;
     InCarSoundChange(soundCount);
     // The HUD shows which track plays.
-    if (Behaviour* hud = FindSceneInstance("GameUI")) {
-        FieldAccess temp;
-        if (FindField(*hud, "temp", temp) && temp.kind == FieldKind::Int) *static_cast<int*>(temp.ptr) = soundCount;
-    }
+    if (HudPort* hud = HudPort::Current()) hud->RadioTrackChanged(soundCount);
 }
 
 void SoundManger::MusicChange() {

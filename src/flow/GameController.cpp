@@ -1,6 +1,7 @@
 #include "flow/GameController.h"
 
 #include "audio/SoundManger.h"
+#include "missions/ArrowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -98,7 +99,7 @@ void GameController::Start() {
     if (openWorldHandler.enviorment) openWorldHandler.enviorment->SetActive(true);
     if (!Data::GetMoneyReceivedOneTime()) {
         Data::SetMoneyReceivedOneTime(true);
-        Data::SetCoins(500);
+        Data::SetCoins(500);  // the one-time start grant sets the balance, as it always has
     }
     CompleteScene = openWorldHandler.enviorment;
     GlobalConstant::isTagChanged = false;
@@ -111,13 +112,12 @@ void GameController::Start() {
         MainPlayer = &hero->transform();
         if (openWorldHandler.playerPos) MainPlayer->SetPosition(openWorldHandler.playerPos->position());
     }
-    // The mission arrow comes with the missions subsystem; until then the hero has none.
+    // The hero's guide arrow points at the first guide point.
     if (MainPlayer) {
-        if (auto* arrow = dynamic_cast<Behaviour*>(MainPlayer->gameObject().GetComponent("ArrowManager"))) {
+        if (Behaviour* arrow = ArrowManagerCalls::On(MainPlayer->gameObject())) {
             arrowManager = arrow;
-            FieldAccess target;
-            if (FindField(*arrow, "target", target) && target.kind == FieldKind::Ref && openWorldHandler.firstPoint)
-                target.refSet(target.ptr, &openWorldHandler.firstPoint->transform());
+            if (openWorldHandler.firstPoint)
+                ArrowManagerCalls::SetTarget(*arrow, &openWorldHandler.firstPoint->transform());
         }
     }
     if (camera) camera->SetActive(true);

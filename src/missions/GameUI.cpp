@@ -4,10 +4,13 @@
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/SoundManger.h"
 #include "flow/LevelManager.h"
+#include "flow/LevelSelection.h"
+#include "missions/MoneyCounterAdd.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -27,10 +30,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "player/CharaterUpgradeController.h"
+#include "player/PlayerCamera.h"
 #include "state/Data.h"
-#include "state/Data_KTN.h"
+#include "ads/Data_KTN.h"
 #include "state/GlobalConstant.h"
-#include "state/SceneInstances.h"
+#include "store/Store.h"
 
 GP_REGISTER(GameUI)
 
@@ -194,15 +199,10 @@ const char* RankSuffix(int rank) {
     }
 }
 
-// Index of the last level of the mode's level list. The level selection keeps these counts as
-// statics (by name while it is not in the build); without one, the levels of this scene's level
-// manager stand in.
+// Index of the last level of the mode's level list, as the level selection keeps it; without one,
+// the levels of this scene's level manager stand in.
 int LastLevel(int mode) {
-    const char* field = mode == 1 ? "totalChaseLevel" : mode == 3 ? "totalShootingLevel" : "totalStuntLevel";
-    if (Behaviour* selection = FindSceneInstance("LevelSelection")) {
-        FieldAccess count;
-        if (FindField(*selection, field, count) && count.kind == FieldKind::Int) return *static_cast<int*>(count.ptr);
-    }
+    if (const std::optional<int> last = LevelSelectionCalls::LastLevel(mode)) return *last;
     if (LevelManager* levels = LevelManager::instance.get()) return static_cast<int>(levels->levels.size()) - 1;
     return 0;
 }
@@ -232,9 +232,20 @@ void ThirdNetworkShowRewardedInterstitial() {}
 
 void GameUI::Awake() {
     Instance = this;
+    HudPort::Register(*this, *this);
+    coinsToken_ = Data::CoinsChanged.Subscribe([this](int total) { Write(panels.money, std::to_string(total)); });
     GlobalConstant::ammoCount = 1000;
     Data::SetAmmo(1000);
 }
+
+void GameUI::OnDestroy() {
+    HudPort::Clear(*this);
+    Data::CoinsChanged.Unsubscribe(coinsToken_);
+}
+
+void GameUI::HideAmmoOutPanel() { SetActive(panels.AmmoOutPannel, false); }
+
+void GameUI::RadioTrackChanged(int track) { temp = track; }
 
 void GameUI::Start() {
     UnsetReferences unset;
@@ -273,14 +284,12 @@ void GameUI::Start() {
 
     if (TrafficManager* traffic = TrafficManager::Instance.get()) {
         if (Behaviour* cam = traffic->playerCamera.get()) {
-            FieldAccess target;
-            if (FindField(*cam, "target", target) && target.kind == FieldKind::Ref)
-                player = dynamic_cast<Transform*>(target.refGet(target.ptr));
+            if (auto* follow = dynamic_cast<PlayerCamera*>(cam)) player = follow->target;
             camera = &cam->transform();
         }
     }
 
-    updateCharacter = FindSceneInstance("CharaterUpgradeController");
+    updateCharacter = CharaterUpgradeControllerCalls::SceneInstance();
 
     if (GlobalConstant::Mode != 3) GlobalConstant::isShootControlOn = false;
     InvokeRepeating("StaminaRecover", 5, 5, [this] { StaminaRecover(); });
@@ -462,105 +471,155 @@ void GameUI::MapSize(float value) {
     if (mapUI.bigMapView) mapUI.bigMapView->orthographicSize += value;
 }
 
-void GameUI::btnClick(std::string btnName) {
-    const auto pause = [] { GlobalConstant::isPause = true; };
-    const auto resume = [] {
-        Time::timeScale = 1;
-        GlobalConstant::isPause = false;
+namespace {
+
+void Pause() { GlobalConstant::isPause = true; }
+void Resume() {
+    Time::timeScale = 1;
+    GlobalConstant::isPause = false;
+}
+
+struct Button {
+    void (*action)(GameUI& ui);
+    bool clickSound = false;  // the click is heard after the action
+};
+
+// Every HUD button by the name the scene binds to btnClick.
+const std::unordered_map<std::string_view, Button>& Buttons() {
+    static const std::unordered_map<std::string_view, Button> buttons = {
+        {"btnToturail", {[](GameUI& ui) { SetActive(ui.toturailImg, false); }}},
+        {"btnPause",
+         {[](GameUI& ui) {
+             // With a network the pause interstitial may come up over the panel, so time keeps running.
+             if (Application::internetReachability() == NetworkReachability::NotReachable) Time::timeScale = 0;
+             Pause();
+             SetActive(ui.panels.mainPannel, false);
+             SetActive(ui.panels.pausePannel, true);
+             Data::SetAmmo(GlobalConstant::ammoCount);
+             AudioListener::volume = 0;
+         }}},
+        {"btnResume",
+         {[](GameUI& ui) {
+             Resume();
+             SetActive(ui.panels.pausePannel, false);
+             SetActive(ui.panels.mainPannel, true);
+             AudioListener::volume = 1;
+         }}},
+        {"btnRestart",
+         {[](GameUI& ui) {
+             Resume();
+             SetActive(ui.panels.LoadingBar, true);
+             ReloadCurrentScene();
+             AudioListener::volume = 1;
+         }}},
+        {"btnMainMenu",
+         {[](GameUI& ui) {
+             Resume();
+             Data::SetAmmo(GlobalConstant::ammoCount);
+             SetActive(ui.panels.pausePannel, false);
+             SetActive(ui.panels.LoadingBar, true);
+             SceneManager::LoadScene(1);
+             Time::timeScale = 1;
+         }}},
+        {"btnNext",
+         {[](GameUI&) {
+              Resume();
+              const int mode = GlobalConstant::Mode;
+              if (mode == 1 || mode == 3 || mode == 7) {
+                  if (GlobalConstant::currentLevel < LastLevel(mode)) {
+                      ++GlobalConstant::currentLevel;
+                      ReloadCurrentScene();
+                  } else {
+                      SceneManager::LoadScene("Menu");
+                  }
+              }
+              AudioListener::volume = 1;
+          },
+          true}},
+        {"btnHelp",
+         {[](GameUI& ui) {
+             SetActive(ui.panels.helpPannel, true);
+             SetActive(ui.panels.mainPannel, false);
+             Pause();
+         }}},
+        {"btnGotIt",
+         {[](GameUI& ui) {
+             SetActive(ui.panels.helpPannel, false);
+             SetActive(ui.panels.mainPannel, true);
+             GlobalConstant::isPause = false;
+         }}},
+        {"btnGunShop",
+         {[](GameUI& ui) {
+             SetActive(ui.panels.GunShopPannel, true);
+             SetActive(ui.panels.mainPannel, false);
+             StoreCalls::GunsResetPostion(ui.store.get());
+         }}},
+        {"btnInGamePannel",
+         {[](GameUI& ui) {
+              Time::timeScale = 0;
+              Pause();
+              SetActive(ui.panels.gameplayStore, true);
+              SetActive(ui.panels.mainPannel, false);
+          },
+          true}},
+        {"btnCloseStore",
+         {[](GameUI& ui) {
+              Resume();
+              SetActive(ui.panels.gameplayStore, false);
+              SetActive(ui.panels.mainPannel, true);
+              SetActive(ui.panels.mainCamera, true);
+              SetActive(ui.panels.shopModelOn, false);
+              if (ui.updateCharacter) CharaterUpgradeControllerCalls::UpdateCloth(*ui.updateCharacter);
+          },
+          true}},
+        {"btnAchivementBtn",
+         {[](GameUI& ui) {
+              Time::timeScale = 0;
+              Pause();
+              SetActive(ui.panels.mainPannel, false);
+              SetActive(ui.panels.AchivementPannel, true);
+          },
+          true}},
+        {"btnAchivementClose",
+         {[](GameUI& ui) {
+              Resume();
+              SetActive(ui.panels.mainPannel, true);
+              SetActive(ui.panels.AchivementPannel, false);
+          },
+          true}},
+        {"btnCancel",
+         {[](GameUI& ui) {
+             SetActive(ui.panels.AmmoOutPannel, false);
+             Resume();
+         }}},
+        {"btnWatchVideo",
+         {[](GameUI&) {
+             GlobalConstant::watchVideo = 6;
+             GameUI::ShowRewardedAd();
+         }}},
+        {"btnChangeMusic",
+         {[](GameUI& ui) {
+             if (ui.soundManager) ui.soundManager->MusicChange();
+         }}},
+        {"btnChangeMusicOff",
+         {[](GameUI& ui) {
+             if (ui.soundManager) ui.soundManager->MusicOff();
+         }}},
     };
-    bool click = false;
-    if (btnName == "btnToturail") {
-        SetActive(toturailImg, false);
-    } else if (btnName == "btnPause") {
-        // With a network the pause interstitial may come up over the panel, so time keeps running.
-        if (Application::internetReachability() == NetworkReachability::NotReachable) Time::timeScale = 0;
-        pause();
-        SetActive(panels.mainPannel, false);
-        SetActive(panels.pausePannel, true);
-        Data::SetAmmo(GlobalConstant::ammoCount);
-        AudioListener::volume = 0;
-    } else if (btnName == "btnResume") {
-        resume();
-        SetActive(panels.pausePannel, false);
-        SetActive(panels.mainPannel, true);
-        AudioListener::volume = 1;
-    } else if (btnName == "btnRestart") {
-        resume();
-        SetActive(panels.LoadingBar, true);
-        ReloadCurrentScene();
-        AudioListener::volume = 1;
-    } else if (btnName == "btnMainMenu") {
-        resume();
-        Data::SetAmmo(GlobalConstant::ammoCount);
-        SetActive(panels.pausePannel, false);
-        SetActive(panels.LoadingBar, true);
-        SceneManager::LoadScene(1);
-        Time::timeScale = 1;
-    } else if (btnName == "btnNext") {
-        resume();
-        const int mode = GlobalConstant::Mode;
-        if (mode == 1 || mode == 3 || mode == 7) {
-            if (GlobalConstant::currentLevel < LastLevel(mode)) {
-                ++GlobalConstant::currentLevel;
-                ReloadCurrentScene();
-            } else {
-                SceneManager::LoadScene("Menu");
-            }
-        }
-        AudioListener::volume = 1;
-        click = true;
-    } else if (btnName == "btnHelp") {
-        SetActive(panels.helpPannel, true);
-        SetActive(panels.mainPannel, false);
-        pause();
-    } else if (btnName == "btnGotIt") {
-        SetActive(panels.helpPannel, false);
-        SetActive(panels.mainPannel, true);
-        GlobalConstant::isPause = false;
-    } else if (btnName == "btnGunShop") {
-        SetActive(panels.GunShopPannel, true);
-        SetActive(panels.mainPannel, false);
-        if (store)
-            store->SendMessage("GunsResetPostion");
-        else
-            CallSceneInstance("Store", "GunsResetPostion");
-    } else if (btnName == "btnInGamePannel") {
-        Time::timeScale = 0;
-        pause();
-        SetActive(panels.gameplayStore, true);
-        SetActive(panels.mainPannel, false);
-        click = true;
-    } else if (btnName == "btnCloseStore") {
-        resume();
-        SetActive(panels.gameplayStore, false);
-        SetActive(panels.mainPannel, true);
-        SetActive(panels.mainCamera, true);
-        SetActive(panels.shopModelOn, false);
-        if (updateCharacter) updateCharacter->SendMessage("UpdateCloth");
-        click = true;
-    } else if (btnName == "btnAchivementBtn") {
-        Time::timeScale = 0;
-        pause();
-        SetActive(panels.mainPannel, false);
-        SetActive(panels.AchivementPannel, true);
-        click = true;
-    } else if (btnName == "btnAchivementClose") {
-        resume();
-        SetActive(panels.mainPannel, true);
-        SetActive(panels.AchivementPannel, false);
-        click = true;
-    } else if (btnName == "btnCancel") {
-        SetActive(panels.AmmoOutPannel, false);
-        resume();
-    } else if (btnName == "btnWatchVideo") {
-        GlobalConstant::watchVideo = 6;
-        ShowRewardedAd();
-    } else if (btnName == "btnChangeMusic") {
-        if (soundManager) soundManager->MusicChange();
-    } else if (btnName == "btnChangeMusicOff") {
-        if (soundManager) soundManager->MusicOff();
+    return buttons;
+}
+
+}  // namespace
+
+void GameUI::btnClick(std::string btnName) {
+    const auto& buttons = Buttons();
+    const auto button = buttons.find(btnName);
+    if (button == buttons.end()) {
+        Debug::LogError("GameUI on '", gameObject().name, "': no button '", btnName, "' (the click does nothing)");
+        return;
     }
-    if (click && soundManager) soundManager->BtnClickSound();
+    button->second.action(*this);
+    if (button->second.clickSound && soundManager) soundManager->BtnClickSound();
 }
 
 void GameUI::LoadMainmenu() {
@@ -575,7 +634,7 @@ void GameUI::GameOverFunction() {
 
 void GameUI::GameSuccessFunction() {
     SetActive(panels.gameSuccess, true);
-    if (moneyCounter) moneyCounter->SendMessage("AddCoins", 500);
+    if (moneyCounter) MoneyCounterAddCalls::AddCoins(*moneyCounter, 500);
     SetActive(missionSuccesParticle, true);
     if (GlobalConstant::Mode == 1) {
         getCurretLevelUnlock1 = Data::GetUnlockLevelModeChase();

@@ -13,12 +13,16 @@
 // the out-of-ammunition panel and the pause button without a network stop it; every resume sets
 // the time scale back to 1.
 //
-// The gun store, the reward counter, the clothing refresh and the ad networks come with later
-// subsystems; until then the HUD reaches them by name and a missing one is skipped.
+// The gun store, the reward counter and the clothing refresh come with later subsystems; the HUD
+// calls them through their headers (store/Store.h, missions/MoneyCounterAdd.h,
+// player/CharaterUpgradeController.h), and a missing one is skipped. The coin label follows
+// Data::CoinsChanged; state, audio and ads reach the HUD through HudPort (registered on Awake,
+// cleared on OnDestroy). Every button goes through btnClick(name), one table of names and actions.
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
+#include "state/HudPort.h"
 
 class Camera;
 class Image;
@@ -44,7 +48,7 @@ struct Panels {
     Ref<GameObject> ShopButton;        // shown while the hero stands on a gun-shop point
     Ref<GameObject> AmmoOutPannel;
     Ref<Text> AmmoText;
-    Ref<Text> money;                   // coin label; whoever changes the coins writes the total here
+    Ref<Text> money;                   // coin label; follows Data::CoinsChanged
     Ref<GameObject> Staminapannel;     // optional
     Ref<GameObject> mainPannel;
     Ref<GameObject> helpPannel;
@@ -81,7 +85,7 @@ struct VehicleUI {
     void VisitFields(FieldVisitor& f);
 };
 
-class GameUI : public Behaviour {
+class GameUI : public Behaviour, public HudPort {
     GP_OBJECT(GameUI, Behaviour)
 public:
     static inline Ref<GameUI> Instance;
@@ -122,7 +126,7 @@ public:
     int tempAmmo = 0;
     int tempKill = 0;
     Ref<Behaviour> updateCharacter;  // the character upgrade behaviour (CharaterUpgradeController)
-    int temp = 0;          // the radio track, written by the sound manager
+    int temp = 0;          // the radio track the sound manager last switched to
     bool isRun = false;    // the end of the run has been handled
     bool isRecover = true; // the breathing sound may still start
     int getCurretLevelUnlock1 = 0;
@@ -136,6 +140,11 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
+
+    // HudPort
+    void HideAmmoOutPanel() override;
+    void RadioTrackChanged(int track) override;
 
     void ShowKicksPanel();
     void HideKicksPanel();
@@ -144,6 +153,7 @@ public:
     void ShowBigMap(bool active);
     void MapSize(float value);
     void StaminaRecover();
+    // The HUD's buttons by the name the scene binds; an unknown name is one error line and no step.
     void btnClick(std::string btnName);
     void LoadMainmenu();
     void GameOverFunction();
@@ -154,4 +164,7 @@ public:
 
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<GameUI>& m);
+
+private:
+    int coinsToken_ = 0;
 };

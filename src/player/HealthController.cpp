@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/SoundManger.h"
-#include "missions/GameUI.h"
+#include "missions/AchievementManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,7 +18,6 @@
 #include "player/ThirdPersonUserControl.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
-#include "state/SceneInstances.h"
 
 GP_REGISTER(HealthController)
 
@@ -65,9 +64,9 @@ void HealthController::Update() {
 }
 
 void HealthController::PlayerDead() {
-    // Achievement progress goes through the scene's achievement list (LevelUp(name) adds 1);
-    // without one the death counts for nothing yet.
-    CallSceneInstance("AchievementManager", "LevelUp", std::string("DIE 10 TIME"));
+    // Achievement progress goes through the scene's achievement list; without one the death counts
+    // for nothing.
+    AchievementManagerCalls::LevelUp("DIE 10 TIME");
     if (controler) controler->SetEnabled(false);
     if (deadTemplate) {
         Transform& hero = transform();
@@ -111,9 +110,7 @@ void HealthController::OnTriggerEnter(Collider& other) {
             pay = coins[static_cast<size_t>(Random::Range(0, static_cast<int>(coins.size())))];
         else
             Debug::LogError("HealthController on ", gameObject().name, ": coins is empty; the pickup pays 0");
-        const int total = Data::GetCoins() + pay;
-        Data::SetCoins(total);
-        if (GameUI::Instance && GameUI::Instance->panels.money) GameUI::Instance->panels.money->text = std::to_string(total);
+        Data::AddCoins(pay);  // the HUD's coin label follows
         Destroy(&volume);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/packages/FPSPlayer.h"
 
 GP_REGISTER(InputControl)
 
@@ -52,14 +53,8 @@ float Accelerated(float value) { return value * 0.125f * (std::abs(value) * 8) *
 }  // namespace
 
 void InputControl::Update() {
-    // The kit is not part of this build yet: its player component is found by type name, and its
-    // "restarting" flag (a new life being set up) by field name.
-    Component* player = gameObject().GetComponent("FPSPlayer");
-    if (!player) return;
-    FieldAccess restarting;
-    if (FindField(*player, "restarting", restarting) && restarting.kind == FieldKind::Bool &&
-        *static_cast<bool*>(restarting.ptr))
-        return;
+    // Only with the first-person kit's player, and not while it sets up a new life.
+    if (!FPSPlayerCalls::Has(gameObject()) || FPSPlayerCalls::IsRestarting(gameObject())) return;
 
     moveXButton = Digital("Right", "Left");
     moveYButton = Digital("Forward", "Back");

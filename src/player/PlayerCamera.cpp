@@ -1,5 +1,6 @@
 #include "player/PlayerCamera.h"
 
+#include "city/activateOBjects.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneFile.h"
@@ -13,8 +14,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/GUI.h"
 #include "state/GlobalConstant.h"
-#include "state/SceneInstances.h"
 #include "state/StatusInGame.h"
+#include "vehicles/BikeRiderDeathController.h"
+#include "weapons/BottleEffectController.h"
 
 GP_REGISTER(PlayerCamera)
 
@@ -27,20 +29,6 @@ constexpr float kCrosshairRange = 5e7f;
 constexpr float kHitEffectLifetime = 1.0f;
 
 bool IsWater(const GameObject& go) { return go.CompareTag("water") || go.CompareTag("pool"); }
-
-// A field of a behaviour of a later subsystem, by name; false when it has no such field.
-bool SetBoolField(Component& c, const char* name, bool value) {
-    FieldAccess f;
-    if (!FindField(c, name, f) || f.kind != FieldKind::Bool) return false;
-    *static_cast<bool*>(f.ptr) = value;
-    return true;
-}
-
-StatusInGame* StatusField(Component& c, const char* name) {
-    FieldAccess f;
-    if (!FindField(c, name, f) || f.kind != FieldKind::Ref) return nullptr;
-    return dynamic_cast<StatusInGame*>(f.refGet(f.ptr));
-}
 
 StatusInGame* StatusOf(GameObject& go) {
     if (auto* s = go.GetComponent<StatusInGame>()) return s;
@@ -209,14 +197,10 @@ void PlayerCamera::CrosshairRay() {
         if (GlobalConstant::isFireing) {
             GlobalConstant::isFireing = false;
             // A bike's rider carries the controller on his own hit collider, under the bike's body.
-            Component* rider =
-                hit.collider ? hit.collider->gameObject().GetComponent("BikeRiderDeathController") : nullptr;
-            if (!rider) rider = obj.GetComponent("BikeRiderDeathController");
-            if (rider) {
-                SetBoolField(*rider, "isDead", true);
-                if (StatusInGame* s = StatusField(*rider, "status")) s->hp = 0;
-            } else if (StatusInGame* s = StatusOf(obj)) {
-                s->hp = 0;
+            const bool rider = (hit.collider && BikeRiderDeathControllerCalls::Kill(hit.collider->gameObject())) ||
+                               BikeRiderDeathControllerCalls::Kill(obj);
+            if (!rider) {
+                if (StatusInGame* s = StatusOf(obj)) s->hp = 0;
             }
             if (obj.transform().childCount() > 0 && !hiteEffect.empty() && hiteEffect[0]) {
                 // No shared effects pool yet: a plain copy with the same lifetime.
@@ -229,8 +213,7 @@ void PlayerCamera::CrosshairRay() {
     } else if (obj.CompareTag("Bottle")) {
         if (GlobalConstant::isFireing) {
             GlobalConstant::isFireing = false;
-            if (auto* bottle = dynamic_cast<Behaviour*>(obj.GetComponent("BottleEffectController")))
-                bottle->SendMessage("BottleBlast");
+            BottleEffectControllerCalls::BottleBlast(obj);
         }
     } else {
         GlobalConstant::isFireing = false;
@@ -241,7 +224,7 @@ void PlayerCamera::CrosshairRay() {
         Animator* anim = obj.GetComponent<Animator>();
         if (!anim) anim = obj.GetComponentInChildren<Animator>();
         if (anim) anim->SetBool("die", true);
-        if (Behaviour* scene = FindSceneInstance("activateOBjects")) SetBoolField(*scene, "isAlive", false);
+        activateOBjectsCalls::BystanderKilled();
     }
 }
 

@@ -15,6 +15,8 @@
 #include "platform/render/Camera.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
+#include "weapons/BallThrowContoller.h"
+#include "weapons/MiniGunPlayerController.h"
 
 GP_REGISTER(ThirdPersonUserControl)
 
@@ -145,19 +147,13 @@ void ThirdPersonUserControl::SetMuzzle(bool on) {
     SetActive(firMuzzules[G::CurrrentGun].firMuzzul, on);
 }
 
-// The gun system is built later: its behaviours are reached by type name and skipped when absent.
+// The gun system is built later; a gun or hero without its behaviour skips the step.
 void ThirdPersonUserControl::MiniGunFire(bool on) {
     if (G::CurrrentGun < 0 || G::CurrrentGun >= static_cast<int>(GunsObjects.size())) return;
-    GameObject* gun = GunsObjects[G::CurrrentGun].get();
-    if (!gun) return;
-    if (auto* c = dynamic_cast<Behaviour*>(gun->GetComponent("MiniGunPlayerController")))
-        c->SendMessage("IsFire", on);
+    if (GameObject* gun = GunsObjects[G::CurrrentGun].get()) MiniGunPlayerControllerCalls::IsFire(*gun, on);
 }
 
-void ThirdPersonUserControl::ReleaseBall() {
-    if (auto* c = dynamic_cast<Behaviour*>(gameObject().GetComponent("BallThrowContoller")))
-        c->SendMessage("HoldingGetFalse");
-}
+void ThirdPersonUserControl::ReleaseBall() { BallThrowContollerCalls::HoldingGetFalse(gameObject()); }
 
 // ---- start and frame ----------------------------------------------------------------------
 

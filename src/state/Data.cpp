@@ -1,5 +1,8 @@
 #include "state/Data.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/device/ArrayPrefs.h"
@@ -13,7 +16,17 @@ void Data::Awake() {
 }
 
 int Data::GetCoins() { return PlayerPrefs::GetInt("coins", 0); }
-void Data::SetCoins(int coins) { PlayerPrefs::SetInt("coins", coins); }
+void Data::SetCoins(int coins) {
+    PlayerPrefs::SetInt("coins", coins);
+    CoinsChanged.Raise(coins);
+}
+int Data::AddCoins(int amount) {
+    const long long sum = static_cast<long long>(GetCoins()) + amount;
+    const int total = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max()));
+    SetCoins(total);
+    return total;
+}
 bool Data::GetMoneyReceivedOneTime() { return ArrayPrefs::GetBool("OneTimeMoney", false); }
 void Data::SetMoneyReceivedOneTime(bool value) { ArrayPrefs::SetBool("OneTimeMoney", value); }
 int Data::GetQuailty() { return PlayerPrefs::GetInt("qualitySetting", 0); }
@@ -79,6 +92,7 @@ void Data::SetUnlockLevelModeChase(int Level) { PlayerPrefs::SetInt("UnlockLevel
 
 void Data::DeleteData() {
     PlayerPrefs::DeleteKey("coins");
+    CoinsChanged.Raise(0);
     PlayerPrefs::DeleteKey("Guns");
     PlayerPrefs::DeleteKey("PurchasedItem");
     PlayerPrefs::DeleteKey("Ammo");

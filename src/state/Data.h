@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "state/Event.h"
 
 class Data : public Behaviour {
     GP_OBJECT(Data, Behaviour)
@@ -16,8 +17,15 @@ public:
     static inline Ref<Data> Instance;
     void Awake() override;
 
+    // The coin balance has this one owner: every change of it (the start grant, daily rewards,
+    // rewarded videos, pickups, stores) goes through SetCoins or AddCoins, which store the total and
+    // raise CoinsChanged with it. The HUD's coin label follows that event.
     static int GetCoins();
     static void SetCoins(int coins);
+    // Adds (or, negative, takes) coins and returns the new total; the sum saturates at the int
+    // range instead of wrapping.
+    static int AddCoins(int amount);
+    static inline Event<int> CoinsChanged;  // the new total
     static bool GetMoneyReceivedOneTime();
     static void SetMoneyReceivedOneTime(bool value);
     static int GetQuailty();

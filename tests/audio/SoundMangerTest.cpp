@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "audio/PlaySoundScript.h"
 #include "audio/SoundManger.h"
@@ -19,7 +20,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
-#include "state/SceneInstances.h"
+#include "state/HudPort.h"
 #include "support/GameTest.h"
 #include "support/TestTone.h"
 #include "support/ExpectErrors.h"
@@ -80,7 +81,8 @@ TEST_F(SoundMangerTest, SecondManagerRemovesItselfAndCallsReachTheFirst) {
     scope.Frames(1);
     EXPECT_FALSE(secondObject);  // its object is gone at the end of the frame
     ASSERT_EQ(SoundManger::Instance.get(), sm);
-    ASSERT_TRUE(CallSceneInstance("SoundManger", "GamePlay"));
+    ASSERT_TRUE(SoundManger::Instance);
+    SoundManger::Instance->GamePlay();
     EXPECT_EQ(Music(), gameplay.get());
     EXPECT_TRUE(sm->sourcePlaying->isPlaying());
 }
@@ -144,18 +146,26 @@ TEST_F(SoundMangerTest, RadioCyclesThroughTracks) {
     }
 }
 
-// The HUD is its own library; once it is in the build its radio label follows the track.
-TEST_F(SoundMangerTest, RadioTrackReachesTheHud) {
-    if (!TypeRegistry::Find("GameUI")) GTEST_SKIP() << "no HUD in this build";
-    auto* hud = dynamic_cast<Behaviour*>(GameObject::Create("HUD")->AddComponent("GameUI"));
-    ASSERT_NE(hud, nullptr);
-    FieldAccess temp;
-    ASSERT_TRUE(FindField(*hud, "temp", temp));
-    ASSERT_EQ(temp.kind, FieldKind::Int);
-    for (int track : {1, 2, 0}) {
-        sm->InCarSound();
-        EXPECT_EQ(*static_cast<int*>(temp.ptr), track);
-    }
+// The radio tells the HUD registered on the port which track plays; once that HUD is gone, or
+// without one, the radio plays on alone.
+TEST_F(SoundMangerTest, RadioTrackReachesTheRegisteredHud) {
+    struct Hud : HudPort {
+        std::vector<int> tracks;
+        void HideAmmoOutPanel() override {}
+        void RadioTrackChanged(int track) override { tracks.push_back(track); }
+    } hud;
+    GameObject* hudObject = GameObject::Create("HUD");
+    HudPort::Register(*hudObject->AddComponent<Behaviour>(), hud);
+    for (int i = 0; i < 3; ++i) sm->InCarSound();
+    EXPECT_EQ(hud.tracks, (std::vector<int>{1, 2, 0}));
+
+    Object::Destroy(hudObject);
+    scope.Frames(1);
+    EXPECT_EQ(HudPort::Current(), nullptr);
+    sm->InCarSound();
+    EXPECT_EQ(hud.tracks.size(), 3u);
+    EXPECT_EQ(Music(), radio[1].get());
+    HudPort::Clear(hud);
 }
 
 TEST_F(SoundMangerTest, SingleRadioTrackAlwaysPlaysTrackZero) {
@@ -169,7 +179,7 @@ TEST_F(SoundMangerTest, MusicChangeButtonPlaysTrackZeroTwicePerRound) {
     LogCapture log;
     const int expected[] = {1, 2, 0, 0, 1, 2, 0, 0};
     for (int track : expected) {
-        ASSERT_TRUE(CallSceneInstance("SoundManger", "MusicChange"));
+        sm->MusicChange();
         EXPECT_EQ(Music(), radio[track].get());
         EXPECT_TRUE(sm->sourcePlaying->isPlaying());
     }

@@ -29,6 +29,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "player/PlayerCamera.h"
 #include "state/Data.h"
 #include "support/ExpectErrors.h"
 #include "support/GameTest.h"
@@ -44,17 +45,15 @@ public:
 };
 GP_REGISTER(HudRewardProbe)
 
-// Stands in for the player camera the traffic manager holds: only its target matters to the HUD.
-class HudProbeCamera : public Behaviour {
-    GP_OBJECT(HudProbeCamera, Behaviour)
+// Stands in for the gun store the HUD's scene reference names: counts the resets of its guns.
+class HudStoreProbe : public Behaviour {
+    GP_OBJECT(HudStoreProbe, Behaviour)
 public:
-    Ref<Transform> target;
-    void VisitFields(FieldVisitor& f) override {
-        Super::VisitFields(f);
-        f("target", target);
-    }
+    int resets = 0;
+    void GunsResetPostion() { ++resets; }
+    static void VisitMethods(MethodTable<HudStoreProbe>& m) { m("GunsResetPostion", &HudStoreProbe::GunsResetPostion); }
 };
-GP_REGISTER(HudProbeCamera)
+GP_REGISTER(HudStoreProbe)
 
 namespace {
 
@@ -119,7 +118,9 @@ protected:
         traffic = go->AddComponent<TrafficManager>();
         hero = GameObject::Create("Hero");
         GameObject* camObj = GameObject::Create("PlayerCamera");
-        auto* cam = camObj->AddComponent<HudProbeCamera>();
+        // Switched off: only its target matters to the HUD.
+        auto* cam = camObj->AddComponent<PlayerCamera>();
+        cam->SetEnabled(false);
         cam->target = &hero->transform();
         traffic->playerCamera = cam;
         GameObject* follow = GameObject::Create("VehicleCamera");
@@ -387,12 +388,15 @@ TEST_F(GameUITest, ModalPanelsStopTimeAndClickWhileHelpOnlyPauses) {
     }
 }
 
-TEST_F(GameUITest, UnknownButtonNamesDoNothing) {
+TEST_F(GameUITest, UnknownButtonNamesAreOneErrorLineEachAndDoNothing) {
     StartHud();
     Time::timeScale = 0.5f;
     GlobalConstant::isPause = true;
     for (const char* name : {"", "btnpause", "btnPause ", "btnNothing", "BtnClick"}) {
+        LogCapture log;
         ui->btnClick(name);
+        EXPECT_EQ(log.ErrorCount(), 1) << name;
+        EXPECT_TRUE(log.Has("no button '" + std::string(name) + "'")) << name;
         EXPECT_EQ(Time::timeScale, 0.5f) << name;
         EXPECT_TRUE(GlobalConstant::isPause) << name;
         EXPECT_EQ(AudioListener::volume, 1) << name;
@@ -401,6 +405,39 @@ TEST_F(GameUITest, UnknownButtonNamesDoNothing) {
         EXPECT_TRUE(Active(ui->toturailImg)) << name;
         EXPECT_EQ(sm->tempSoundPlay->oneShotCount(), 0) << name;
     }
+}
+
+TEST_F(GameUITest, TheGunShopButtonResetsTheGunsOfTheStoreTheSceneNames) {
+    auto* store = Child(canvas, "GunStore")->AddComponent<HudStoreProbe>();
+    ui->store = store;
+    StartHud();
+    ui->btnClick("btnGunShop");
+    EXPECT_EQ(store->resets, 1);
+    EXPECT_TRUE(Active(ui->panels.GunShopPannel));
+    EXPECT_FALSE(Active(ui->panels.mainPannel));
+    ui->store.Reset();  // without one (and none of the store's class in the build) the panel still opens
+    ui->btnClick("btnGunShop");
+    EXPECT_EQ(store->resets, 1);
+}
+
+// Whoever changes the balance, the coin label shows the new total; a HUD that is gone hears nothing.
+TEST_F(GameUITest, TheCoinLabelFollowsEveryChangeOfTheBalance) {
+    Data::SetCoins(40);
+    StartHud();
+    EXPECT_EQ(ui->panels.money->text, "40");
+    Data::AddCoins(25);
+    EXPECT_EQ(ui->panels.money->text, "65");
+    Data::SetCoins(500);
+    EXPECT_EQ(ui->panels.money->text, "500");
+    Data::DeleteData();
+    EXPECT_EQ(ui->panels.money->text, "0");
+
+    const size_t listeners = Data::CoinsChanged.size();
+    Object::Destroy(canvas);
+    canvas = nullptr;
+    scope.Frames(1);
+    EXPECT_EQ(Data::CoinsChanged.size(), listeners - 1);
+    EXPECT_EQ(Data::AddCoins(5), 5);
 }
 
 TEST_F(GameUITest, StaminaDrainsPerFrameOnlyWhileSprintingAndBreathingStartsOnce) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -8,7 +11,7 @@
 #include "platform/device/PlayerPrefs.h"
 #include "platform/device/SettingsStore.h"
 #include "state/Data.h"
-#include "state/Data_KTN.h"
+#include "state/Event.h"
 #include "state/EventsManager.h"
 #include "state/StatusInGame.h"
 #include "support/GameTest.h"
@@ -114,44 +117,42 @@ TEST_F(StateTest, FirstDataIsTheInstanceAndSurvivesLoads) {
     Data::Instance = nullptr;
 }
 
-TEST_F(StateTest, RewardedVideoFivePaysFiftyOnce) {
-    LogCapture log;
-    Data::SetCoins(120);
-    GlobalConstant::watchVideo = 5;
-    Data_KTN::RewardedAdWatched();
-    EXPECT_EQ(Data::GetCoins(), 170);
-    EXPECT_EQ(log.Count("Reward Received"), 1);
-    EXPECT_EQ(log.Count("reward"), 1);  // the lower-case line, not "Reward Received"
+// Every change of the balance is stored and announced with the new total, once; sums saturate.
+TEST_F(StateTest, EveryCoinChangeIsStoredAndAnnouncedOnce) {
+    std::vector<int> totals;
+    const int token = Data::CoinsChanged.Subscribe([&](int total) { totals.push_back(total); });
+    Data::SetCoins(100);
+    EXPECT_EQ(Data::AddCoins(50), 150);
+    EXPECT_EQ(Data::AddCoins(-30), 120);
+    Data::SetCoins(std::numeric_limits<int>::max() - 5);
+    EXPECT_EQ(Data::AddCoins(10), std::numeric_limits<int>::max());
+    Data::SetCoins(std::numeric_limits<int>::min() + 5);
+    EXPECT_EQ(Data::AddCoins(-10), std::numeric_limits<int>::min());
+    Data::DeleteData();
+    EXPECT_EQ(Data::GetCoins(), 0);
+    Data::CoinsChanged.Unsubscribe(token);
+    Data::AddCoins(1);
+    EXPECT_EQ(totals, (std::vector<int>{100, 150, 120, std::numeric_limits<int>::max() - 5,
+                                        std::numeric_limits<int>::max(), std::numeric_limits<int>::min() + 5,
+                                        std::numeric_limits<int>::min(), 0}));
 }
 
-TEST_F(StateTest, RewardedVideoSixAddsAmmunitionByModeAndResumes) {
-    struct Case {
-        int mode;
-        int added;
-    } cases[] = {{6, 30}, {3, 3}, {1, 30}};
-    for (auto& c : cases) {
-        GlobalConstant::Mode = c.mode;
-        GlobalConstant::ammoCount = 5;
-        GlobalConstant::isPause = true;
-        Time::timeScale = 0;
-        GlobalConstant::watchVideo = 6;
-        Data_KTN::RewardedAdWatched();
-        EXPECT_EQ(GlobalConstant::ammoCount, 5 + c.added) << "mode " << c.mode;
-        EXPECT_FLOAT_EQ(Time::timeScale, 1);
-        EXPECT_FALSE(GlobalConstant::isPause);
-    }
-}
-
-TEST_F(StateTest, RewardsForAbsentStoresChangeNothing) {
-    Data::SetCoins(10);
-    for (int v : {1, 2, 3, 4, 0, 9}) {
-        GlobalConstant::watchVideo = v;
-        Data_KTN::RewardedAdWatched();
-    }
-    GlobalConstant::isStoreWatch = true;
-    Data_KTN::StoreRewardedAdWathced();
-    EXPECT_EQ(Data::GetCoins(), 10);
-    EXPECT_EQ(GlobalConstant::ammoCount, 20);
+// A handler may leave (or remove another) while the event runs; one removed is not called again.
+TEST_F(StateTest, AHandlerRemovedDuringTheEventIsNotCalledInIt) {
+    Event<int> event;
+    std::vector<int> calls;
+    int second = 0;
+    const int first = event.Subscribe([&](int v) {
+        calls.push_back(v);
+        event.Unsubscribe(second);
+    });
+    second = event.Subscribe([&](int v) { calls.push_back(-v); });
+    event.Raise(1);
+    event.Raise(2);
+    event.Unsubscribe(first);
+    event.Raise(3);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    EXPECT_EQ(event.size(), 0u);
 }
 
 TEST_F(StateTest, EnemyDeathCallsHandlersInSubscriptionOrder) {

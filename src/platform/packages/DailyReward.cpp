@@ -89,7 +89,7 @@ int DailyReward::Claim() {
     if (!CanClaim()) return 0;
     const int index = nextIndex();
     const int prize = rewards[index];
-    Data::SetCoins(Data::GetCoins() + prize);
+    Data::AddCoins(prize);
     GlobalConstant::money += prize;
     PlayerPrefs::SetInt(kIndexKey, (index + 1) % static_cast<int>(rewards.size()));
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count();

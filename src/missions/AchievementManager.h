@@ -1,0 +1,10 @@
+#pragma once
+// The achievement list. Its behaviour comes with the achievements; until then this call reaches the
+// scene's one by name (state/PendingClasses.h) and does nothing without one. Callers use only these
+// functions, now and once the class exists.
+#include <string>
+
+namespace AchievementManagerCalls {
+// Adds 1 to the progress of the achievement of that name.
+void LevelUp(const std::string& name);
+}  // namespace AchievementManagerCalls

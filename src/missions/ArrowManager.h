@@ -1,0 +1,14 @@
+#pragma once
+// The hero's guide arrow, which turns toward the current target. Its behaviour comes with the
+// guided missions; until then these calls reach it by name (state/PendingClasses.h) and do nothing
+// without one. Callers use only these functions, now and once the class exists.
+class Behaviour;
+class GameObject;
+class Transform;
+
+namespace ArrowManagerCalls {
+// The arrow on this object (the hero); null when it has none.
+Behaviour* On(const GameObject& hero);
+// Points the arrow at `target`.
+void SetTarget(Behaviour& arrow, Transform* target);
+}  // namespace ArrowManagerCalls
