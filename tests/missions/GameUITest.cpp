@@ -393,6 +393,7 @@ TEST_F(GameUITest, UnknownButtonNamesAreOneErrorLineEachAndDoNothing) {
     Time::timeScale = 0.5f;
     GlobalConstant::isPause = true;
     for (const char* name : {"", "btnpause", "btnPause ", "btnNothing", "BtnClick"}) {
+        ExpectErrors expected{"no button '" + std::string(name) + "'"};
         LogCapture log;
         ui->btnClick(name);
         EXPECT_EQ(log.ErrorCount(), 1) << name;
