@@ -1,5 +1,6 @@
 #include "platform/packages/DailyReward.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -52,12 +53,19 @@ std::optional<DailyReward::Clock::time_point> DailyReward::LastClaim() const {
     if (!PlayerPrefs::HasKey(kLastClaimKey)) return std::nullopt;
     const std::string text = PlayerPrefs::GetString(kLastClaimKey);
     char* end = nullptr;
+    errno = 0;
     const long long seconds = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || !end || *end != '\0') {
-        Debug::LogError("DailyReward: the stored last claim time '", text, "' under \"", kLastClaimKey,
-                        "\" is not a number; treated as never claimed");
+    // Beyond a few hundred million years the clock's nanoseconds overflow: as damaged as text.
+    constexpr long long kLimit = 1'000'000'000'000LL;
+    if (text.empty() || !end || *end != '\0' || errno == ERANGE || seconds > kLimit || seconds < -kLimit) {
+        if (reportedDamage_ != text) {
+            reportedDamage_ = text;
+            Debug::LogError("DailyReward: the stored last claim time '", text, "' under \"", kLastClaimKey,
+                            "\" is not a number; treated as never claimed");
+        }
         return std::nullopt;
     }
+    reportedDamage_.reset();
     return Clock::time_point(std::chrono::seconds(seconds));
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -42,7 +43,8 @@ public:
     // The chain position and prize the next claim pays.
     int nextIndex() const;
     int NextPrize() const;
-    // Time of the last claim, if any.
+    // Time of the last claim, if any. A damaged stored time counts as never claimed and is reported
+    // once (the view asks every frame), again only if it changes to another damaged text.
     std::optional<Clock::time_point> LastClaim() const;
     // How long until the next claim opens (zero while one is open).
     Clock::duration UntilNextClaim() const;
@@ -53,4 +55,5 @@ public:
 
 private:
     void ClaimFromBinding() { Claim(); }
+    mutable std::optional<std::string> reportedDamage_;  // the damaged text already reported
 };

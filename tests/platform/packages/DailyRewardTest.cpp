@@ -166,6 +166,30 @@ TEST_F(DailyRewardTest, BrokenStoredTimeIsReportedAndCountsAsNeverClaimed) {
     EXPECT_EQ(PlayerPrefs::GetString("CashMode", "Off"), "Off");
 }
 
+// The view asks for the last claim every frame: a damaged time is one error line, not one per frame;
+// another damaged text is reported again, and a claim stores a good time that ends the reports.
+TEST_F(DailyRewardTest, ADamagedStoredTimeIsReportedOnceNotEveryFrame) {
+    ExpectErrors expected{"DailyRewardLastClaim"};
+    LogCapture log;
+    PlayerPrefs::SetString(DailyReward::kLastClaimKey, "12x");
+    DailyReward* r = Make();
+    auto* view = GameObject::Create("Panel")->AddComponent<DailyRewardView>();
+    view->reward = r;
+    scope.Frames(30);
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(r->CanClaim());
+
+    PlayerPrefs::SetString(DailyReward::kLastClaimKey, "99999999999999999999");  // beyond any clock
+    scope.Frames(30);
+    EXPECT_EQ(log.ErrorCount(), 2);
+    EXPECT_TRUE(r->CanClaim());
+
+    EXPECT_EQ(r->Claim(), 100);
+    scope.Frames(30);
+    EXPECT_EQ(log.ErrorCount(), 2);
+    EXPECT_FALSE(r->CanClaim());
+}
+
 TEST_F(DailyRewardTest, ViewButtonClaimsAndClosesUntilTomorrow) {
     DailyReward* r = Make();
     auto* panel = GameObject::Create("Panel");
