@@ -55,6 +55,16 @@ std::vector<std::string> FieldNames(Component& component);
 // The scenario runner's way to name an object: {"name": ..., "active": ...} or null.
 nlohmann::json DescribeObject(Object* target);
 
+// The parent of each entry of a file's "objects" as loading links it: the index of the parent's entry,
+// or -1 for a root. A parent that is not a string, names no object, or would close a cycle (the
+// object itself or one below it, given the links of the entries before) is dropped, so of two
+// objects that parent each other the later in the file stays a root. Every reader of a file's
+// hierarchy (objects, the navmesh) goes through this. `problem` receives each dropped link.
+std::vector<int> FileParents(const nlohmann::json& objects,
+                             const std::function<void(size_t entry, const std::string& why)>& problem = {});
+// The id of an entry as loading names it ("#3" for the fourth entry when it has no string id).
+std::string FileObjectId(const nlohmann::json& objects, size_t entry);
+
 // Builds the objects of a file into `scene` under `parent` (null: at the root) and sets every field;
 // runs no lifecycle call. Returns the objects made, the file's first root first.
 std::vector<GameObject*> BuildObjects(

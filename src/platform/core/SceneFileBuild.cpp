@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFileInternal.h"
 
@@ -25,6 +26,8 @@ struct FileBuild {
     Transform* parent;
     std::vector<GameObject*> made;
     std::vector<const json*> defs;
+    std::vector<size_t> entries;  // per made object: its entry in the file
+    std::vector<size_t> madeOf;   // per entry: its made object (entries that made none: unused)
     std::vector<std::string> ids;
     std::unordered_map<std::string, GameObject*> byId;
     std::vector<std::vector<std::pair<Component*, const json*>>> comps;  // per made object
@@ -51,8 +54,8 @@ void ApplyTransform(Transform& t, const json& tj, const Sink& sink) {
     if (auto s = tj.find("scale"); s != tj.end()) {
         if (ReadFloats(*s, a, 3))
             t.SetLocalScale({a[0], a[1], a[2]});
-        else if (s->is_number())
-            t.SetLocalScale(Vector3::one() * s->get<float>());
+        else if (float uniform = 0; JsonFloat(*s, uniform))
+            t.SetLocalScale(Vector3::one() * uniform);
         else
             sink("transform.scale", "wrong kind of value: expected [x, y, z]");
     }
@@ -69,8 +72,9 @@ void ApplyObjectKeys(GameObject& go, const json& o, const Sink& sink) {
             sink("tag", "wrong kind of value: expected a string");
     }
     if (auto it = o.find("layer"); it != o.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32)
-            go.layer = it->get<int>();
+        int layer = 0;
+        if (JsonInt(*it, layer, 0, 31))
+            go.layer = layer;
         else if (it->is_string() && LayerMask::NameToLayer(it->get<std::string>()) >= 0)
             go.layer = LayerMask::NameToLayer(it->get<std::string>());
         else
@@ -92,6 +96,7 @@ void ApplyObjectKeys(GameObject& go, const json& o, const Sink& sink) {
 
 // 1. objects, names, tags, layers, active flags, transforms
 void CreateObjects(FileBuild& b, const json& objects) {
+    b.madeOf.assign(objects.size(), 0);
     for (size_t i = 0; i < objects.size(); ++i) {
         const json& o = objects[i];
         std::string id = "#" + std::to_string(i);
@@ -120,28 +125,24 @@ void CreateObjects(FileBuild& b, const json& objects) {
             Report({b.file, id, kNone}, "id", "the same id is used twice; references go to the first");
         else
             b.byId[id] = go;
+        b.madeOf[i] = b.made.size();
+        b.entries.push_back(i);
         b.made.push_back(go);
         b.defs.push_back(&o);
         b.ids.push_back(id);
     }
 }
 
-// 2. parents
-void LinkParents(FileBuild& b) {
+// 2. parents, as FileParents links them
+void LinkParents(FileBuild& b, const json& objects) {
+    std::vector<int> parents = FileParents(objects, [&](size_t entry, const std::string& why) {
+        Report({b.file, FileObjectId(objects, entry), kNone}, "parent", why);
+    });
     for (size_t i = 0; i < b.made.size(); ++i) {
-        auto it = b.defs[i]->find("parent");
-        if (it == b.defs[i]->end() || it->is_null()) continue;
-        if (!it->is_string()) {
-            Report({b.file, b.ids[i], kNone}, "parent", "wrong kind of value: expected an id");
-            continue;
-        }
-        auto p = b.byId.find(it->get<std::string>());
-        if (p == b.byId.end()) {
-            Report({b.file, b.ids[i], kNone}, "parent", "dangling reference to '" + it->get<std::string>() + "'");
-            continue;
-        }
-        if (!b.made[i]->transform().LinkForLoading(p->second->transform()))
-            Report({b.file, b.ids[i], kNone}, "parent", "'" + it->get<std::string>() + "' is this object or below it");
+        const int p = parents[b.entries[i]];
+        if (p < 0) continue;
+        if (!b.made[i]->transform().LinkForLoading(b.made[b.madeOf[p]]->transform()))
+            Report({b.file, b.ids[i], kNone}, "parent", "cannot be linked");  // FileParents refused cycles
     }
     Transform::FinishLinking(b.scene);
     // Only the file's roots go under the requested parent.
@@ -227,11 +228,61 @@ void Settle(FileBuild& b) {
 
 }  // namespace
 
+std::string FileObjectId(const json& objects, size_t entry) {
+    const json& o = objects[entry];
+    if (auto it = o.find("id"); it != o.end() && it->is_string()) return it->get<std::string>();
+    return "#" + std::to_string(entry);
+}
+
+std::vector<int> FileParents(const json& objects,
+                             const std::function<void(size_t entry, const std::string& why)>& problem) {
+    const size_t n = objects.size();
+    std::vector<int> parents(n, -1);
+    // Ids as loading registers them: the first entry with an id wins; entries that are not objects
+    // make no object.
+    std::unordered_map<std::string, int> byId;
+    for (size_t i = 0; i < n; ++i)
+        if (objects[i].is_object()) byId.emplace(FileObjectId(objects, i), static_cast<int>(i));
+    auto report = [&](size_t i, const std::string& why) {
+        if (problem) problem(i, why);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const json& o = objects[i];
+        if (!o.is_object()) continue;
+        auto it = o.find("parent");
+        if (it == o.end() || it->is_null()) continue;
+        if (!it->is_string()) {
+            report(i, "wrong kind of value: expected an id");
+            continue;
+        }
+        const std::string& id = it->get_ref<const std::string&>();
+        auto p = byId.find(id);
+        if (p == byId.end()) {
+            report(i, "dangling reference to '" + id + "'");
+            continue;
+        }
+        // Walking up from the parent through the links made so far must not come back here.
+        bool cycle = false;
+        for (int k = p->second; k >= 0; k = parents[k])
+            if (k == static_cast<int>(i)) {
+                cycle = true;
+                break;
+            }
+        if (cycle) {
+            report(i, "'" + id + "' is this object or below it");
+            continue;
+        }
+        parents[i] = p->second;
+    }
+    return parents;
+}
+
 std::vector<GameObject*> BuildObjects(const PrefabData& data, Scene& scene, Transform* parent,
                                       const std::function<GameObject*(const std::string&)>& externalRefs) {
-    FileBuild b{data.path, scene, parent, {}, {}, {}, {}, {}};
-    CreateObjects(b, data.json["objects"]);
-    LinkParents(b);
+    const json& objects = data.json["objects"];
+    FileBuild b{data.path, scene, parent, {}, {}, {}, {}, {}, {}, {}};
+    CreateObjects(b, objects);
+    LinkParents(b, objects);
     AddComponents(b);
     SetFields(b, externalRefs);
     Settle(b);

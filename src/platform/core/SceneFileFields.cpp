@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/SceneFileInternal.h"
 
 using nlohmann::json;
@@ -23,6 +24,17 @@ struct Setting {
 
     void Refuse(const std::string& why) const { sink(path, why); }
     void Wrong(const char* expected) const { sink(path, std::string("wrong kind of value: expected ") + expected); }
+    // For vectors and colours: numbers too large for a float are out of range, anything else the
+    // wrong kind.
+    void WrongNumbers(const char* expected) const {
+        bool numbers = v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), [](const json& e) {
+            return e.is_number();
+        });
+        if (numbers)
+            sink(path, std::string("out of range: a number too large for a float in ") + expected);
+        else
+            Wrong(expected);
+    }
     template <class T>
     T& Target() const {
         return *static_cast<T*>(f.ptr);
@@ -62,26 +74,33 @@ void SetBool(const Setting& s) {
         s.Wrong("true or false");
 }
 
+// Whole numbers that do not fit are refused rather than wrapped (4294967306 is not 10).
 void SetInt(const Setting& s) {
-    if (s.v.is_number_integer())
-        s.Target<int>() = s.v.get<int>();
-    else if (s.v.is_number_float() && std::abs(s.v.get<double>()) < 2147483647.0 &&
-             s.v.get<double>() == static_cast<int>(s.v.get<double>()))
-        s.Target<int>() = static_cast<int>(s.v.get<double>());
+    int value = 0;
+    if (JsonInt(s.v, value))
+        s.Target<int>() = value;
+    else if (s.v.is_number_integer() || (s.v.is_number_float() && s.v.get<double>() == std::floor(s.v.get<double>())))
+        s.Refuse("out of range: expected a whole number in -2147483648..2147483647");
     else
         s.Wrong("a whole number");
 }
 
+// Numbers too large for a float are refused rather than read as infinity.
 void SetFloat(const Setting& s) {
-    if (s.v.is_number())
-        s.Target<float>() = s.v.get<float>();
+    float value = 0;
+    if (JsonFloat(s.v, value))
+        s.Target<float>() = value;
+    else if (s.v.is_number())
+        s.Refuse("out of range: a number too large for a float");
     else
         s.Wrong("a number");
 }
 
 void SetDouble(const Setting& s) {
-    if (s.v.is_number())
+    if (s.v.is_number() && std::isfinite(s.v.get<double>()))
         s.Target<double>() = s.v.get<double>();
+    else if (s.v.is_number())
+        s.Refuse("out of range: not a finite number");
     else
         s.Wrong("a number");
 }
@@ -98,7 +117,7 @@ void SetVector2(const Setting& s) {
     if (ReadFloats(s.v, a, 2))
         s.Target<Vector2>() = {a[0], a[1]};
     else
-        s.Wrong("[x, y]");
+        s.WrongNumbers("[x, y]");
 }
 
 void SetVector3(const Setting& s) {
@@ -106,7 +125,7 @@ void SetVector3(const Setting& s) {
     if (ReadFloats(s.v, a, 3))
         s.Target<Vector3>() = {a[0], a[1], a[2]};
     else
-        s.Wrong("[x, y, z]");
+        s.WrongNumbers("[x, y, z]");
 }
 
 void SetVector4(const Setting& s) {
@@ -114,7 +133,7 @@ void SetVector4(const Setting& s) {
     if (ReadFloats(s.v, a, 4))
         s.Target<Vector4>() = {a[0], a[1], a[2], a[3]};
     else
-        s.Wrong("[x, y, z, w]");
+        s.WrongNumbers("[x, y, z, w]");
 }
 
 void SetQuaternion(const Setting& s) {
@@ -124,7 +143,7 @@ void SetQuaternion(const Setting& s) {
     else if (ReadFloats(s.v, a, 4))
         s.Target<Quaternion>() = Quaternion(a[0], a[1], a[2], a[3]).normalized();
     else
-        s.Wrong("Euler angles [x, y, z] or a quaternion [x, y, z, w]");
+        s.WrongNumbers("Euler angles [x, y, z] or a quaternion [x, y, z, w]");
 }
 
 void SetColor(const Setting& s) {
@@ -137,7 +156,7 @@ void SetColor(const Setting& s) {
     else if (ReadFloats(s.v, a, 4))
         s.Target<Color>() = {a[0], a[1], a[2], a[3]};
     else
-        s.Wrong("[r, g, b], [r, g, b, a] or \"#RRGGBB\"");
+        s.WrongNumbers("[r, g, b], [r, g, b, a] or \"#RRGGBB\"");
 }
 
 void SetRect(const Setting& s) {
@@ -145,21 +164,28 @@ void SetRect(const Setting& s) {
     if (ReadFloats(s.v, a, 4))
         s.Target<Rect>() = {a[0], a[1], a[2], a[3]};
     else
-        s.Wrong("[x, y, width, height]");
+        s.WrongNumbers("[x, y, width, height]");
 }
 
 void SetLayerMask(const Setting& s) {
     auto& m = s.Target<LayerMask>();
     if (s.v.is_number_integer()) {
-        m.value = s.v.get<int>();
+        // 32 bits, written signed (-1 for every layer) or unsigned (4294967295).
+        int value = 0;
+        if (JsonInt(s.v, value))
+            m.value = value;
+        else if (s.v.is_number_unsigned() && s.v.get<uint64_t>() <= 0xFFFFFFFFull)
+            m.value = static_cast<int>(static_cast<uint32_t>(s.v.get<uint64_t>()));
+        else
+            s.Refuse("out of range: a mask has 32 bits");
     } else if (s.v.is_array()) {
         int mask = 0;
         for (auto& e : s.v) {
             int layer = -1;
             if (e.is_string())
                 layer = LayerMask::NameToLayer(e.get<std::string>());
-            else if (e.is_number_integer())
-                layer = e.get<int>();
+            else if (!JsonInt(e, layer, 0, 31))
+                layer = -1;
             if (layer < 0 || layer > 31) {
                 s.Refuse("unknown layer " + e.dump());
                 continue;
@@ -172,15 +198,27 @@ void SetLayerMask(const Setting& s) {
     }
 }
 
+// The names the enumeration declares, for error lines.
+std::string EnumNames(const EnumTable& table) {
+    std::string names;
+    for (auto& [name, value] : table.entries) names += (names.empty() ? "" : ", ") + name;
+    return names;
+}
+
+// By name, or by number when the number is one of the declared values.
 void SetEnum(const Setting& s) {
     int value = 0;
     if (s.v.is_string()) {
         if (s.f.enumTable->ValueOf(s.v.get<std::string>(), value))
             s.f.enumSet(s.f.ptr, value);
         else
-            s.Refuse("unknown value \"" + s.v.get<std::string>() + "\"");
+            s.Refuse("unknown value \"" + s.v.get<std::string>() + "\" (expected one of " +
+                     EnumNames(*s.f.enumTable) + ")");
     } else if (s.v.is_number_integer()) {
-        s.f.enumSet(s.f.ptr, s.v.get<int>());
+        if (JsonInt(s.v, value) && s.f.enumTable->NameOf(value))
+            s.f.enumSet(s.f.ptr, value);
+        else
+            s.Refuse("unknown value " + s.v.dump() + " (expected one of " + EnumNames(*s.f.enumTable) + ")");
     } else {
         s.Wrong("a value name");
     }
@@ -210,7 +248,10 @@ void SetRef(const Setting& s) {
     GameObject* go = s.refs.findObject ? s.refs.findObject(id) : nullptr;
     if (!go) return s.Refuse("dangling reference to '" + id + "'");
     Object* target = nullptr;
-    if (auto comp = v.find("component"); comp != v.end() && comp->is_string()) {
+    auto comp = v.find("component");
+    if (comp != v.end() && !comp->is_string())
+        return s.Refuse("wrong kind of value: \"component\" must be a component type name");
+    if (comp != v.end()) {
         const TypeInfo* t = TypeRegistry::Find(comp->get<std::string>());
         if (!t) return s.Refuse("unknown component type '" + comp->get<std::string>() + "'");
         target = FindComponentOf(*go, *t);
@@ -340,10 +381,8 @@ void ReadFields(const std::function<void(FieldVisitor&)>& visit, const json& obj
 
 bool ReadFloats(const json& v, float* out, size_t n) {
     if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (!JsonFloat(v[i], out[i])) return false;
     return true;
 }
 

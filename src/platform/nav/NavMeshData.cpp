@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -254,9 +256,36 @@ struct NavTilePlan {
     }
 };
 
+bool NavMeshData::FitsInTiles(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s, std::string& why) {
+    if (geometry.empty()) return true;
+    float bmin[3], bmax[3];
+    rcCalcBounds(geometry.verts.data(), static_cast<int>(geometry.verts.size() / 3), bmin, bmax);
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(bmin[i]) || !std::isfinite(bmax[i])) {
+            why = "the geometry reaches infinity";
+            return false;
+        }
+    const double tile = static_cast<double>(std::max(16, s.tileSize)) * s.cellSize;
+    const double across = std::ceil((static_cast<double>(bmax[0]) - bmin[0]) / tile + 1e-9);
+    const double deep = std::ceil((static_cast<double>(bmax[2]) - bmin[2]) / tile + 1e-9);
+    if (std::max(1.0, across) * std::max(1.0, deep) > kMaxTiles) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the geometry spans %.0f x %.0f m, more than the %d tiles of %.0f m a navmesh holds",
+                      static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[2]) - bmin[2], kMaxTiles,
+                      tile);
+        why = text;
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s,
                                                 int threads) {
     if (geometry.empty()) return nullptr;
+    if (std::string why; !FitsInTiles(geometry, s, why)) {
+        Debug::LogError("navmesh: ", why, "; no navmesh is built");
+        return nullptr;
+    }
     auto plan = std::make_shared<NavTilePlan>(std::make_shared<NavMeshGeometry>(geometry), s);
     const int tw = plan->tw, th = plan->th;
 
@@ -307,7 +336,7 @@ std::shared_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geometry,
 }
 
 void NavMeshData::SetSource(const NavMeshGeometry& geometry) {
-    if (geometry.empty()) return;
+    if (std::string why; geometry.empty() || !FitsInTiles(geometry, settings, why)) return;
     plan_ = std::make_shared<NavTilePlan>(std::make_shared<NavMeshGeometry>(geometry), settings);
 }
 

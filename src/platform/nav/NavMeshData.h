@@ -56,7 +56,13 @@ public:
     std::vector<Tile> tiles;
     std::string name;  // what it was built from (for messages)
 
-    // Builds tiles with Recast on `threads` workers (0: one per core). Null when nothing is walkable.
+    // At most this many tiles (32 m a side with the default settings): Detour's tile references
+    // hold no more, and geometry spanning more is refused rather than built or allocated for.
+    static constexpr int kMaxTiles = 1 << 14;
+    // False with a reason when the geometry's bounds are not finite or span more than kMaxTiles.
+    static bool FitsInTiles(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings, std::string& why);
+    // Builds tiles with Recast on `threads` workers (0: one per core). Null when nothing is walkable,
+    // or (with an error line) when the geometry does not fit in kMaxTiles.
     static std::shared_ptr<NavMeshData> Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
                                               int threads = 0);
     // Keeps the geometry the mesh came from (a cached mesh gets it again from its scene), so that

@@ -10,6 +10,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonFile.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneFile.h"
@@ -25,17 +26,15 @@ std::mutex g_mutex;
 std::map<std::string, std::shared_ptr<NavMeshData>> g_prepared;
 std::atomic<int> g_builds{0};
 
-Vector3 V3(const json& j, const char* key, Vector3 fallback) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
-    for (auto& n : *it)
-        if (!n.is_number()) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
+// Beyond this many metres from the origin (or this large) a value is refused: a navmesh holds at
+// most 16,384 tiles of 32 m, and one absurd size must not make Recast allocate for it.
+constexpr float kMaxExtent = 100000.0f;
+
+// The scene loader reads the same file and reports every value of the wrong kind; the navmesh
+// reports only the ranges it needs beyond the loader's, and uses the default for both.
+constexpr const char* kNote = "the navmesh uses the default";
 
 struct Node {
-    const json* obj = nullptr;
-    std::string parent;
     bool resolved = false, dynamic = false;
     Matrix4x4 world;
     int area = 0;
@@ -46,7 +45,7 @@ const json* FindComponent(const json& obj, const char* type) {
     auto cs = obj.find("components");
     if (cs == obj.end() || !cs->is_array()) return nullptr;
     for (auto& c : *cs)
-        if (c.is_object() && c.value("type", std::string()) == type) return &c;
+        if (c.is_object() && c.value("type", json()) == type) return &c;
     return nullptr;
 }
 
@@ -114,94 +113,109 @@ void NavSceneBuilder::Collect(const json& scene, NavMeshGeometry& out, NavMeshBu
                               const std::string& where) {
     auto objs = scene.find("objects");
     if (objs == scene.end() || !objs->is_array()) return;
-    std::unordered_map<std::string, Node> nodes;
-    std::vector<std::string> order;
-    int anon = 0;
-    for (auto& o : *objs) {
-        if (!o.is_object()) continue;
-        std::string id = o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>() : "#" + std::to_string(anon++);
-        Node n;
-        n.obj = &o;
-        if (auto p = o.find("parent"); p != o.end() && p->is_string()) n.parent = p->get<std::string>();
-        nodes[id] = n;
-        order.push_back(id);
-        if (auto* s = FindComponent(o, "NavMeshSurface")) {
-            settings.agentRadius = s->value("agentRadius", settings.agentRadius);
-            settings.agentHeight = s->value("agentHeight", settings.agentHeight);
-            settings.agentMaxClimb = s->value("agentClimb", settings.agentMaxClimb);
-            settings.agentMaxSlope = s->value("agentSlope", settings.agentMaxSlope);
-            settings.cellSize = std::max(0.05f, s->value("voxelSize", settings.cellSize));
-            settings.tileSize = std::max(16, s->value("tileSize", settings.tileSize));
+    const json& objects = *objs;
+    auto reader = [&](size_t i, const std::string& type) {
+        std::string place = "object '" + FileObjectId(objects, i) + "'";
+        if (!type.empty()) place += ", component " + type;
+        return DataReader(where, place, kNote, DataReader::KindsReported);
+    };
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i].is_object()) continue;
+        if (auto* s = FindComponent(objects[i], "NavMeshSurface")) {
+            DataReader r = reader(i, "NavMeshSurface");
+            settings.agentRadius = r.Float(*s, "agentRadius", settings.agentRadius, 0, 100);
+            settings.agentHeight = r.Float(*s, "agentHeight", settings.agentHeight, 0, 100);
+            settings.agentMaxClimb = r.Float(*s, "agentClimb", settings.agentMaxClimb, 0, 100);
+            settings.agentMaxSlope = r.Float(*s, "agentSlope", settings.agentMaxSlope, 0, 90);
+            settings.cellSize = r.Float(*s, "voxelSize", settings.cellSize, 0.05f, 10);
+            settings.tileSize = r.Int(*s, "tileSize", settings.tileSize, 16, 1024);
         }
     }
-    // World matrices, dynamics and modifiers down the hierarchy (parents may come later
-    // in the file; cycles end at the depth limit).
-    std::function<Node&(const std::string&, int)> resolve = [&](const std::string& id, int depth) -> Node& {
-        Node& n = nodes[id];
-        if (n.resolved || !n.obj) return n;
-        n.resolved = true;
-        const json& o = *n.obj;
-        const json tr = o.value("transform", json::object());
-        Matrix4x4 local = Matrix4x4::TRS(V3(tr, "position", {}), Quaternion::Euler(V3(tr, "rotation", {})),
-                                         V3(tr, "scale", {1, 1, 1}));
-        n.dynamic = FindComponent(o, "Rigidbody") != nullptr;
-        n.world = local;
-        if (!n.parent.empty() && depth < 64 && nodes.count(n.parent) && nodes[n.parent].obj) {
-            Node& p = resolve(n.parent, depth + 1);
-            n.world = p.world * local;
-            n.dynamic = n.dynamic || p.dynamic;
-            n.area = p.area;
-            n.ignore = p.ignore;
-        }
-        if (auto* m = FindComponent(o, "NavMeshModifier"); m && m->value("enabled", true)) {
-            n.ignore = m->value("ignoreFromBuild", false);
-            if (m->value("overrideArea", false)) {
-                auto a = m->find("area");
-                if (a != m->end() && a->is_number_integer()) n.area = std::clamp(a->get<int>(), 0, 15);
+    // World matrices, dynamics and modifiers down the hierarchy that loading builds (parents may
+    // come later in the file; cycles are broken as the loader breaks them). Resolved from the top of
+    // each chain down, without recursion, so a deep hierarchy cannot overflow the stack.
+    const std::vector<int> parents = FileParents(objects);
+    std::vector<Node> nodes(objects.size());
+    std::vector<size_t> chain;
+    auto resolve = [&](size_t start) -> Node& {
+        chain.clear();
+        for (int k = static_cast<int>(start); k >= 0 && !nodes[k].resolved; k = parents[k])
+            chain.push_back(static_cast<size_t>(k));
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const size_t i = *it;
+            Node& n = nodes[i];
+            n.resolved = true;
+            const json& o = objects[i];
+            DataReader r = reader(i, "");
+            const json none = json::object();
+            auto t = o.find("transform");
+            const json& tr = t != o.end() && t->is_object() ? *t : none;
+            Matrix4x4 local = Matrix4x4::TRS(r.Vec3(tr, "position", {}, kMaxExtent),
+                                             Quaternion::Euler(r.Vec3(tr, "rotation", {}, kMaxExtent)),
+                                             r.Vec3(tr, "scale", {1, 1, 1}, kMaxExtent));
+            n.dynamic = FindComponent(o, "Rigidbody") != nullptr;
+            n.world = local;
+            if (parents[i] >= 0) {
+                const Node& p = nodes[parents[i]];
+                n.world = p.world * local;
+                n.dynamic = n.dynamic || p.dynamic;
+                n.area = p.area;
+                n.ignore = p.ignore;
+            }
+            if (auto* m = FindComponent(o, "NavMeshModifier")) {
+                DataReader mr = reader(i, "NavMeshModifier");
+                if (mr.Bool(*m, "enabled", true)) {
+                    n.ignore = mr.Bool(*m, "ignoreFromBuild", false);
+                    if (mr.Bool(*m, "overrideArea", false)) n.area = mr.Int(*m, "area", n.area, 0, 15);
+                }
             }
         }
-        return n;
+        return nodes[start];
     };
 
     Shapes shapes{out};
-    for (auto& id : order) {
-        Node& n = resolve(id, 0);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const json& o = objects[i];
+        if (!o.is_object()) continue;
+        Node& n = resolve(i);
         if (n.dynamic || n.ignore) continue;
-        const json& o = *n.obj;
         bool hasCollider = false;
         auto cs = o.find("components");
         if (cs == o.end() || !cs->is_array()) continue;
         for (auto& c : *cs) {
             if (!c.is_object()) continue;
-            std::string type = c.value("type", std::string());
+            auto typeIt = c.find("type");
+            if (typeIt == c.end() || !typeIt->is_string()) continue;
+            const std::string& type = typeIt->get_ref<const std::string&>();
             bool isCollider = type == "BoxCollider" || type == "SphereCollider" || type == "CapsuleCollider" ||
                               type == "MeshCollider";
             if (!isCollider) continue;
             hasCollider = true;
-            if (!c.value("enabled", true) || c.value("isTrigger", false)) continue;
-            Vector3 center = V3(c, "center", {});
+            DataReader r = reader(i, type);
+            if (!r.Bool(c, "enabled", true) || r.Bool(c, "isTrigger", false)) continue;
+            Vector3 center = r.Vec3(c, "center", {}, kMaxExtent);
             if (type == "BoxCollider") {
-                shapes.Box(n.world, center, V3(c, "size", {1, 1, 1}), n.area);
+                shapes.Box(n.world, center, r.Vec3(c, "size", {1, 1, 1}, kMaxExtent), n.area);
             } else if (type == "SphereCollider") {
-                float r = c.value("radius", 0.5f);
-                shapes.Prism(n.world, center, r, 2 * r, 1, n.area);
+                float radius = r.Float(c, "radius", 0.5f, 0, kMaxExtent);
+                shapes.Prism(n.world, center, radius, 2 * radius, 1, n.area);
             } else if (type == "CapsuleCollider") {
-                float r = c.value("radius", 0.5f);
-                shapes.Prism(n.world, center, r, std::max(c.value("height", 2.0f), 2 * r), c.value("direction", 1), n.area);
-            } else {
-                auto mesh = c.find("mesh");
-                if (mesh != c.end() && mesh->is_string()) {
-                    if (!shapes.Primitive(n.world, mesh->get<std::string>(), n.area))
-                        Debug::LogWarning("navmesh '", where, "': object '", id, "': MeshCollider mesh '",
-                                          mesh->get<std::string>(), "' is not a primitive; left out");
-                }
+                float radius = r.Float(c, "radius", 0.5f, 0, kMaxExtent);
+                float height = r.Float(c, "height", 2.0f, 0, kMaxExtent);
+                shapes.Prism(n.world, center, radius, std::max(height, 2 * radius), r.Int(c, "direction", 1, 0, 2),
+                             n.area);
+            } else if (std::string mesh = r.String(c, "mesh", ""); !mesh.empty()) {
+                if (!shapes.Primitive(n.world, mesh, n.area))
+                    Debug::LogWarning("navmesh '", where, "': object '", FileObjectId(objects, i),
+                                      "': MeshCollider mesh '", mesh, "' is not a primitive; left out");
             }
         }
         if (hasCollider) continue;
         for (auto& c : *cs) {
-            if (!c.is_object() || c.value("type", std::string()) != "MeshRenderer" || !c.value("enabled", true)) continue;
-            auto mesh = c.find("mesh");
-            if (mesh != c.end() && mesh->is_string()) shapes.Primitive(n.world, mesh->get<std::string>(), n.area);
+            if (!c.is_object() || c.value("type", json()) != "MeshRenderer") continue;
+            DataReader r = reader(i, "MeshRenderer");
+            if (!r.Bool(c, "enabled", true)) continue;
+            if (std::string mesh = r.String(c, "mesh", ""); !mesh.empty()) shapes.Primitive(n.world, mesh, n.area);
         }
     }
 }
@@ -229,6 +243,10 @@ std::shared_ptr<NavMeshData> NavSceneBuilder::ForScene(const PrefabData& scene) 
     NavMeshBuildSettings settings;
     Collect(scene.json, geo, settings, scene.path);
     if (geo.empty()) return nullptr;
+    if (std::string why; !NavMeshData::FitsInTiles(geo, settings, why)) {
+        Debug::LogError("navmesh of '", scene.path, "': ", why, "; no navmesh is built");
+        return nullptr;
+    }
     uint64_t hash = ContentHash(scene.json, settings);
     std::string file = CachePath(scene.path, hash);
     {

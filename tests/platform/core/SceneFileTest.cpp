@@ -364,6 +364,42 @@ INSTANTIATE_TEST_SUITE_P(
             "PrefabPathLeavingContent",
             R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "prefab": { "prefab": "../p.json" } } ] })",
             {"object 'x'", "field 'prefab'", "leaves content"}},
+        // Garbage that was once taken: numbers that wrap or overflow, enumeration numbers nobody
+        // declared, a component name that is not a name.
+        ProblemCase{"WholeNumberPastTheLargest",
+                    R"({ "id": "y", "name": "Y", "components": [ { "type": "SfAll", "i": 2147483648 } ] })",
+                    {"object 'y'", "field 'i'", "out of range"}},
+        ProblemCase{"LayerThatWouldWrapToTen",
+                    R"({ "id": "x", "name": "X", "layer": 4294967306 })",
+                    {"object 'x'", "layer", "0..31"}},
+        ProblemCase{
+            "FloatOverflowingToInfinity",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "f": 1e300 } ] })",
+            {"field 'f'", "out of range"}},
+        ProblemCase{
+            "VectorOverflowingToInfinity",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "v3": [1e39, 0, 0] } ] })",
+            {"field 'v3'", "out of range"}},
+        ProblemCase{
+            "EnumNumberNotDeclared",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mode": 2 } ] })",
+            {"field 'mode'", "unknown value 2", "Walk, Drive, Fly"}},
+        ProblemCase{
+            "EnumNumberThatWouldWrap",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mode": 4294967303 } ] })",
+            {"field 'mode'", "unknown value 4294967303"}},
+        ProblemCase{
+            "MaskLayerThatWouldWrap",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mask": [4294967306] } ] })",
+            {"field 'mask'", "unknown layer"}},
+        ProblemCase{
+            "MaskPastThirtyTwoBits",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mask": 8589934592 } ] })",
+            {"field 'mask'", "32 bits"}},
+        ProblemCase{
+            "ReferencedComponentNotAName",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "go": { "ref": "ok", "component": 5 } } ] })",
+            {"field 'go'", "\"component\""}},
         ProblemCase{
             "MissingPrefab",
             R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "prefab": { "prefab": "prefabs/none.json" } } ] })",
@@ -491,6 +527,10 @@ TEST(JsonFile, NestingIsCappedAndBracketsInStringsDoNotCount) {
             EXPECT_NE(why.find("nested deeper"), std::string::npos) << why;
         }
     }
+    nlohmann::json j;
+    std::string why;
+    EXPECT_FALSE(ParseJson(R"({"d": 1e400})", j, why)) << "a number past a double is refused, not thrown";
+    EXPECT_NE(why.find("not valid JSON"), std::string::npos) << why;
 }
 
 // ---- prefabs ----------------------------------------------------------------------------
