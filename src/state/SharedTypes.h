@@ -1,15 +1,12 @@
 #pragma once
 // Enumerations shared by several subsystems; their values are fixed (scene data and saved
-// progress use them).
+// progress use them). The lane (WayMove) and the vehicle status (VehicleStatus) live with the
+// traffic package, in platform/packages/RoadNode.h and TrafficDriver.h.
 #include "platform/core/TypeInfo.h"
 
 // Role of an AI character.
 enum class CharacterAction { Fighter = 0, Runner = 1, Shooter = 2, PoliceManStatic = 3, PoliceMan = 4, Dancer = 5, Other = 6 };
 GP_ENUM(CharacterAction, Fighter, Runner, Shooter, PoliceManStatic, PoliceMan, Dancer, Other)
-
-// Who drives a vehicle; held by each vehicle's traffic AI driver.
-enum class VehicleStatus { EmptyOff = 0, EmptyOn = 1, AI = 2, Player = 3, ChasePlayer = 4 };
-GP_ENUM(VehicleStatus, EmptyOff, EmptyOn, AI, Player, ChasePlayer)
 
 // The hero's sequence of getting into and out of a car.
 enum class PlayerCarStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
@@ -18,7 +15,3 @@ GP_ENUM(PlayerCarStatus, Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor
 // The hero's sequence of getting on and off a bike.
 enum class PlayerBikeStatus { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
 GP_ENUM(PlayerBikeStatus, Idle, GettingOn, Sit, GettingOff)
-
-// Lane of a road.
-enum class WayMove { Center = 1, Right = 2, Left = 3 };
-GP_ENUM(WayMove, Center, Right, Left)

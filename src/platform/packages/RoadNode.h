@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "state/SharedTypes.h"
+#include "platform/core/TypeInfo.h"
+
+// Lane of a road (values fixed: scene data names them).
+enum class WayMove { Center = 1, Right = 2, Left = 3 };
+GP_ENUM(WayMove, Center, Right, Left)
 
 class RoadNode : public Behaviour {
     GP_OBJECT(RoadNode, Behaviour)

@@ -18,11 +18,15 @@
 #include <string>
 
 #include "platform/core/Engine.h"
-#include "state/SharedTypes.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/packages/RoadNode.h"
+
+// Who drives a vehicle (values fixed: scene data names them).
+enum class VehicleStatus { EmptyOff = 0, EmptyOn = 1, AI = 2, Player = 3, ChasePlayer = 4 };
+GP_ENUM(VehicleStatus, EmptyOff, EmptyOn, AI, Player, ChasePlayer)
 
 class VehicleController;
 class BikeController;
-class RoadNode;
 class AudioSource;
 
 class TrafficDriver : public Behaviour {
