@@ -170,10 +170,7 @@ void ThirdPersonUserControl::Start() {
                         touchControl->sticks.size(), " sticks; zones 0 to ", kExerciseExitZone,
                         " and stick 0 are expected, the missing ones are left alone");
     animator = GetComponent<Animator>();
-    if (Camera* cam = Camera::main()) {
-        TPSCamera = cam;
-        m_Cam = &cam->transform();
-    }
+    FindCamera();
     m_Character = GetComponent<ThirdPersonCharacter>();
     purchaseWeaponList = Data::GetPurchaseGunsList();
 
@@ -206,6 +203,14 @@ void ThirdPersonUserControl::Update() {
 }
 
 // ---- the physics step ---------------------------------------------------------------------
+
+void ThirdPersonUserControl::FindCamera() {
+    if (m_Cam) return;
+    if (Camera* cam = Camera::main()) {
+        TPSCamera = cam;
+        m_Cam = &cam->transform();
+    }
+}
 
 void ThirdPersonUserControl::AimTurn() {
     Transform* cam = m_Cam ? m_Cam.get() : (Camera::main() ? &Camera::main()->transform() : nullptr);
@@ -399,6 +404,7 @@ void ThirdPersonUserControl::MoveStep() {
 }
 
 void ThirdPersonUserControl::FixedUpdate() {
+    FindCamera();
     if (G::Mode == 3) AimTurn();
     const int mode = VehicleInputManager::controlMode;
     // A step that the first-shot delay ends never reaches the switches: their presses are dropped,

@@ -89,6 +89,9 @@ private:
         void Keep(bool downThisFrame);
     };
 
+    // Takes the main camera when there is none yet: the city's bootstrap switches its camera rig on
+    // in its own start step, which may run after this one.
+    void FindCamera();
     void AimTurn();
     bool FireRateGate();  // false: the step ends here
     void SetMuzzle(bool on);

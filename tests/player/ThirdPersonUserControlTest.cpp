@@ -335,6 +335,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveAxesTest,
                                            MoveCase{"CameraLookingDown", true, 90, 40, 0, 1, {1, 0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The city's bootstrap switches the camera rig on in its own start step, after the hero's control
+// started and found no main camera: the control takes the camera as soon as there is one.
+TEST_F(HeroControlTest, CameraSwitchedOnAfterTheStartIsFollowed) {
+    Camera* cam = MainCamera(90);
+    cam->gameObject().SetActive(false);
+    Hero();
+    Input::SetAxis("Vertical", 1);
+    Steps(2);
+    EXPECT_NEAR(control->m_Move.z, 1, 1e-4f) << "no camera yet: world axes";
+    cam->gameObject().SetActive(true);
+    Steps(2);
+    EXPECT_EQ(control->m_Cam.get(), &cam->transform());
+    EXPECT_EQ(control->TPSCamera.get(), cam);
+    EXPECT_NEAR(control->m_Move.x, 1, 1e-4f);
+    EXPECT_NEAR(control->m_Move.z, 0, 1e-4f);
+    const Vector3 before = Position();
+    Steps(50);
+    EXPECT_GT(Position().x - before.x, 2);
+    EXPECT_NEAR(Yaw(), 90, 2) << "turned to the camera's heading";
+}
+
 TEST_F(HeroControlTest, KeysBAndTSwitchActionModeGunsAndZones) {
     TouchController* tc = Touch();
     Hero();
