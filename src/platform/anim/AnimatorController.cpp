@@ -13,12 +13,6 @@ GP_REGISTER(AnimatorController)
 
 namespace {
 
-Vector3 Vec3(const nlohmann::json& v, Vector3 fallback = {}) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-        return fallback;
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-}
-
 bool ParseType(const std::string& s, AnimatorController::ParamType& out) {
     using P = AnimatorController::ParamType;
     if (s == "float") out = P::Float;
@@ -51,6 +45,14 @@ AnimatorController::State EmptyState() {
     return empty;
 }
 
+// The file as content names it ("poses/hero_walk.json"), for error lines.
+std::string ContentName(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto relative = std::filesystem::relative(file, Assets::contentRoot(), ec);
+    if (ec || relative.empty() || *relative.begin() == "..") return file.filename().string();
+    return relative.generic_string();
+}
+
 struct LoaderRegistration {
     LoaderRegistration() {
         Assets::RegisterLoader(AnimatorController::StaticType(),
@@ -61,7 +63,7 @@ struct LoaderRegistration {
                                        error = "not a valid controller (JSON object expected)";
                                        return nullptr;
                                    }
-                                   return AnimatorController::FromJson(j, file.filename().string());
+                                   return AnimatorController::FromJson(j, ContentName(file));
                                });
     }
 };
@@ -84,6 +86,9 @@ int AnimatorController::FindParameter(const std::string& n) const {
 std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j, const std::string& where) {
     auto c = std::make_unique<AnimatorController>();
     auto bad = [&](const std::string& what) { Debug::LogError("controller '", where, "': ", what); };
+    // Values of the wrong kind are reported with their place, like scene fields, and the default
+    // is used.
+    auto at = [&](const std::string& place) { return DataReader(where, place); };
 
     if (auto ps = j.find("parameters"); ps != j.end() && ps->is_array()) {
         for (auto& p : *ps) {
@@ -93,14 +98,15 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 continue;
             }
             param.name = p["name"].get<std::string>();
-            std::string type = p.value("type", std::string("float"));
+            const DataReader r = at("parameter '" + param.name + "'");
+            std::string type = r.String(p, "type", "float");
             if (!ParseType(type, param.type)) {
                 bad("parameter '" + param.name + "' has unknown type '" + type + "'; skipped");
                 continue;
             }
             if (auto d = p.find("default"); d != p.end()) {
                 if (d->is_boolean()) param.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
-                else if (d->is_number()) param.defaultValue = d->get<float>();
+                else param.defaultValue = r.Float(p, "default", 0);
             }
             if (c->FindParameter(param.name) >= 0) {
                 bad("parameter '" + param.name + "' is declared twice; the first is kept");
@@ -121,9 +127,17 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     }
     for (auto& lj : *ls) {
         Layer layer;
-        layer.name = lj.value("name", c->layers.empty() ? std::string("Base Layer") : "Layer " + std::to_string(c->layers.size()));
-        layer.weight = c->layers.empty() ? 1.0f : lj.value("weight", 0.0f);
-        layer.ikPass = lj.value("ikPass", false);
+        layer.name = c->layers.empty() ? std::string("Base Layer") : "Layer " + std::to_string(c->layers.size());
+        if (!lj.is_object()) {
+            bad("layer " + std::to_string(c->layers.size()) + " is not an object; an empty layer is used");
+            layer.states.push_back(EmptyState());
+            c->layers.push_back(std::move(layer));
+            continue;
+        }
+        layer.name = at("layer " + std::to_string(c->layers.size())).String(lj, "name", layer.name);
+        const DataReader lr = at("layer '" + layer.name + "'");
+        layer.weight = c->layers.empty() ? 1.0f : lr.Float(lj, "weight", 0.0f, 0, 1);
+        layer.ikPass = lr.Bool(lj, "ikPass", false);
         if (auto ss = lj.find("states"); ss != lj.end() && ss->is_array()) {
             for (auto& sj : *ss) {
                 State s;
@@ -132,31 +146,32 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                     continue;
                 }
                 s.name = sj["name"].get<std::string>();
-                s.tag = sj.value("tag", std::string());
-                s.length = sj.value("length", 1.0f);
+                const DataReader r = at("layer '" + layer.name + "', state '" + s.name + "'");
+                s.tag = r.String(sj, "tag", "");
+                s.length = r.Float(sj, "length", 1.0f);
                 if (!(s.length > 0)) {
                     bad("state '" + s.name + "': length must be above 0; 1 is used");
                     s.length = 1;
                 }
-                s.loop = sj.value("loop", false);
-                s.speed = sj.value("speed", 1.0f);
-                s.speedParameter = sj.value("speedParameter", std::string());
-                s.rootVelocity = Vec3(sj.value("rootVelocity", nlohmann::json()));
-                s.rootAngularVelocity = sj.value("rootAngularVelocity", 0.0f);
+                s.loop = r.Bool(sj, "loop", false);
+                s.speed = r.Float(sj, "speed", 1.0f);
+                s.speedParameter = r.String(sj, "speedParameter", "");
+                s.rootVelocity = r.Vec3(sj, "rootVelocity", {});
+                s.rootAngularVelocity = r.Float(sj, "rootAngularVelocity", 0.0f);
                 s.nameHash = Animator::StringToHash(s.name);
                 if (auto pose = sj.find("pose"); pose != sj.end() && pose->is_string()) {
                     s.pose = Assets::Load<PoseClip>(pose->get<std::string>());
                 }
                 if (auto bl = sj.find("blend"); bl != sj.end() && bl->is_object()) {
-                    s.blendParameter = bl->value("parameter", std::string());
+                    s.blendParameter = r.String(*bl, "parameter", "");
                     if (auto ms = bl->find("motions"); ms != bl->end() && ms->is_array())
                         for (auto& mj : *ms) {
                             if (!mj.is_object()) continue;
                             Motion m;
-                            m.threshold = mj.value("threshold", 0.0f);
-                            m.length = mj.value("length", s.length);
+                            m.threshold = r.Float(mj, "threshold", 0.0f);
+                            m.length = r.Float(mj, "length", s.length);
                             if (!(m.length > 0)) m.length = 1;
-                            m.rootVelocity = Vec3(mj.value("rootVelocity", nlohmann::json()));
+                            m.rootVelocity = r.Vec3(mj, "rootVelocity", {});
                             if (auto pose = mj.find("pose"); pose != mj.end() && pose->is_string())
                                 m.pose = Assets::Load<PoseClip>(pose->get<std::string>());
                             s.motions.push_back(m);
@@ -177,7 +192,7 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                             continue;
                         }
                         e.function = ej["function"].get<std::string>();
-                        e.time = std::clamp(ej.value("time", 0.0f), 0.0f, 1.0f);
+                        e.time = std::clamp(r.Float(ej, "time", 0.0f), 0.0f, 1.0f);
                         e.arg = ej.value("arg", nlohmann::json());
                         s.events.push_back(e);
                     }
@@ -202,7 +217,7 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             }
         }
         if (layer.states.empty()) layer.states.push_back(EmptyState());
-        std::string def = lj.value("defaultState", std::string());
+        std::string def = lr.String(lj, "defaultState", "");
         if (!def.empty()) {
             int d = layer.FindState(def);
             if (d < 0) bad("layer '" + layer.name + "': default state '" + def + "' is not a state; the first is used");
@@ -211,8 +226,12 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         if (auto ts = lj.find("transitions"); ts != lj.end() && ts->is_array()) {
             for (auto& tj : *ts) {
                 Transition t;
-                std::string from = tj.value("from", std::string("Any"));
-                std::string to = tj.value("to", std::string());
+                if (!tj.is_object()) {
+                    bad("layer '" + layer.name + "': a transition is not an object; skipped");
+                    continue;
+                }
+                std::string from = lr.String(tj, "from", "Any");
+                std::string to = lr.String(tj, "to", "");
                 t.from = from == "Any" ? -1 : layer.FindState(from);
                 t.to = layer.FindState(to);
                 std::string label = "transition " + from + " -> " + to;
@@ -220,17 +239,18 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                     bad("layer '" + layer.name + "': " + label + " names an unknown state; skipped");
                     continue;
                 }
-                t.hasExitTime = tj.value("hasExitTime", false);
-                t.exitTime = tj.value("exitTime", 1.0f);
-                t.duration = std::max(0.0f, tj.value("duration", 0.0f));
-                t.canTransitionToSelf = tj.value("canTransitionToSelf", false);
+                const DataReader r = at("layer '" + layer.name + "', " + label);
+                t.hasExitTime = r.Bool(tj, "hasExitTime", false);
+                t.exitTime = r.Float(tj, "exitTime", 1.0f);
+                t.duration = r.Float(tj, "duration", 0.0f, 0);
+                t.canTransitionToSelf = r.Bool(tj, "canTransitionToSelf", false);
                 bool ok = true;
                 if (auto cs = tj.find("conditions"); cs != tj.end() && cs->is_array()) {
                     for (auto& cj : *cs) {
                         Condition cond;
-                        cond.parameter = cj.value("parameter", std::string());
-                        std::string mode = cj.value("mode", std::string("If"));
-                        cond.threshold = cj.value("threshold", 0.0f);
+                        cond.parameter = r.String(cj, "parameter", "");
+                        std::string mode = r.String(cj, "mode", "If");
+                        cond.threshold = r.Float(cj, "threshold", 0.0f);
                         if (!ParseMode(mode, cond.mode)) {
                             bad(label + ": unknown condition mode '" + mode + "'; transition skipped");
                             ok = false;

@@ -16,9 +16,10 @@ bool ParseKeys(const nlohmann::json& j, std::vector<PoseClip::Key>& out) {
     if (!j.is_array()) return false;
     for (auto& k : j) {
         if (!k.is_array() || k.size() != 4) return false;
-        for (auto& n : k)
-            if (!n.is_number()) return false;
-        out.push_back({k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}});
+        float v[4];
+        for (int i = 0; i < 4; ++i)
+            if (!JsonFloat(k[i], v[i])) return false;
+        out.push_back({v[0], {v[1], v[2], v[3]}});
     }
     std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.time < b.time; });
     return true;
@@ -35,6 +36,14 @@ template <class F> auto Sample(const std::vector<PoseClip::Key>& keys, float t, 
     return blend(lo->value, hi->value, u);
 }
 
+// The file as content names it ("poses/hero_walk.json"), for error lines.
+std::string ContentName(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto relative = std::filesystem::relative(file, Assets::contentRoot(), ec);
+    if (ec || relative.empty() || *relative.begin() == "..") return file.filename().string();
+    return relative.generic_string();
+}
+
 struct LoaderRegistration {
     LoaderRegistration() {
         Assets::RegisterLoader(PoseClip::StaticType(),
@@ -45,7 +54,7 @@ struct LoaderRegistration {
                                        error = "not a valid pose clip (JSON object expected)";
                                        return nullptr;
                                    }
-                                   return PoseClip::FromJson(j, file.filename().string());
+                                   return PoseClip::FromJson(j, ContentName(file));
                                });
     }
 };
@@ -55,14 +64,23 @@ const LoaderRegistration registration;
 
 std::unique_ptr<PoseClip> PoseClip::FromJson(const nlohmann::json& j, const std::string& where) {
     auto clip = std::make_unique<PoseClip>();
-    clip->length = j.value("length", 1.0f);
+    // Values of the wrong kind are reported with their place, like scene fields; the default is used.
+    const DataReader reader(where, "");
+    clip->length = reader.Float(j, "length", 1.0f);
     if (!(clip->length > 0)) {
         Debug::LogError("pose clip '", where, "': length must be above 0; 1 is used");
         clip->length = 1;
     }
-    clip->loop = j.value("loop", true);
-    if (auto bones = j.find("bones"); bones != j.end() && bones->is_object()) {
+    clip->loop = reader.Bool(j, "loop", true);
+    auto bones = j.find("bones");
+    if (bones != j.end() && !bones->is_object())
+        reader.Problem("bones", "wrong kind of value: expected an object of bones");
+    if (bones != j.end() && bones->is_object()) {
         for (auto& [name, bj] : bones->items()) {
+            if (!bj.is_object()) {
+                reader.Problem("bones." + name, "wrong kind of value: expected {\"rotation\": keys, \"position\": keys}");
+                continue;
+            }
             Track t;
             t.bone = name;
             bool ok = true;

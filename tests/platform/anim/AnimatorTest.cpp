@@ -361,6 +361,86 @@ TEST(AnimatorController, WithoutLayersTheAnimatorRunsOnAnEmptyBaseLayer) {
     }
 }
 
+struct AnimFileCase {
+    friend void PrintTo(const AnimFileCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    bool pose;                          // a pose clip, else a controller
+    const char* text;
+    std::vector<std::string> mentions;  // besides the file name
+};
+
+class AnimFileProblemTest : public ::testing::TestWithParam<AnimFileCase> {};
+
+// One bad value in a controller or a pose clip is one line naming the file, the place and the field,
+// and the rest of the file is used (it once stopped the game with a bare JSON type error).
+TEST_P(AnimFileProblemTest, IsOneLineWithItsPlaceAndTheRestIsUsed) {
+    const AnimFileCase& c = GetParam();
+    ExpectErrors expected(c.mentions);
+    LogCapture log;
+    EngineScope scope;
+    GameObject* go = GameObject::Create("Body");
+    GameObject* arm = GameObject::Create("Arm");
+    arm->transform().SetParent(&go->transform());
+    std::unique_ptr<PoseClip> pose;
+    std::unique_ptr<AnimatorController> ctrl;
+    if (c.pose) {
+        pose = PoseClip::FromJson(json::parse(c.text), "poses/p.json");
+        ctrl = AnimatorController::FromJson(json::parse(R"({"layers": [{"states": [{"name": "S"}]}]})"), "c.json");
+        ctrl->layers[0].states[0].pose = pose.get();
+    } else {
+        ctrl = AnimatorController::FromJson(json::parse(c.text), "controllers/c.json");
+    }
+    ASSERT_EQ(log.ErrorCount(), 1) << (log.lines().empty() ? "" : log.lines()[0].text);
+    const std::string& line = log.lines()[0].text;
+    EXPECT_NE(line.find(c.pose ? "poses/p.json" : "controllers/c.json"), std::string::npos) << line;
+    for (const std::string& m : c.mentions) EXPECT_NE(line.find(m), std::string::npos) << "'" << m << "' in " << line;
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(ctrl.get());
+    scope.Frames(3, 0.1f);
+    EXPECT_FALSE(a->GetCurrentAnimatorStateInfo(0).name.empty());
+    if (pose) {
+        EXPECT_EQ(pose->tracks.size(), 1u) << "the good bone is kept";
+    } else {
+        EXPECT_FALSE(ctrl->layers[0].states.empty());
+    }
+    EXPECT_EQ(log.ErrorCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnimatorFiles, AnimFileProblemTest,
+    ::testing::Values(
+        AnimFileCase{"TransitionDuration", false,
+                     R"({"parameters": [{"name": "Go", "type": "bool"}], "layers": [{"name": "Base Layer", "states": [{"name": "Idle"}, {"name": "Walk"}],
+                        "transitions": [{"from": "Idle", "to": "Walk", "duration": "x", "conditions": [{"parameter": "Go"}]}]}]})",
+                     {"layer 'Base Layer', transition Idle -> Walk", "field 'duration'", "a number"}},
+        AnimFileCase{"StateLoop", false, R"({"layers": [{"states": [{"name": "Idle", "loop": 1}]}]})",
+                     {"state 'Idle'", "field 'loop'", "true or false"}},
+        AnimFileCase{"StateLengthPastAFloat", false, R"({"layers": [{"states": [{"name": "Idle", "length": 1e39}]}]})",
+                     {"state 'Idle'", "field 'length'", "out of range"}},
+        AnimFileCase{"LayerWeight", false,
+                     R"({"layers": [{"states": [{"name": "Idle"}]}, {"name": "Arms", "weight": "heavy", "states": [{"name": "Hold"}]}]})",
+                     {"layer 'Arms'", "field 'weight'"}},
+        AnimFileCase{"LayerNotAnObject", false, R"({"layers": [5]})", {"layer 0 is not an object"}},
+        AnimFileCase{"TransitionNotAnObject", false, R"({"layers": [{"states": [{"name": "Idle"}], "transitions": [7]}]})",
+                     {"a transition is not an object"}},
+        AnimFileCase{"ParameterDefault", false,
+                     R"({"parameters": [{"name": "Speed", "type": "float", "default": "high"}], "layers": [{"states": [{"name": "Idle"}]}]})",
+                     {"parameter 'Speed'", "field 'default'"}},
+        AnimFileCase{"ConditionThreshold", false,
+                     R"({"parameters": [{"name": "Speed"}], "layers": [{"states": [{"name": "Idle"}, {"name": "Run"}],
+                        "transitions": [{"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": [1]}]}]}]})",
+                     {"transition Idle -> Run", "field 'threshold'"}},
+        AnimFileCase{"PoseLoop", true, R"({"loop": 1, "bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})",
+                     {"field 'loop'", "true or false"}},
+        AnimFileCase{"PoseLength", true, R"({"length": "long", "bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})",
+                     {"field 'length'", "a number"}},
+        AnimFileCase{"PoseBoneNotAnObject", true, R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}, "Leg": 3}})",
+                     {"field 'bones.Leg'"}},
+        AnimFileCase{"PoseKeyPastAFloat", true,
+                     R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}, "Leg": {"rotation": [[0, 1e39, 0, 0]]}}})",
+                     {"bone 'Leg'", "malformed keys"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AnimatorBlend, OneDimensionalBlendMixesLengthsRootMotionAndPoses) {
     EngineScope scope;
     auto still = PoseClip::FromJson(json::parse(R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})"), "a.json");
