@@ -17,4 +17,4 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& v) {
 bool PlayerPrefs::HasKey(const std::string& key) { return SettingsStore::Global().HasKey(key); }
 void PlayerPrefs::DeleteKey(const std::string& key) { SettingsStore::Global().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { SettingsStore::Global().DeleteAll(); }
-void PlayerPrefs::Save() { SettingsStore::Global().RequestCheckpoint(); }
+void PlayerPrefs::Save() { SettingsStore::Global().Save(); }

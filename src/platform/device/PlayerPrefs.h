@@ -1,7 +1,7 @@
 #pragma once
 // Int, float and string settings by key over the open settings store (SettingsStore::Global()).
-// Absent keys and keys stored as another kind read as the default. Every Set is durable when it
-// returns; Save only asks the store's worker to checkpoint and never blocks the caller.
+// Absent keys and keys stored as another kind read as the default. A Set returns at once and is
+// durable 50 ms later; Save waits until every Set before it is committed (see SettingsStore.h).
 #include <string>
 
 class PlayerPrefs {

@@ -21,9 +21,11 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/device/SettingsStoreSalvage.h"
 
 namespace fs = std::filesystem;
 
@@ -80,6 +82,7 @@ struct ResetOnExit {
 
 constexpr const char* kDbName = "prefs.sqlite";
 constexpr const char* kLockName = "prefs.lock";
+constexpr const char* kSalvageName = "prefs.sqlite.salvage";  // scratch copy while salvaging
 constexpr const char* kCreateSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
     "PRAGMA user_version=1;";
@@ -101,65 +104,12 @@ std::string EncodeIntArray(const std::vector<int>& v) {
     return out;
 }
 
-std::optional<std::vector<int>> DecodeIntArray(std::string_view s) {
-    std::vector<int> out;
-    if (s.empty()) return out;
-    const char* p = s.data();
-    const char* end = p + s.size();
-    while (true) {
-        int v = 0;
-        auto r = std::from_chars(p, end, v);
-        if (r.ec != std::errc()) return std::nullopt;
-        out.push_back(v);
-        p = r.ptr;
-        if (p == end) return out;
-        if (*p != ',') return std::nullopt;
-        ++p;
-    }
-}
-
 // Floats compare by bits so that -0 over 0 (or a NaN) is still written.
 bool SameValue(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
     if (auto* fa = std::get_if<float>(&a))
         return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
     return a == b;
-}
-
-std::optional<PrefValue> DecodeRow(int kind, sqlite3_stmt* st, int col) {
-    const int type = sqlite3_column_type(st, col);
-    switch (static_cast<PrefKind>(kind)) {
-        case PrefKind::Int:
-        case PrefKind::Bool: {
-            if (type != SQLITE_INTEGER) return std::nullopt;
-            const sqlite3_int64 v = sqlite3_column_int64(st, col);
-            if (kind == static_cast<int>(PrefKind::Bool)) {
-                if (v != 0 && v != 1) return std::nullopt;
-                return PrefValue(v == 1);
-            }
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-                return std::nullopt;
-            return PrefValue(static_cast<int>(v));
-        }
-        case PrefKind::Float:
-            // SQLite stores a NaN as NULL.
-            if (type == SQLITE_NULL) return PrefValue(std::numeric_limits<float>::quiet_NaN());
-            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
-            return PrefValue(static_cast<float>(sqlite3_column_double(st, col)));
-        case PrefKind::String: {
-            if (type != SQLITE_TEXT) return std::nullopt;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            return PrefValue(std::string(text ? text : "", sqlite3_column_bytes(st, col)));
-        }
-        case PrefKind::IntArray: {
-            if (type != SQLITE_TEXT) return std::nullopt;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            auto arr = DecodeIntArray(std::string_view(text ? text : "", sqlite3_column_bytes(st, col)));
-            if (!arr) return std::nullopt;
-            return PrefValue(std::move(*arr));
-        }
-    }
-    return std::nullopt;
 }
 
 std::string LocalStamp() {
@@ -182,20 +132,41 @@ std::string OneLine(std::string text) {
 
 fs::path WithSuffix(const fs::path& p, const std::string& suffix) { return fs::path(p.string() + suffix); }
 
-// What went wrong while opening a database file.
+
+// What went wrong while opening a database file. Only proof of damage moves a file aside: a file that
+// cannot be opened now (too few file descriptors, no permission, a full or read-only disk, an I/O
+// error) is left exactly as it is.
 enum class Failure { None, Damaged, Unusable };
 
 Failure Classify(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_FORMAT:
             return Failure::Damaged;
         default:
             return Failure::Unusable;
     }
 }
+
+// The changes waiting for the writer: at most one per key (the latest), after an optional wipe.
+struct Changes {
+    bool deleteAll = false;
+    std::unordered_map<std::string, std::optional<PrefValue>> rows;  // nullopt: delete the key
+
+    bool empty() const { return !deleteAll && rows.empty(); }
+    // Puts older changes (a commit that failed) under these newer ones.
+    void Under(Changes&& older) {
+        if (deleteAll) return;
+        deleteAll = older.deleteAll;
+        for (auto& [key, change] : older.rows) rows.try_emplace(key, std::move(change));
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+// How often the writer looks at the queue while it is not asleep; well inside kDurableWithin, together
+// with a commit and a checkpoint that may be running.
+constexpr std::chrono::milliseconds kPollInterval{5};
 
 }  // namespace
 
@@ -204,39 +175,51 @@ struct SettingsStore::Impl {
     fs::path dbPath;  // empty in memory
     int lockFd = -1;
 
+    // The connection: used by the opening thread until the writer starts, then by the writer alone.
     sqlite3* db = nullptr;
     Statement upsert, remove, removeAll;
 
-    mutable std::mutex mutex;  // guards the cache and the main connection
+    // The in-memory copy. Held only for map work; taken before queueMutex when both are needed.
+    mutable std::mutex mutex;
     std::unordered_map<std::string, PrefValue> cache;
-    bool writeFailing = false;    // reported; silent until a write succeeds again
-    bool anyWriteFailed = false;  // the cache may differ from the file: never skip a write
+    std::unordered_set<std::string> unreadKeys;  // rows in the file that no kind could read
 
-    // Checkpoints: a second connection used only under ckptMutex, by the worker or Checkpoint().
-    sqlite3* ckptDb = nullptr;
-    std::mutex ckptMutex;
-    bool ckptFailing = false;
-    std::thread worker;
-    std::mutex wakeMutex;
-    std::condition_variable wakeCv;
-    bool stop = false;                 // under wakeMutex
-    bool requested = false;            // under wakeMutex
-    std::atomic<bool> walFull{false};  // the WAL passed kCheckpointPages
-    std::atomic<bool> dirty{false};    // written since the last checkpoint
+    // The queue and the writer's progress, under queueMutex.
+    std::mutex queueMutex;
+    std::condition_variable writerCv;  // wakes the writer
+    std::condition_variable doneCv;    // wakes Save() and Checkpoint()
+    Changes pending;
+    uint64_t queued = 0;      // changes (or groups) queued so far
+    uint64_t committed = 0;   // queued count covered by the last commit attempt
+    uint64_t attempts = 0;    // commit attempts
+    uint64_t checkpoints = 0; // checkpoint passes
+    bool failing = false;     // the last commit failed; its changes are back in `pending`
+    bool stop = false;
+    bool writerGone = false;
+    bool sleeping = false;  // the writer waits for a change to wake it
+    int saveWaiters = 0;
+    bool checkpointWanted = false;
+    std::thread writer;
+
+    // The writer's own state.
+    int walFrames = 0;  // frames in the WAL after the last commit
+    std::atomic<bool> ckptFailing{false};  // read by Checkpoint()
+    Clock::time_point lastCommit{};
+    Clock::time_point retryAt{};
 
     ~Impl() { Close(); }
 
+    bool memory() const { return dbPath.empty(); }
+
     void Close() {
-        if (worker.joinable()) {
+        if (writer.joinable()) {
             {
-                std::lock_guard lk(wakeMutex);
+                std::lock_guard lk(queueMutex);
                 stop = true;
             }
-            wakeCv.notify_all();
-            worker.join();
+            writerCv.notify_all();
+            writer.join();
         }
-        if (ckptDb) sqlite3_close_v2(ckptDb);
-        ckptDb = nullptr;
         upsert.Finalize();
         remove.Finalize();
         removeAll.Finalize();
@@ -247,17 +230,26 @@ struct SettingsStore::Impl {
         lockFd = -1;
     }
 
-    std::string where() const { return dbPath.empty() ? std::string("(in memory)") : dbPath.string(); }
+    std::string where() const { return memory() ? std::string("(in memory)") : dbPath.string(); }
 
-    // Opens dbPath (or ":memory:") and checks it. On failure `reason` says why and db is closed.
+    // SQLite's message, with the system's reason when there is one ("unable to open database file"
+    // alone does not say that the process ran out of file descriptors).
+    std::string ErrorText(int rc) const {
+        std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const int sys = db ? sqlite3_system_errno(db) : 0;
+        if (sys != 0 && (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB)
+            text += std::string(": ") + std::strerror(sys);
+        return text;
+    }
+
+    // Opens dbPath and checks it. On failure `reason` says why and db is closed.
     Failure OpenDatabase(std::string& reason, int& badRows, std::string& firstBadKey) {
-        const bool memory = dbPath.empty();
-        const std::string name = memory ? std::string(":memory:") : dbPath.string();
-        int rc = sqlite3_open_v2(name.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
         auto fail = [&](int code, std::string why) {
             reason = std::move(why);
             cache.clear();
+            unreadKeys.clear();
             upsert.Finalize();
             remove.Finalize();
             removeAll.Finalize();
@@ -265,20 +257,24 @@ struct SettingsStore::Impl {
             db = nullptr;
             return Classify(code);
         };
-        if (rc != SQLITE_OK) return fail(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        if (rc != SQLITE_OK) return fail(rc, ErrorText(rc));
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 100);
         // Until the file has passed its checks, closing must not checkpoint a WAL into it (nor delete
-        // the WAL): a damaged store is moved aside as it was found.
+        // the WAL): a damaged store is moved aside as it was found, a store that cannot be used now is
+        // left as it was.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // A file the player may read but not write opens read-only: that is not a store either.
+        if (sqlite3_db_readonly(db, "main") == 1)
+            return fail(SQLITE_READONLY, "the file is read-only (check its permissions)");
 
         // quick_check is the first read: a file that is not a database fails here.
         {
             Statement check;
             rc = check.Prepare(db, "PRAGMA quick_check", false);
-            if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+            if (rc != SQLITE_OK) return fail(rc, ErrorText(rc));
             rc = check.Step();
-            if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
+            if (rc != SQLITE_ROW) return fail(rc, ErrorText(rc));
             const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
             std::string result = first ? first : "";
             if (result != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + OneLine(result));
@@ -288,7 +284,7 @@ struct SettingsStore::Impl {
         {
             Statement info;
             rc = info.Prepare(db, "PRAGMA table_info(prefs)", false);
-            if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+            if (rc != SQLITE_OK) return fail(rc, ErrorText(rc));
             std::vector<std::string> cols;
             int keyPk = 0;
             while ((rc = info.Step()) == SQLITE_ROW) {
@@ -296,14 +292,13 @@ struct SettingsStore::Impl {
                 cols.emplace_back(n ? n : "");
                 if (cols.back() == "key") keyPk = sqlite3_column_int(info.get(), 5);
             }
-            if (rc != SQLITE_DONE) return fail(rc, sqlite3_errmsg(db));
+            if (rc != SQLITE_DONE) return fail(rc, ErrorText(rc));
             if (cols.empty()) {
                 Statement tables;
                 rc = tables.Prepare(db, "SELECT count(*) FROM sqlite_master", false);
                 if (rc == SQLITE_OK) rc = tables.Step();
-                if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
-                if (sqlite3_column_int(tables.get(), 0) != 0)
-                    return fail(SQLITE_CORRUPT, "another schema: no prefs table");
+                if (rc != SQLITE_ROW) return fail(rc, ErrorText(rc));
+                if (sqlite3_column_int(tables.get(), 0) != 0) return fail(SQLITE_CORRUPT, "another schema: no prefs table");
                 char* err = nullptr;
                 rc = sqlite3_exec(db, kCreateSql, nullptr, nullptr, &err);
                 if (rc != SQLITE_OK) {
@@ -316,15 +311,13 @@ struct SettingsStore::Impl {
             }
         }
 
-        if (!memory) {
+        {
             Statement mode;
             rc = mode.Prepare(db, "PRAGMA journal_mode=WAL", false);
-            if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+            if (rc != SQLITE_OK) return fail(rc, ErrorText(rc));
             rc = mode.Step();
-            const auto* m = rc == SQLITE_ROW
-                                ? reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0))
-                                : nullptr;
-            if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
+            if (rc != SQLITE_ROW) return fail(rc, ErrorText(rc));
+            const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
             // Some file systems cannot share the WAL index; the store still works, only slower.
             if (!m || std::strcmp(m, "wal") != 0)
                 Debug::LogError("settings store ", where(), ": WAL journal mode is not available here (",
@@ -332,31 +325,33 @@ struct SettingsStore::Impl {
             mode.Finalize();
             rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;", nullptr, nullptr,
                               nullptr);
-            if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+            if (rc != SQLITE_OK) return fail(rc, ErrorText(rc));
         }
 
         const std::pair<Statement*, const char*> kept[] = {
             {&upsert, kUpsertSql}, {&remove, kDeleteSql}, {&removeAll, kDeleteAllSql}};
         for (auto [stmt, sql] : kept) {
             rc = stmt->Prepare(db, sql, true);
-            if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+            if (rc != SQLITE_OK) return fail(rc, ErrorText(rc));
         }
 
         Statement all;
         rc = all.Prepare(db, "SELECT key, kind, value FROM prefs", false);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+        if (rc != SQLITE_OK) return fail(rc, ErrorText(rc));
         while ((rc = all.Step()) == SQLITE_ROW) {
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
             std::string key(k ? k : "", sqlite3_column_bytes(all.get(), 0));
-            auto value = DecodeRow(sqlite3_column_int(all.get(), 1), all.get(), 2);
+            auto value = DecodeStoredValue(sqlite3_column_int(all.get(), 1), StoredColumnOf(all.get(), 2));
             if (!value) {
                 if (badRows++ == 0) firstBadKey = key;
+                unreadKeys.insert(std::move(key));
                 continue;
             }
             cache.insert_or_assign(std::move(key), std::move(*value));
         }
-        if (rc != SQLITE_DONE) return fail(rc, sqlite3_errmsg(db));
+        if (rc != SQLITE_DONE) return fail(rc, ErrorText(rc));
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        sqlite3_wal_hook(db, &Impl::OnWalCommit, this);
         return Failure::None;
     }
 
@@ -412,121 +407,176 @@ struct SettingsStore::Impl {
         return std::nullopt;
     }
 
-    // Runs inside every commit on the main connection: keep it to a flag and, rarely, a notify.
-    static int OnWalCommit(void* self, sqlite3*, const char*, int pages) {
-        auto* impl = static_cast<Impl*>(self);
-        impl->dirty.store(true, std::memory_order_relaxed);
-        if (pages >= kCheckpointPages && !impl->walFull.exchange(true)) {
-            std::lock_guard lk(impl->wakeMutex);
-            impl->wakeCv.notify_one();
-        }
+    // Runs inside every commit, on the thread committing.
+    static int OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+        static_cast<Impl*>(self)->walFrames = frames;
         return SQLITE_OK;
     }
 
-    void Request() {
-        {
-            std::lock_guard lk(wakeMutex);
-            requested = true;
+    bool BindAndStep(Statement& st, const std::string& key, const PrefValue* v) {
+        sqlite3_stmt* s = st.get();
+        ResetOnExit reset{st};
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        std::string text;  // outlives the step
+        if (v) {
+            sqlite3_bind_int(s, 2, static_cast<int>(PrefKindOf(*v)));
+            switch (PrefKindOf(*v)) {
+                case PrefKind::Int:
+                    sqlite3_bind_int(s, 3, std::get<int>(*v));
+                    break;
+                case PrefKind::Float:
+                    sqlite3_bind_double(s, 3, std::get<float>(*v));
+                    break;
+                case PrefKind::Bool:
+                    sqlite3_bind_int(s, 3, std::get<bool>(*v) ? 1 : 0);
+                    break;
+                case PrefKind::String: {
+                    const auto& str = std::get<std::string>(*v);
+                    sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+                    break;
+                }
+                case PrefKind::IntArray:
+                    text = EncodeIntArray(std::get<std::vector<int>>(*v));
+                    sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                    break;
+            }
         }
-        wakeCv.notify_one();
+        return st.Step() == SQLITE_DONE;
     }
 
-    bool StartCheckpointer(std::string& error) {
-        int rc =
-            sqlite3_open_v2(dbPath.c_str(), &ckptDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            error = ckptDb ? sqlite3_errmsg(ckptDb) : sqlite3_errstr(rc);
-            sqlite3_close_v2(ckptDb);
-            ckptDb = nullptr;
+    // One transaction for all of `changes`; on failure nothing of them is in the file and `error`
+    // says why.
+    bool Commit(const Changes& changes, std::string& error) {
+        auto failed = [&](int rc) {
+            error = ErrorText(rc);
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
+        };
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        if (changes.deleteAll) {
+            ResetOnExit reset{removeAll};
+            rc = removeAll.Step();
+            if (rc != SQLITE_DONE) return failed(rc);
         }
-        sqlite3_exec(ckptDb, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;", nullptr, nullptr,
-                     nullptr);
-        sqlite3_wal_hook(db, &Impl::OnWalCommit, this);
-        worker = std::thread([this] { WorkerLoop(); });
+        for (const auto& [key, change] : changes.rows) {
+            if (!BindAndStep(change ? upsert : remove, key, change ? &*change : nullptr))
+                return failed(sqlite3_errcode(db));
+        }
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
         return true;
     }
 
-    void WorkerLoop() {
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now() - kCheckpointSpacing;
-        std::unique_lock lk(wakeMutex);
-        while (!stop) {
-            wakeCv.wait_for(lk, kCheckpointInterval, [this] { return stop || requested || walFull.load(); });
-            if (stop) break;
-            // A full WAL under a stream of writes would wake us on every commit: keep a spacing.
-            if (!requested && walFull.load())
-                wakeCv.wait_until(lk, last + kCheckpointSpacing, [this] { return stop || requested; });
-            if (stop) break;
-            const bool due = requested || walFull.load() || dirty.load(std::memory_order_relaxed);
-            requested = false;
-            if (!due) continue;
-            lk.unlock();
-            RunCheckpoint();
-            last = Clock::now();
-            lk.lock();
-        }
-    }
-
     void RunCheckpoint() {
-        std::lock_guard lk(ckptMutex);
-        if (!ckptDb) return;
-        // Cleared first: writes during the checkpoint mark them again.
-        dirty.store(false, std::memory_order_relaxed);
-        walFull.store(false);
-        // Never waits for the writer: a write landing during the pass only means the WAL cannot start
-        // over yet, and the next pass (or the first quiet moment) catches up.
         int logFrames = 0, done = 0;
-        const int rc =
-            sqlite3_wal_checkpoint_v2(ckptDb, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &done);
+        const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &done);
+        // The next commit starts the WAL over; until then nothing asks for another pass.
+        walFrames = 0;
         if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) {
             ckptFailing = false;
-        } else if (!ckptFailing) {
-            ckptFailing = true;
-            Debug::LogError("settings store ", where(), ": checkpoint failed: ", sqlite3_errmsg(ckptDb),
-                            "; writes stay in the WAL file");
+        } else if (!ckptFailing.exchange(true)) {
+            Debug::LogError("settings store ", where(), ": checkpoint failed: ", ErrorText(rc),
+                            "; the changes stay in the WAL file");
         }
     }
 
-    void ReportWrite(bool ok, const std::string& key) {
-        if (ok) {
-            writeFailing = false;
-            return;
+    // Queues changes that the in-memory copy already holds. Called with `mutex` held, so the queue
+    // keeps the order in which the copy changed.
+    template <class Add>
+    void Enqueue(const Add& add) {
+        if (memory()) return;
+        bool wake = false;
+        {
+            std::lock_guard lk(queueMutex);
+            wake = sleeping && pending.empty();
+            add(pending);
+            ++queued;
         }
-        anyWriteFailed = true;
-        if (writeFailing) return;
-        writeFailing = true;
-        Debug::LogError("settings store ", where(), ": cannot write \"", key, "\": ", sqlite3_errmsg(db),
-                        "; the value is kept for this session only");
+        if (wake) writerCv.notify_one();
     }
 
-    bool WriteRow(const std::string& key, const PrefValue& v) {
-        sqlite3_stmt* st = upsert.get();
-        ResetOnExit reset{upsert};
-        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(st, 2, static_cast<int>(PrefKindOf(v)));
-        std::string text;  // outlives the step
-        switch (PrefKindOf(v)) {
-            case PrefKind::Int:
-                sqlite3_bind_int(st, 3, std::get<int>(v));
-                break;
-            case PrefKind::Float:
-                sqlite3_bind_double(st, 3, std::get<float>(v));
-                break;
-            case PrefKind::Bool:
-                sqlite3_bind_int(st, 3, std::get<bool>(v) ? 1 : 0);
-                break;
-            case PrefKind::String: {
-                const auto& s = std::get<std::string>(v);
-                sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-                break;
+    void WriterLoop() {
+        std::unique_lock lk(queueMutex);
+        for (;;) {
+            if (!pending.empty()) {
+                // After a failure, wait for the retry time unless someone waits in Save() or we close.
+                if (failing && !stop && saveWaiters == 0)
+                    writerCv.wait_until(lk, retryAt, [this] { return stop || saveWaiters > 0; });
+                Changes taken = std::exchange(pending, Changes{});
+                const uint64_t upTo = queued;
+                lk.unlock();
+                std::string error;
+                const bool ok = Commit(taken, error);
+                lk.lock();
+                ++attempts;
+                committed = upTo;
+                const bool report = !ok && !failing;
+                failing = !ok;
+                if (!ok) {
+                    pending.Under(std::move(taken));
+                    retryAt = Clock::now() + kRetryInterval;
+                }
+                lastCommit = Clock::now();
+                doneCv.notify_all();
+                if (report) {
+                    lk.unlock();
+                    Debug::LogError("settings store ", where(), ": cannot save (", error,
+                                    "); progress is kept for this run only");
+                    lk.lock();
+                }
+                if (!ok && stop) break;
+                continue;
             }
-            case PrefKind::IntArray:
-                text = EncodeIntArray(std::get<std::vector<int>>(v));
-                sqlite3_bind_text(st, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-                break;
+            if (stop) break;
+            const bool due = checkpointWanted || walFrames >= kCheckpointPages;
+            if (!due && walFrames > 0 && Clock::now() < lastCommit + kCheckpointIdle) {
+                // Light sleep after a commit: a Set does not wake us (a wake-up is a system call on
+                // the game thread); we look at the queue again every kPollInterval.
+                writerCv.wait_until(lk, std::min(Clock::now() + kPollInterval, lastCommit + kCheckpointIdle),
+                                    [this] { return stop || checkpointWanted || (saveWaiters > 0 && !pending.empty()); });
+                continue;
+            }
+            if (!due && walFrames == 0) {
+                // Nothing to do until the next change, which wakes us.
+                sleeping = true;
+                writerCv.wait(lk, [this] { return stop || !pending.empty() || checkpointWanted; });
+                sleeping = false;
+                continue;
+            }
+            // Quiet for kCheckpointIdle with frames in the WAL, a full WAL, or asked.
+            checkpointWanted = false;
+            lk.unlock();
+            RunCheckpoint();
+            lk.lock();
+            ++checkpoints;
+            doneCv.notify_all();
         }
-        return upsert.Step() == SQLITE_DONE;
+        writerGone = true;
+        doneCv.notify_all();
+    }
+
+    bool Save() {
+        if (memory()) return true;
+        std::unique_lock lk(queueMutex);
+        const uint64_t target = queued, tried = attempts;
+        if (committed >= target && !failing) return true;
+        ++saveWaiters;
+        writerCv.notify_one();
+        doneCv.wait(lk, [&] { return writerGone || (committed >= target && (!failing || attempts > tried)); });
+        --saveWaiters;
+        return !failing && committed >= target;
+    }
+
+    bool Checkpoint() {
+        if (memory()) return true;
+        const bool saved = Save();
+        std::unique_lock lk(queueMutex);
+        const uint64_t before = checkpoints;
+        checkpointWanted = true;
+        writerCv.notify_one();
+        doneCv.wait(lk, [&] { return writerGone || checkpoints > before; });
+        return saved && !ckptFailing;
     }
 };
 
@@ -558,7 +608,6 @@ SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
     Failure f = impl->OpenDatabase(reason, badRows, firstBadKey);
     if (f == Failure::Damaged && !fs::exists(impl->dbPath)) f = Failure::Unusable;  // nothing there to move
     if (f == Failure::Damaged) {
-        impl->cache.clear();
         std::string moveError;
         const fs::path movedTo = impl->MoveAside(moveError);
         if (movedTo.empty()) {
@@ -573,38 +622,49 @@ SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
         if (f != Failure::None) {
             result.error = OpenError::Unusable;
             result.message = "settings store " + impl->dbPath.string() + " was damaged (" + reason +
-                             ", moved to " + movedTo.string() +
-                             ") and a new one cannot be created: " + freshReason;
+                             ", moved to " + movedTo.string() + ") and a new one cannot be created: " + freshReason;
             return result;
         }
-        Debug::LogError("settings store ", impl->dbPath.string(), " is damaged (", reason, "); moved it to ",
-                        movedTo.string(), " and started with defaults");
+        // What the damaged file still holds goes into the fresh one.
+        Changes salvaged;
+        for (auto& [key, value] : SalvageSettings(movedTo, impl->dir / kSalvageName)) {
+            impl->cache.insert_or_assign(key, value);
+            salvaged.rows.emplace(std::move(key), std::move(value));
+        }
+        std::string commitError;
+        if (!salvaged.empty() && !impl->Commit(salvaged, commitError)) {
+            result.error = OpenError::Unusable;
+            result.message = "settings store " + impl->dbPath.string() + " was damaged (" + reason +
+                             ", moved to " + movedTo.string() + ") and what it still held cannot be saved: " +
+                             commitError;
+            return result;
+        }
+        if (salvaged.empty())
+            Debug::LogError("settings store ", impl->dbPath.string(), " is damaged (", reason, "); moved it to ",
+                            movedTo.string(), " and started with defaults (no entry could be read from it)");
+        else
+            Debug::LogError("settings store ", impl->dbPath.string(), " is damaged (", reason, "); moved it to ",
+                            movedTo.string(), " and kept the ", salvaged.rows.size(),
+                            " entries that could still be read from it");
     } else if (f == Failure::Unusable) {
         result.error = OpenError::Unusable;
-        result.message = "cannot open settings store " + impl->dbPath.string() + ": " + reason;
+        result.message = "cannot open settings store " + impl->dbPath.string() + " now: " + reason +
+                         " (the file is left as it is)";
         return result;
     }
     if (badRows > 0)
         Debug::LogError("settings store ", impl->dbPath.string(), ": ignored ", badRows,
                         " entries whose value does not fit their kind (first \"", firstBadKey, "\")");
 
-    std::string ckptError;
-    if (!impl->StartCheckpointer(ckptError)) {
-        result.error = OpenError::Unusable;
-        result.message = "cannot open a second connection to " + impl->dbPath.string() + ": " + ckptError;
-        return result;
-    }
+    impl->lastCommit = Clock::now();
+    Impl* raw = impl.get();
+    impl->writer = std::thread([raw] { raw->WriterLoop(); });
     result.store.reset(new SettingsStore(std::move(impl)));
     return result;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
-    auto impl = std::make_unique<Impl>();
-    std::string reason, firstBadKey;
-    int badRows = 0;
-    if (impl->OpenDatabase(reason, badRows, firstBadKey) != Failure::None)
-        throw std::runtime_error("cannot open an in-memory SQLite database: " + reason);
-    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::make_unique<Impl>()));
 }
 
 int SettingsStore::GetInt(const std::string& key, int def) const {
@@ -645,12 +705,63 @@ std::vector<int> SettingsStore::GetIntArray(const std::string& key, const std::v
 void SettingsStore::Set(const std::string& key, const PrefValue& v) {
     std::lock_guard lk(impl_->mutex);
     auto it = impl_->cache.find(key);
-    if (it != impl_->cache.end() && !impl_->anyWriteFailed && SameValue(it->second, v)) return;
-    impl_->ReportWrite(impl_->WriteRow(key, v), key);
-    if (it != impl_->cache.end())
+    if (it != impl_->cache.end()) {
+        // The copy matches what is in the file or already queued for it.
+        if (SameValue(it->second, v)) return;
         it->second = v;
-    else
+    } else {
         impl_->cache.emplace(key, v);
+        impl_->unreadKeys.erase(key);
+    }
+    impl_->Enqueue([&](Changes& c) { c.rows.insert_or_assign(key, v); });
+}
+
+void SettingsStore::SetMany(const std::vector<std::pair<std::string, PrefValue>>& values) {
+    Batch batch(*this);
+    for (const auto& [key, value] : values) batch.Set(key, value);
+}
+
+void SettingsStore::Apply(std::vector<Change>& changes) {
+    if (changes.empty()) return;
+    std::lock_guard lk(impl_->mutex);
+    std::vector<Change*> effective;
+    for (auto& change : changes) {
+        auto& [key, value] = change;
+        auto it = impl_->cache.find(key);
+        if (value) {
+            if (it != impl_->cache.end() && SameValue(it->second, *value)) continue;
+            impl_->cache.insert_or_assign(key, *value);
+            impl_->unreadKeys.erase(key);
+        } else {
+            const bool unread = impl_->unreadKeys.erase(key) != 0;
+            if (it == impl_->cache.end() && !unread) continue;
+            if (it != impl_->cache.end()) impl_->cache.erase(it);
+        }
+        effective.push_back(&change);
+    }
+    if (effective.empty()) return;
+    impl_->Enqueue([&](Changes& c) {
+        for (Change* change : effective) c.rows.insert_or_assign(std::move(change->first), std::move(change->second));
+    });
+    changes.clear();
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {}
+SettingsStore::Batch::~Batch() { Commit(); }
+
+SettingsStore::Batch& SettingsStore::Batch::Set(const std::string& key, PrefValue v) {
+    changes_.emplace_back(key, std::move(v));
+    return *this;
+}
+
+SettingsStore::Batch& SettingsStore::Batch::DeleteKey(const std::string& key) {
+    changes_.emplace_back(key, std::nullopt);
+    return *this;
+}
+
+void SettingsStore::Batch::Commit() {
+    store_.Apply(changes_);
+    changes_.clear();
 }
 
 std::optional<PrefValue> SettingsStore::Find(const std::string& key) const {
@@ -674,22 +785,20 @@ bool SettingsStore::HasKey(const std::string& key) const {
 
 void SettingsStore::DeleteKey(const std::string& key) {
     std::lock_guard lk(impl_->mutex);
-    if (impl_->cache.erase(key) == 0 && !impl_->anyWriteFailed) return;
-    Statement& st = impl_->remove;
-    ResetOnExit reset{st};
-    sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    impl_->ReportWrite(st.Step() == SQLITE_DONE, key);
+    // A row no kind could read is in the file only: deleting it is still a change.
+    const bool unread = impl_->unreadKeys.erase(key) != 0;
+    if (impl_->cache.erase(key) == 0 && !unread) return;
+    impl_->Enqueue([&](Changes& c) { c.rows.insert_or_assign(key, std::nullopt); });
 }
 
 void SettingsStore::DeleteAll() {
     std::lock_guard lk(impl_->mutex);
     impl_->cache.clear();
-    Statement& st = impl_->removeAll;
-    ResetOnExit reset{st};
-    const bool ok = st.Step() == SQLITE_DONE;
-    impl_->ReportWrite(ok, "(all keys)");
-    // Every row is gone, including ones the cache never held: the two agree again.
-    if (ok) impl_->anyWriteFailed = false;
+    impl_->unreadKeys.clear();
+    impl_->Enqueue([](Changes& c) {
+        c.rows.clear();
+        c.deleteAll = true;
+    });
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::Entries() const {
@@ -703,13 +812,10 @@ std::vector<SettingsStore::Entry> SettingsStore::Entries() const {
     return out;
 }
 
-void SettingsStore::Checkpoint() { impl_->RunCheckpoint(); }
+bool SettingsStore::Save() { return impl_->Save(); }
+bool SettingsStore::Checkpoint() { return impl_->Checkpoint(); }
 
-void SettingsStore::RequestCheckpoint() {
-    if (impl_->worker.joinable()) impl_->Request();
-}
-
-bool SettingsStore::inMemory() const { return impl_->dbPath.empty(); }
+bool SettingsStore::inMemory() const { return impl_->memory(); }
 const fs::path& SettingsStore::databasePath() const { return impl_->dbPath; }
 
 namespace {

@@ -5,33 +5,47 @@
 // - One table prefs(key TEXT PRIMARY KEY, kind INTEGER, value) in <dataDir>/prefs.sqlite. `kind` is a
 //   PrefKind number; int and bool are INTEGER, float is REAL, string is TEXT, an int array is TEXT of
 //   decimal numbers joined by commas in the order given ("3,0,2,2"; "" for an empty array).
-// - Every Set/Delete is in the database (committed to the WAL) when the call returns, so a process
-//   killed right after it keeps the write. Synchronous is NORMAL: a power cut may lose the last
-//   writes, a crash loses none. Reads come from an in-memory copy loaded at open and updated by every
-//   write; a Set with the value already stored is not written again.
+// - The caller never waits on the disk. Reads come from an in-memory copy loaded at open. A Set or
+//   Delete updates that copy and queues the change; a writer thread commits everything queued so far
+//   in one transaction, starting as soon as the first change arrives (a Set with the value already
+//   held is not queued). No call but Save(), Checkpoint() and closing touches the disk.
+// - Durability: a change survives a killed process once Save() has returned, or once it is 50 ms old
+//   (kDurableWithin), whichever comes first. Save() returns when everything queued before it is
+//   committed to the WAL; the game runs it on a purchase, a scene load, pause, focus loss and quit.
+//   Synchronous is NORMAL: a power cut may lose the last commits, a crash loses none.
+// - Grouped writes: the changes of one Batch are queued together and so always land in the same
+//   transaction: after a crash either all of them are in the file or none is.
 // - A value read as another kind returns the caller's default (an int is never read as a bool).
-// - Automatic checkpoints are off: a checkpoint inside a write would stall it for milliseconds. A
-//   worker thread checkpoints (PASSIVE, its own connection, never blocking a writer) when the WAL
-//   passes kCheckpointPages or kCheckpointInterval after a write, or when asked; Checkpoint() does
-//   one now on the caller's thread (scene loads). The WAL starts over only when a write begins after
-//   a complete checkpoint, and a checkpoint needs a few quiet milliseconds (its fsyncs): game writes,
-//   a frame or more apart, leave that gap; a stream of writes that never does (a benchmark) grows
-//   the WAL by a page per write until its first pause or Checkpoint(). The file keeps its largest
-//   size while open; closing the store checkpoints and removes it.
-// - Damage: a file that SQLite cannot open, is not a database, fails PRAGMA quick_check or has another
-//   schema is renamed to prefs.sqlite.broken-<YYYYmmdd-HHMMSS> (its -wal/-shm files follow with the
-//   same suffix), a fresh store is created and exactly one error line says where the old file went.
-//   Rows whose value does not fit their kind are ignored (one error line) and left in the file.
-//   I/O errors (disk full, read-only directory) are not damage: nothing is moved, Open fails.
+// - Automatic checkpoints are off: a checkpoint's fsyncs would stall the commits behind it. The
+//   writer checkpoints (PASSIVE) once the store has been quiet for kCheckpointIdle, or between two
+//   commits once the WAL holds kCheckpointPages frames. Closing the store commits what is queued,
+//   checkpoints and removes the WAL.
+// - Failing writes (disk full, I/O error, a read-only file): the in-memory copy keeps the values, so
+//   the run goes on with them; the failed changes stay queued and are tried again every kRetryInterval
+//   and on every Save(). One error line per failing spell says the progress is kept for this run only;
+//   Save() returns false while they fail.
+// - Damage: only a file proven damaged is moved aside: SQLite reports it corrupt or not a database,
+//   PRAGMA quick_check fails, or it holds another schema. It is renamed to
+//   prefs.sqlite.broken-<YYYYmmdd-HHMMSS> (its -wal/-shm files follow with the same suffix), a fresh
+//   store is created, every entry that can still be read from the damaged file (a scan of its table,
+//   then of its pages one by one, so one bad page loses only the entries on it) is copied in, and
+//   exactly one error line says where the old file went and how many entries were kept. Rows whose
+//   value does not fit their kind are ignored (one error line) and left in the file.
+// - A file that cannot be opened now is not damage: too few file descriptors, no permission to read
+//   it, a read-only or full disk. Nothing is moved or changed; Open fails with OpenError::Unusable and
+//   a message naming the file and the reason; the game then runs this session on an in-memory store.
 // - One running copy per data directory: Open holds an exclusive flock on <dataDir>/prefs.lock for the
 //   store's lifetime (the kernel drops it when the process dies). A held lock fails Open with
 //   OpenError::AlreadyRunning; the executable prints the message and exits.
-// - The methods are thread-safe; the global store is opened and closed from the main thread.
+// - Threads: every method may be called from any thread; the global store is opened and closed from
+//   the main thread. Reads and Set* take a short lock on the in-memory copy and the queue, never one
+//   held across disk work. The writer thread logs only errors.
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -67,15 +81,41 @@ public:
         PrefKind kind() const { return PrefKindOf(value); }
     };
 
-    static constexpr int kCheckpointPages = 256;  // WAL frames (4 KiB pages) that wake the worker
-    static constexpr std::chrono::milliseconds kCheckpointInterval{3000};  // after any write
-    static constexpr std::chrono::milliseconds kCheckpointSpacing{250};    // between WAL-size wakes
+    static constexpr std::chrono::milliseconds kDurableWithin{50};
+    static constexpr std::chrono::milliseconds kCheckpointIdle{250};  // quiet time before a checkpoint
+    static constexpr int kCheckpointPages = 256;  // WAL frames (4 KiB pages) that checkpoint between commits
+    static constexpr std::chrono::milliseconds kRetryInterval{1000};  // after a failed commit
+
+    // Several changes that land in one transaction, for changes that belong together (a purchase: the
+    // coins and the owned item). Nothing is visible to reads or queued until Commit() or the end of the
+    // scope; a later change to the same key in the batch replaces the earlier one.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();  // commits what was not committed
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        Batch& SetInt(const std::string& key, int v) { return Set(key, PrefValue(v)); }
+        Batch& SetFloat(const std::string& key, float v) { return Set(key, PrefValue(v)); }
+        Batch& SetString(const std::string& key, const std::string& v) { return Set(key, PrefValue(v)); }
+        Batch& SetBool(const std::string& key, bool v) { return Set(key, PrefValue(v)); }
+        Batch& SetIntArray(const std::string& key, const std::vector<int>& v) { return Set(key, PrefValue(v)); }
+        Batch& Set(const std::string& key, PrefValue v);
+        Batch& DeleteKey(const std::string& key);
+        // Applies the changes to the in-memory copy and queues them together; the batch is empty again.
+        void Commit();
+
+    private:
+        SettingsStore& store_;
+        std::vector<std::pair<std::string, std::optional<PrefValue>>> changes_;  // nullopt: delete
+    };
 
     // Creates the directory if needed.
     static OpenResult Open(const std::filesystem::path& dataDir);
-    // No file, no lock, no worker; the same SQL underneath.
+    // No file, no lock, no writer: the in-memory copy alone.
     static std::unique_ptr<SettingsStore> OpenInMemory();
-    ~SettingsStore();
+    ~SettingsStore();  // commits what is queued (waits for the disk)
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -91,6 +131,8 @@ public:
     void SetBool(const std::string& key, bool v) { Set(key, PrefValue(v)); }
     void SetIntArray(const std::string& key, const std::vector<int>& v) { Set(key, PrefValue(v)); }
     void Set(const std::string& key, const PrefValue& v);
+    // The grouped write in one call: the same as a Batch holding these changes.
+    void SetMany(const std::vector<std::pair<std::string, PrefValue>>& values);
 
     std::optional<PrefValue> Find(const std::string& key) const;
     std::optional<PrefKind> KindOf(const std::string& key) const;
@@ -99,8 +141,11 @@ public:
     void DeleteAll();
     std::vector<Entry> Entries() const;  // sorted by key
 
-    void Checkpoint();         // PASSIVE checkpoint now, on this thread; no-op in memory
-    void RequestCheckpoint();  // wake the worker; returns at once
+    // Waits until everything queued before the call is committed; false when the commit failed (the
+    // changes stay queued and in memory). True at once in memory.
+    bool Save();
+    // Save(), then a checkpoint of the WAL into the main file; waits for both. No-op in memory.
+    bool Checkpoint();
 
     bool inMemory() const;
     const std::filesystem::path& databasePath() const;  // empty in memory
@@ -117,7 +162,9 @@ public:
 
 private:
     struct Impl;
+    using Change = std::pair<std::string, std::optional<PrefValue>>;
     explicit SettingsStore(std::unique_ptr<Impl> impl);
+    void Apply(std::vector<Change>& changes);
     std::unique_ptr<Impl> impl_;
 };
 

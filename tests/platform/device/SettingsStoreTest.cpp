@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "SettingsStoreRig.h"
+#include "support/FaultyDisk.h"
 #include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "support/ExpectErrors.h"
@@ -23,12 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::unique_ptr<SettingsStore> OpenOk(const fs::path& dir) {
-    auto r = SettingsStore::Open(dir);
-    EXPECT_TRUE(r.ok()) << r.message;
-    return std::move(r.store);
-}
 
 bool SameValue(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
@@ -72,50 +69,6 @@ bool ReadsAsDefault(const SettingsStore& s, PrefKind kind, const std::string& ke
 
 constexpr PrefKind kAllKinds[] = {PrefKind::Int, PrefKind::Float, PrefKind::String, PrefKind::Bool,
                                   PrefKind::IntArray};
-
-// Runs a statement on a database file directly, as another program (or a damaged disk) would.
-void RawExec(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
-
-std::vector<fs::path> BrokenFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind("prefs.sqlite.broken-", 0) == 0) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// Whether the main database file itself (ignoring the WAL) holds `key`: true once it was checkpointed.
-bool InMainFile(const fs::path& db, const std::string& key) {
-    sqlite3* c = nullptr;
-    const std::string uri = "file:" + db.string() + "?immutable=1";
-    bool found = false;
-    if (sqlite3_open_v2(uri.c_str(), &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(c, "SELECT 1 FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            found = sqlite3_step(st) == SQLITE_ROW;
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(c);
-    return found;
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 }  // namespace
 
@@ -179,7 +132,7 @@ TEST(SettingsStore, EveryKindRoundTripsThroughTheFile) {
     EXPECT_EQ(store->Entries().size(), cases.size());
 }
 
-TEST(SettingsStore, WriteSurvivesSigkillRightAfterTheCall) {
+TEST(SettingsStore, WritesSurviveSigkillOnceSaveReturned) {
     TempDir dir;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -191,6 +144,7 @@ TEST(SettingsStore, WriteSurvivesSigkillRightAfterTheCall) {
         if (!r.ok()) ::_exit(2);
         r.store->SetInt("coins", 120);
         r.store->SetIntArray("PurchasedGuns", {0, 3});
+        if (!r.store->Save()) ::_exit(4);
         const char byte = 1;
         if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
         for (;;) ::pause();
@@ -323,6 +277,170 @@ INSTANTIATE_TEST_SUITE_P(
                            }}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
+TEST(SettingsStore, OneBadPageLosesOnlyTheEntriesOnIt) {
+    TempDir dir;
+    std::vector<std::pair<std::string, PrefValue>> written;
+    for (int i = 0; i < 2000; ++i) written.emplace_back("key" + std::to_string(i), i);
+    // Values longer than a page spill onto overflow pages of their own.
+    for (int i = 0; i < 5; ++i) written.emplace_back("long" + std::to_string(i), std::string(6000, char('a' + i)));
+    written.emplace_back("PurchasedGuns", std::vector<int>{0, 3, 4});
+    written.emplace_back("coins", 120);
+    {
+        auto store = OpenOk(dir.path());
+        ASSERT_TRUE(store);
+        for (const auto& [key, value] : written) store->Set(key, value);
+    }
+    // Garbage over one leaf of the table, in the middle of the file.
+    std::string bytes = TempDir::Read(dir / "prefs.sqlite");
+    constexpr size_t kPage = 4096;
+    size_t leaf = 0;
+    for (size_t p = bytes.size() / kPage / 2; p < bytes.size() / kPage && !leaf; ++p)
+        if (bytes[p * kPage] == 0x0A) leaf = p;
+    ASSERT_NE(leaf, 0u) << "no leaf page found";
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(leaf * kPage), kPage, static_cast<char>(0xA5));
+    dir.Write("prefs.sqlite", bytes);
+
+    LogCapture log;
+    auto store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    ASSERT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Has("kept the")) << log.lines()[0].text;
+    EXPECT_FALSE(BrokenFiles(dir.path()).empty());
+    size_t kept = 0;
+    for (const auto& [key, value] : written) {
+        auto read = store->Find(key);
+        if (!read) continue;
+        ++kept;
+        EXPECT_TRUE(SameValue(*read, value)) << key << " came back as " << Describe(*read);
+    }
+    // One page holds a few hundred of these entries.
+    EXPECT_LT(kept, written.size()) << "the damaged page held nothing?";
+    EXPECT_GE(kept, written.size() - 400);
+    for (const char* key : {"long0", "long4", "PurchasedGuns", "coins"}) EXPECT_TRUE(store->HasKey(key)) << key;
+
+    // What was kept is in the fresh file.
+    store.reset();
+    log.Clear();
+    store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Entries().size(), kept);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// A store that cannot be opened right now: the session runs without it and the file stays as it is.
+struct CannotOpen {
+    const char* name;
+    bool asOtherUser;                             // needs a user the file's permissions apply to
+    std::function<void(const TempDir&)> prepare;  // in the test, before the child runs
+    std::function<std::string(const TempDir&)> inChild;  // empty when the store behaved
+};
+
+// Opening must fail as "cannot open now", naming the file and the system's reason.
+std::string RefusedNow(const TempDir& dir, const char* reason) {
+    auto r = SettingsStore::Open(dir.path());
+    if (r.ok()) return "the store opened";
+    if (r.error != SettingsStore::OpenError::Unusable) return "not refused as unusable: " + r.message;
+    if (r.message.find((dir / "prefs.sqlite").string()) == std::string::npos || r.message.find(reason) == std::string::npos)
+        return "unclear message: " + r.message;
+    return "";
+}
+
+void PrintTo(const CannotOpen& c, std::ostream* os) { *os << c.name; }
+
+class CannotOpenNow : public testing::TestWithParam<CannotOpen> {};
+
+TEST_P(CannotOpenNow, LeavesAGoodFileAlone) {
+    const CannotOpen& c = GetParam();
+    TempDir dir;
+    {
+        auto store = OpenOk(dir.path());
+        ASSERT_TRUE(store);
+        store->SetInt("coins", 120);
+        store->SetIntArray("PurchasedGuns", {0, 3});
+    }
+    c.prepare(dir);
+    const std::string before = TempDir::Read(dir / "prefs.sqlite");
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        std::string problem;
+        if (c.asOtherUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            problem = "cannot drop to an unprivileged user";
+        if (problem.empty()) problem = c.inChild(dir);
+        if (::write(report[1], problem.data(), problem.size()) < 0) ::_exit(3);
+        ::_exit(problem.empty() ? 0 : 1);
+    }
+    ::close(report[1]);
+    std::string problem;
+    char buf[512];
+    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) problem.append(buf, static_cast<size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << problem;
+
+    EXPECT_TRUE(BrokenFiles(dir.path()).empty()) << "a good file was moved aside";
+    EXPECT_EQ(TempDir::Read(dir / "prefs.sqlite"), before) << "the file was changed";
+    fs::permissions(dir / "prefs.sqlite", fs::perms::owner_read | fs::perms::owner_write);
+    LogCapture log;
+    auto store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("coins"), 120);
+    EXPECT_EQ(store->GetIntArray("PurchasedGuns"), (std::vector<int>{0, 3}));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// The unprivileged user reaches the directory and the lock, not the database file.
+void OpenToOthers(const TempDir& d, fs::perms file) {
+    fs::permissions(d.path(), fs::perms::all);
+    fs::permissions(d / "prefs.lock", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(d / "prefs.sqlite", file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, CannotOpenNow,
+    testing::Values(
+        CannotOpen{"TooFewFileDescriptors", false, [](const TempDir&) {},
+                   [](const TempDir& d) -> std::string {
+                       // Every limit from "no descriptor left" up to enough to open: each open either
+                       // works or is refused, and one at least is refused.
+                       rlimit saved{};
+                       ::getrlimit(RLIMIT_NOFILE, &saved);
+                       const int lowest = ::dup(0);
+                       ::close(lowest);
+                       int refused = 0;
+                       for (int extra = 0; extra <= 8; ++extra) {
+                           rlimit low = saved;
+                           low.rlim_cur = static_cast<rlim_t>(lowest + extra);
+                           ::setrlimit(RLIMIT_NOFILE, &low);
+                           auto r = SettingsStore::Open(d.path());
+                           ::setrlimit(RLIMIT_NOFILE, &saved);
+                           if (r.ok()) continue;
+                           if (r.error != SettingsStore::OpenError::Unusable) return r.message;
+                           if (r.message.find("Too many open files") == std::string::npos)
+                               return "unclear message: " + r.message;
+                           ++refused;
+                       }
+                       return refused > 0 ? "" : "no limit refused the open";
+                   }},
+        CannotOpen{"FileNotReadableByThePlayer", true,
+                   [](const TempDir& d) { OpenToOthers(d, fs::perms::none); },
+                   [](const TempDir& d) { return RefusedNow(d, "Permission denied"); }},
+        CannotOpen{"FileReadOnlyForThePlayer", true,
+                   [](const TempDir& d) { OpenToOthers(d, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); },
+                   [](const TempDir& d) { return RefusedNow(d, "read-only"); }},
+        CannotOpen{"DiskRefusesToOpen", false, [](const TempDir&) {},
+                   [](const TempDir& d) {
+                       FaultyDisk disk;
+                       disk.FailOpens(true);
+                       return RefusedNow(d, "Too many open files");
+                   }}),
+    [](const testing::TestParamInfo<CannotOpen>& info) { return std::string(info.param.name); });
+
 TEST(SettingsStore, RowsThatDoNotFitTheirKindAreIgnoredAndKept) {
     ExpectErrors expected{"whose value does not fit their kind"};
     TempDir dir;
@@ -395,19 +513,26 @@ TEST(SettingsStore, CheckpointsMoveWritesIntoTheMainFile) {
     ASSERT_TRUE(store);
     const fs::path db = dir / "prefs.sqlite";
 
+    // Committed to the WAL, not yet in the main file: no commit waits for a checkpoint.
     store->SetInt("explicit", 1);
-    EXPECT_FALSE(InMainFile(db, "explicit")) << "a write was checkpointed inside the write call";
-    store->Checkpoint();
+    ASSERT_TRUE(store->Save());
+    EXPECT_TRUE(InDatabase(db, "explicit"));
+    EXPECT_FALSE(InMainFile(db, "explicit")) << "a checkpoint ran right after a commit";
+    EXPECT_TRUE(store->Checkpoint());
     EXPECT_TRUE(InMainFile(db, "explicit"));
 
-    store->SetInt("requested", 1);
-    store->RequestCheckpoint();
-    EXPECT_TRUE(WaitFor([&] { return InMainFile(db, "requested"); }, std::chrono::seconds(5)));
+    // A quiet store checkpoints by itself.
+    store->SetInt("idle", 1);
+    ASSERT_TRUE(store->Save());
+    EXPECT_TRUE(WaitFor([&] { return InMainFile(db, "idle"); }, SettingsStore::kCheckpointIdle * 20));
 
-    // Enough writes to pass the WAL threshold wake the worker without being asked.
-    for (int i = 0; i < SettingsStore::kCheckpointPages + 50; ++i)
-        store->SetInt("bulk" + std::to_string(i), i);
-    EXPECT_TRUE(WaitFor([&] { return InMainFile(db, "bulk0"); }, std::chrono::seconds(2)));
+    // A store that is never quiet checkpoints between commits once the WAL is long: each Save()
+    // below is one commit of at least one frame, and none comes 250 ms after the last.
+    for (int i = 0; i < SettingsStore::kCheckpointPages + 20; ++i) {
+        store->SetInt("busy" + std::to_string(i), i);
+        ASSERT_TRUE(store->Save());
+    }
+    EXPECT_TRUE(InMainFile(db, "busy0"));
 }
 
 TEST(PlayerPrefs, UseTheOpenedStoreAndAMemoryStoreWhenNoneIsOpen) {

@@ -1,0 +1,222 @@
+// The settings store's writer thread: what a change costs the caller, when it is on disk, what a
+// killed process keeps, grouped writes, and a disk that stops taking writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "SettingsStoreRig.h"
+#include "platform/core/Log.h"
+#include "platform/device/SettingsStore.h"
+#include "support/FaultyDisk.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a writing child tells its parent, in memory shared across the fork (it outlives a SIGKILL).
+struct ChildRecord {
+    static constexpr int kMax = 20000;
+    std::atomic<int> made{0};    // writes whose Set returned
+    std::atomic<int> saved{-1};  // last write before a Save() that returned true
+    int64_t madeAt[kMax];        // steady-clock nanoseconds when write i was made (before its call)
+};
+
+int64_t Now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+std::string Key(int round, const char* what, int i) {
+    return "r" + std::to_string(round) + "." + what + std::to_string(i);
+}
+
+// Write i: its own key, the round's counter, and every 8th a pair in one batch (a purchase).
+[[noreturn]] void WriteUntilKilled(const fs::path& dir, int round, ChildRecord& rec) {
+    auto r = SettingsStore::Open(dir);
+    if (!r.ok()) ::_exit(2);
+    SettingsStore& store = *r.store;
+    for (int i = 0; i < ChildRecord::kMax; ++i) {
+        rec.madeAt[i] = Now();
+        if (i % 8 == 0) {
+            SettingsStore::Batch purchase(store);
+            purchase.SetInt(Key(round, "coins", i), i).SetIntArray(Key(round, "owned", i), {i, i});
+        } else {
+            store.SetInt(Key(round, "n", i), i);
+        }
+        store.SetInt(Key(round, "counter", 0), i);
+        rec.made.store(i + 1);
+        if (i % 400 == 399 && store.Save()) rec.saved.store(i);
+        std::this_thread::sleep_for(200us);
+    }
+    for (;;) ::pause();
+}
+
+}  // namespace
+
+TEST(SettingsStoreWriter, KeepsEveryWriteOlderThan50msAndEverySavedOneThroughSigkill) {
+    TempDir dir;
+    auto* rec = static_cast<ChildRecord*>(
+        ::mmap(nullptr, sizeof(ChildRecord), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(rec, MAP_FAILED);
+    std::mt19937 random(12);
+    constexpr int kRounds = 30;
+    const int64_t within = std::chrono::nanoseconds(SettingsStore::kDurableWithin).count();
+    int checkedOld = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        new (rec) ChildRecord();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) WriteUntilKilled(dir.path(), round, *rec);
+        // Kill it at a random moment after its first write: in a commit, a checkpoint, a Save, asleep.
+        ASSERT_TRUE(WaitFor([&] { return rec->made.load() > 0; }, 5s)) << "the child wrote nothing";
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200000)(random)));
+        const int64_t killedAt = Now();
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child ended by itself";
+
+        const int made = rec->made.load(), saved = rec->saved.load();
+        auto store = OpenOk(dir.path());
+        ASSERT_TRUE(store);
+        int lastOld = -1;
+        for (int i = 0; i < made; ++i) {
+            const bool old = killedAt - rec->madeAt[i] >= within;
+            const bool mustBeThere = old || i <= saved;
+            if (old) {
+                lastOld = i;
+                ++checkedOld;
+            }
+            if (i % 8 == 0) {
+                const bool coins = store->HasKey(Key(round, "coins", i));
+                const bool owned = store->HasKey(Key(round, "owned", i));
+                EXPECT_EQ(coins, owned) << "round " << round << ": half of batch " << i << " is in the file";
+                if (mustBeThere) {
+                    EXPECT_TRUE(coins) << "round " << round << ": lost batch " << i;
+                }
+            } else if (mustBeThere) {
+                EXPECT_EQ(store->GetInt(Key(round, "n", i), -1), i)
+                    << "round " << round << ": lost write " << i << " made "
+                    << (killedAt - rec->madeAt[i]) / 1000000 << " ms before the kill (saved up to " << saved << ")";
+            }
+        }
+        EXPECT_GE(store->GetInt(Key(round, "counter", 0), -1), std::max(lastOld, saved)) << "round " << round;
+        if (testing::Test::HasFailure()) break;
+    }
+    ::munmap(rec, sizeof(ChildRecord));
+    EXPECT_GT(checkedOld, 0) << "no write was old enough to check";
+}
+
+TEST(SettingsStoreWriter, SetReturnsBeforeTheDiskAndSaveWaitsForTheCommit) {
+    TempDir dir;
+    FaultyDisk disk;
+    auto store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    const fs::path db = dir / "prefs.sqlite";
+
+    // A disk that takes no writes: the caller still gets its value back at once.
+    disk.FailWrites(true);
+    LogCapture log;
+    for (int i = 0; i < 200; ++i) store->SetInt("coins", i);
+    EXPECT_EQ(store->GetInt("coins"), 199);
+    EXPECT_FALSE(store->Save());
+    store->SetString("PPAccepted", "Yes");
+    EXPECT_FALSE(store->Save());
+    // One line for the whole failing spell, saying what it means for the player.
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Has("progress is kept for this run only")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_TRUE(log.Has("disk is full")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_FALSE(InDatabase(db, "coins"));
+
+    // The disk recovers: the changes still queued go in with the next save.
+    disk.FailWrites(false);
+    EXPECT_TRUE(store->Save());
+    EXPECT_TRUE(InDatabase(db, "coins"));
+    EXPECT_EQ(log.ErrorCount(), 1);
+    store.reset();
+    store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("coins"), 199);
+    EXPECT_EQ(store->GetString("PPAccepted"), "Yes");
+}
+
+TEST(SettingsStoreWriter, ChangesReachTheFileWithinTheirTimeWithoutASave) {
+    TempDir dir;
+    auto store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    store->SetInt("coins", 5);
+    store->DeleteKey("coins");
+    store->SetInt("Ammo", 40);
+    // Generous for a loaded machine; the kill test holds the store to the 50 ms.
+    EXPECT_TRUE(WaitFor([&] { return InDatabase(dir / "prefs.sqlite", "Ammo"); }, 2s));
+    EXPECT_FALSE(InDatabase(dir / "prefs.sqlite", "coins"));
+}
+
+TEST(SettingsStoreWriter, BatchesApplyTogetherWhenCommitted) {
+    TempDir dir;
+    {
+        auto store = OpenOk(dir.path());
+        ASSERT_TRUE(store);
+        store->SetInt("coins", 500);
+        store->SetIntArray("PurchasedGuns", {0});
+        store->SetBool("sale", true);
+        {
+            SettingsStore::Batch purchase(*store);
+            purchase.SetInt("coins", 400).SetIntArray("PurchasedGuns", {0, 3}).DeleteKey("sale");
+            purchase.SetInt("coins", 350);  // the later change to a key wins
+            // Nothing shows before the batch ends.
+            EXPECT_EQ(store->GetInt("coins"), 500);
+            EXPECT_TRUE(store->GetBool("sale"));
+        }
+        EXPECT_EQ(store->GetInt("coins"), 350);
+        EXPECT_EQ(store->GetIntArray("PurchasedGuns"), (std::vector<int>{0, 3}));
+        EXPECT_FALSE(store->HasKey("sale"));
+        store->SetMany({{"Ammo", 40}, {"CashMode", std::string("On")}});
+        EXPECT_EQ(store->GetString("CashMode"), "On");
+        EXPECT_TRUE(store->Save());
+    }
+    auto store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("coins"), 350);
+    EXPECT_EQ(store->GetIntArray("PurchasedGuns"), (std::vector<int>{0, 3}));
+    EXPECT_FALSE(store->HasKey("sale"));
+    EXPECT_EQ(store->GetInt("Ammo"), 40);
+
+    // In memory a batch behaves the same, with nothing underneath.
+    auto memory = SettingsStore::OpenInMemory();
+    SettingsStore::Batch(*memory).SetInt("coins", 1).SetInt("Ammo", 2);
+    EXPECT_EQ(memory->GetInt("coins") + memory->GetInt("Ammo"), 3);
+    EXPECT_TRUE(memory->Save());
+}
+
+TEST(SettingsStoreWriter, ReadsAndWritesFromManyThreadsAgree) {
+    TempDir dir;
+    {
+        auto store = OpenOk(dir.path());
+        ASSERT_TRUE(store);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < 500; ++i) {
+                    const std::string key = "t" + std::to_string(t) + "." + std::to_string(i % 50);
+                    store->SetInt(key, i);
+                    EXPECT_EQ(store->GetInt(key, -1), i);
+                    if (i % 100 == 0) store->Save();
+                }
+            });
+        for (auto& th : threads) th.join();
+    }
+    auto store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    for (int t = 0; t < 4; ++t)
+        for (int k = 0; k < 50; ++k) EXPECT_EQ(store->GetInt("t" + std::to_string(t) + "." + std::to_string(k)), 450 + k);
+}
