@@ -15,6 +15,7 @@
 #include "SettingsStoreRig.h"
 #include "platform/core/Log.h"
 #include "platform/device/SettingsStore.h"
+#include "support/ExpectErrors.h"
 #include "support/FaultyDisk.h"
 #include "support/TempDir.h"
 
@@ -125,6 +126,7 @@ TEST(SettingsStoreWriter, SetReturnsBeforeTheDiskAndSaveWaitsForTheCommit) {
 
     // A disk that takes no writes: the caller still gets its value back at once.
     disk.FailWrites(true);
+    ExpectErrors expected{"progress is kept for this run only"};
     LogCapture log;
     for (int i = 0; i < 200; ++i) store->SetInt("coins", i);
     EXPECT_EQ(store->GetInt("coins"), 199);

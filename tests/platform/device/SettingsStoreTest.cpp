@@ -300,6 +300,7 @@ TEST(SettingsStore, OneBadPageLosesOnlyTheEntriesOnIt) {
     std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(leaf * kPage), kPage, static_cast<char>(0xA5));
     dir.Write("prefs.sqlite", bytes);
 
+    ExpectErrors expected{"is damaged"};
     LogCapture log;
     auto store = OpenOk(dir.path());
     ASSERT_TRUE(store);
