@@ -66,6 +66,8 @@ void LogSceneLoads() {
     added = true;
     SceneManager::AddLoadedListener([](const ActiveSceneInfo& s) {
         Debug::Log("loaded scene '", s.name, "' (build index ", s.buildIndex, ")");
+        // A scene load is a save point: what the last scene wrote is committed before the new one plays.
+        PlayerPrefs::Save();
     });
 }
 
@@ -314,6 +316,7 @@ int App::StartAndRun() {
         code = runner.ok() && shotOk ? kExitOk : kExitFailed;
     }
     engine.engine().BroadcastApplicationQuit();
+    PlayerPrefs::Save();  // closing the store (RunScope) commits what the engine's OnDestroy writes after this
     return code;
 }
 

@@ -123,6 +123,7 @@ int RunWindowed(App& app) {
                     capture.FocusLost();
                     input.ReleaseAll();
                     Engine::Get().BroadcastApplicationFocus(false);
+                    PlayerPrefs::Save();  // the player may not come back: commit what the game wrote
                     break;
                 case Window::Event::CloseRequested: Application::Quit(); break;
                 case Window::Event::None: break;

@@ -21,6 +21,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Application.h"
+#include "platform/device/PlayerPrefs.h"
 #include "platform/input/TouchController.h"
 #include "platform/packages/TrafficDriver.h"
 #include "platform/packages/TrafficManager.h"
@@ -496,6 +497,7 @@ const std::unordered_map<std::string_view, Button>& Buttons() {
              SetActive(ui.panels.mainPannel, false);
              SetActive(ui.panels.pausePannel, true);
              Data::SetAmmo(GlobalConstant::ammoCount);
+             PlayerPrefs::Save();  // a pause is a save point: the player may quit from here
              AudioListener::volume = 0;
          }}},
         {"btnResume",
