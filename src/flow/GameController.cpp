@@ -1,7 +1,6 @@
 #include "flow/GameController.h"
 
 #include "audio/SoundManger.h"
-#include "missions/ArrowManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -10,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
+#include "state/MissionsPort.h"
 
 // The creation step must come before every other behaviour of the scene wakes up.
 GP_REGISTER_ORDER(GameController, -1000)
@@ -114,10 +114,10 @@ void GameController::Start() {
     }
     // The hero's guide arrow points at the first guide point.
     if (MainPlayer) {
-        if (Behaviour* arrow = ArrowManagerCalls::On(MainPlayer->gameObject())) {
+        if (Behaviour* arrow = MissionsPort::ArrowOn(MainPlayer->gameObject())) {
             arrowManager = arrow;
             if (openWorldHandler.firstPoint)
-                ArrowManagerCalls::SetTarget(*arrow, &openWorldHandler.firstPoint->transform());
+                MissionsPort::SetArrowTarget(*arrow, &openWorldHandler.firstPoint->transform());
         }
     }
     if (camera) camera->SetActive(true);

@@ -1,5 +1,6 @@
 #include "missions/AchievementManager.h"
 
+#include "state/MissionsPort.h"
 #include "state/PendingClasses.h"
 
 namespace AchievementManagerCalls {
@@ -8,3 +9,11 @@ void LevelUp(const std::string& name) {
         Pending::Call(*list, PendingMember::AchievementManagerLevelUp, name);
 }
 }  // namespace AchievementManagerCalls
+
+namespace {
+// The hero's folder reports its achievements through the port.
+const bool hooked = [] {
+    MissionsPort::hooks().levelUp = &AchievementManagerCalls::LevelUp;
+    return true;
+}();
+}  // namespace

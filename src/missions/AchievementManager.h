@@ -1,7 +1,8 @@
 #pragma once
 // The achievement list. Its behaviour comes with the achievements; until then this call reaches the
 // scene's one by name (state/PendingClasses.h) and does nothing without one. Callers use only these
-// functions, now and once the class exists.
+// functions, now and once the class exists; callers below missions (the hero) use
+// MissionsPort::LevelUp, which leads here.
 #include <string>
 
 namespace AchievementManagerCalls {

@@ -1,6 +1,7 @@
 #include "missions/ArrowManager.h"
 
 #include "platform/core/Transform.h"
+#include "state/MissionsPort.h"
 #include "state/PendingClasses.h"
 
 namespace ArrowManagerCalls {
@@ -9,3 +10,12 @@ void SetTarget(Behaviour& arrow, Transform* target) {
     Pending::SetRef(arrow, PendingMember::ArrowManagerTarget, target);
 }
 }  // namespace ArrowManagerCalls
+
+namespace {
+// The bootstrap points the arrow through the port.
+const bool hooked = [] {
+    MissionsPort::hooks().arrowOn = &ArrowManagerCalls::On;
+    MissionsPort::hooks().setArrowTarget = &ArrowManagerCalls::SetTarget;
+    return true;
+}();
+}  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The hero's guide arrow, which turns toward the current target. Its behaviour comes with the
 // guided missions; until then these calls reach it by name (state/PendingClasses.h) and do nothing
-// without one. Callers use only these functions, now and once the class exists.
+// without one. Callers use only these functions, now and once the class exists; callers below
+// missions (the bootstrap) use MissionsPort::ArrowOn / SetArrowTarget, which lead here.
 class Behaviour;
 class GameObject;
 class Transform;

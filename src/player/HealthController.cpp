@@ -3,7 +3,6 @@
 #include <string>
 
 #include "audio/SoundManger.h"
-#include "missions/AchievementManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,6 +17,7 @@
 #include "player/ThirdPersonUserControl.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
+#include "state/MissionsPort.h"
 
 GP_REGISTER(HealthController)
 
@@ -66,7 +66,7 @@ void HealthController::Update() {
 void HealthController::PlayerDead() {
     // Achievement progress goes through the scene's achievement list; without one the death counts
     // for nothing.
-    AchievementManagerCalls::LevelUp("DIE 10 TIME");
+    MissionsPort::LevelUp("DIE 10 TIME");
     if (controler) controler->SetEnabled(false);
     if (deadTemplate) {
         Transform& hero = transform();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/TypeInfo.h"
+#include "state/MissionsPort.h"
 #include "state/PendingClasses.h"
 
 namespace {
@@ -44,6 +45,14 @@ TEST(PendingClasses, NoGameCodeCallsAnotherClassByName) {
             EXPECT_FALSE(std::regex_search(line, byName))
                 << "src/" << rel << ":" << number << " reaches a class by name: " << line;
     }
+}
+
+// The hero and the bootstrap reach missions through the port; a build that lost the hooks would
+// drop every achievement report and the guide arrow without a word.
+TEST(PendingClasses, MissionsFillsThePortsHooks) {
+    EXPECT_NE(MissionsPort::hooks().levelUp, nullptr);
+    EXPECT_NE(MissionsPort::hooks().arrowOn, nullptr);
+    EXPECT_NE(MissionsPort::hooks().setArrowTarget, nullptr);
 }
 
 }  // namespace
