@@ -22,6 +22,8 @@
 #include "platform/core/Transform.h"
 #include "platform/device/Application.h"
 #include "platform/device/PlayerPrefs.h"
+#include "platform/input/Cursor.h"
+#include "platform/input/LastDevice.h"
 #include "platform/input/TouchController.h"
 #include "platform/packages/TrafficDriver.h"
 #include "platform/packages/TrafficManager.h"
@@ -127,6 +129,9 @@ void GameUI::VisitFields(FieldVisitor& f) {
     f("getCurretLevelUnlock5", getCurretLevelUnlock5);
     f("getCurretLevelUnlock7", getCurretLevelUnlock7);
     f("tempRank", tempRank);
+    f("keyHints", keyHints);
+    f("padHints", padHints);
+    f("quitButton", quitButton);
 }
 
 void GameUI::VisitMethods(MethodTable<GameUI>& m) {
@@ -162,7 +167,7 @@ bool MayBeUnset(std::string_view path) {
         "RaceEndParticle", "missionSuccesParticle", "moneyCounter", "updateCharacter",
         "raceTrackColliderColliders", "RankText", "panels.vehicleControl", "panels.playerControl",
         "panels.Staminapannel", "panels.loadingPannel", "panels.wrongWayPannel", "panels.playerPosition",
-        "mapUI.playerIcon", "vehicleUI.musicOffbtn", "vehicleUI.musicOnbtn"};
+        "mapUI.playerIcon", "vehicleUI.musicOffbtn", "vehicleUI.musicOnbtn", "keyHints", "padHints", "quitButton"};
     return std::find(std::begin(names), std::end(names), path) != std::end(names);
 }
 
@@ -239,6 +244,9 @@ void GameUI::Awake() {
     Data::SetAmmo(1000);
 }
 
+// A HUD that is switched off or goes away with its scene gives the cursor back.
+void GameUI::OnDisable() { Cursor::lockState = CursorLockMode::None; }
+
 void GameUI::OnDestroy() {
     HudPort::Clear(*this);
     Data::CoinsChanged.Unsubscribe(coinsToken_);
@@ -295,9 +303,23 @@ void GameUI::Start() {
     if (GlobalConstant::Mode != 3) GlobalConstant::isShootControlOn = false;
     InvokeRepeating("StaminaRecover", 5, 5, [this] { StaminaRecover(); });
     Time::timeScale = 1;
+
+    // The how-to-play card is for an install's first run: once closed it stays closed.
+    if (PlayerPrefs::GetInt(kHowToPlaySeenKey, 0) != 0) SetActive(toturailImg, false);
+    SetActive(quitButton, !Application::isMobilePlatform());
 }
 
+bool GameUI::TouchControlsShown() { return VehicleInputManager::controlMode == 2; }
+
 void GameUI::Update() {
+    // A finger on the screen in keyboard control: the touch controls are wanted, and they work
+    // only in touch control.
+    if (VehicleInputManager::controlMode == 1 && LastDevice::touchSeen) {
+        VehicleInputManager::controlMode = 2;
+        Debug::Log("the screen was touched: touch control from now on");
+    }
+    const bool touch = TouchControlsShown();
+
     Write(kicksCount, std::to_string(GlobalConstant::totalHaveKicks));
     if (GlobalConstant::totalKill != tempKill) {
         tempKill = GlobalConstant::totalKill;
@@ -366,7 +388,7 @@ void GameUI::Update() {
     if (driving) {
         if (!GlobalConstant::isGameOver) {
             if (GlobalConstant::inCar) SetActive(vehicleUI.musicPannel, true);
-            SetActive(panels.vehicleControl, true);
+            SetActive(panels.vehicleControl, touch);
             SetActive(panels.playerControl, false);
             SetActive(panels.touchControlsRoot, false);
             // The dashboard follows the car every frame while it is driven.
@@ -380,10 +402,36 @@ void GameUI::Update() {
         const VehicleInputManager* inputs = GetComponent<VehicleInputManager>();
         const bool vehicleControlsChosen = inputs && inputs->vehicleControlsChosen;
         if (panels.playerControl) {
-            panels.playerControl->SetActive(!vehicleControlsChosen);
-            SetActive(panels.touchControlsRoot, !vehicleControlsChosen);
+            panels.playerControl->SetActive(!vehicleControlsChosen && touch);
+            SetActive(panels.touchControlsRoot, !vehicleControlsChosen && touch);
         }
     }
+}
+
+bool GameUI::WantsMouseLook() const {
+    if (VehicleInputManager::controlMode != 1) return false;
+    if (GlobalConstant::isPause || GlobalConstant::isGameOver || GlobalConstant::isGameSuccess) return false;
+    if (!panels.mainPannel || !panels.mainPannel->activeSelf()) return false;
+    // Every panel or card with buttons over the view, whether or not it pauses.
+    for (const Ref<GameObject>* open :
+         {&toturailImg, &panels.bigMap, &panels.pausePannel, &panels.helpPannel, &panels.gameplayStore,
+          &panels.AchivementPannel, &panels.AmmoOutPannel, &panels.GunShopPannel, &panels.LowKicksPanel,
+          &panels.gameOver, &panels.gameSuccess, &panels.LoadingBar})
+        if (*open && (*open)->activeSelf()) return false;
+    return true;
+}
+
+// After every step of the frame that may open or close a panel.
+void GameUI::LateUpdate() {
+    Cursor::lockState = WantsMouseLook() ? CursorLockMode::Locked : CursorLockMode::None;
+
+    // The hints stand where the touch controls would, on foot and before the end of the run.
+    TrafficManager* traffic = TrafficManager::Instance.get();
+    const bool driving = traffic && traffic->vehicleCamera && traffic->vehicleCamera->enabled();
+    const bool hints = !TouchControlsShown() && !driving && !GlobalConstant::isGameOver;
+    const bool pad = LastDevice::kind == InputDevice::Controller;
+    SetActive(keyHints, hints && !pad);
+    SetActive(padHints, hints && pad);
 }
 
 void GameUI::StaminaRecover() {
@@ -460,11 +508,12 @@ void GameUI::ShowBigMap(bool active) {
     SetActive(panels.bigMap, active);
     SetActive(panels.miniMap, !active);
     SetActive(panels.tachometer, !active);
+    const bool touch = TouchControlsShown();
     if (panels.playerControl) {
-        panels.playerControl->SetActive(!active);
-        SetActive(panels.touchControlsRoot, !active);
+        panels.playerControl->SetActive(!active && touch);
+        SetActive(panels.touchControlsRoot, !active && touch);
     }
-    SetActive(panels.vehicleControl, !active);
+    SetActive(panels.vehicleControl, !active && touch);
     SetActive(panels.Staminapannel, !active);
 }
 
@@ -488,7 +537,11 @@ struct Button {
 // Every HUD button by the name the scene binds to btnClick.
 const std::unordered_map<std::string_view, Button>& Buttons() {
     static const std::unordered_map<std::string_view, Button> buttons = {
-        {"btnToturail", {[](GameUI& ui) { SetActive(ui.toturailImg, false); }}},
+        {"btnToturail",
+         {[](GameUI& ui) {
+             SetActive(ui.toturailImg, false);
+             PlayerPrefs::SetInt(GameUI::kHowToPlaySeenKey, 1);
+         }}},
         {"btnPause",
          {[](GameUI& ui) {
              // With a network the pause interstitial may come up over the panel, so time keeps running.
@@ -522,6 +575,14 @@ const std::unordered_map<std::string_view, Button>& Buttons() {
              SetActive(ui.panels.LoadingBar, true);
              SceneManager::LoadScene(1);
              Time::timeScale = 1;
+         }}},
+        // Desktops only: the pause panel's way out of the game (the button is hidden on phones).
+        {"btnQuit",
+         {[](GameUI&) {
+             Data::SetAmmo(GlobalConstant::ammoCount);
+             PlayerPrefs::Save();
+             Debug::Log("Quit from the pause panel");
+             Application::Quit();
          }}},
         {"btnNext",
          {[](GameUI&) {
@@ -629,12 +690,16 @@ void GameUI::LoadMainmenu() {
     AudioListener::volume = 1;
 }
 
+// An end panel takes the screen: the how-to-play card closes rather than stay under it (it is not
+// counted as read, so it comes back next run).
 void GameUI::GameOverFunction() {
+    SetActive(toturailImg, false);
     SetActive(panels.mainPannel, false);
     SetActive(panels.gameOver, true);
 }
 
 void GameUI::GameSuccessFunction() {
+    SetActive(toturailImg, false);
     SetActive(panels.gameSuccess, true);
     if (moneyCounter) MoneyCounterAddCalls::AddCoins(*moneyCounter, 500);
     SetActive(missionSuccesParticle, true);

@@ -18,6 +18,18 @@
 // player/CharaterUpgradeController.h), and a missing one is skipped. The coin label follows
 // Data::CoinsChanged; state, audio and ads reach the HUD through HudPort (registered on Awake,
 // cleared on OnDestroy). Every button goes through btnClick(name), one table of names and actions.
+//
+// Desktop play, beyond the design's record:
+// - The touch scheme's controls (touchControlsRoot, playerControl, vehicleControl) are shown only in
+//   touch control (control mode 2). A finger on the screen in keyboard control switches the run to
+//   touch control, where the drawn zones work. In keyboard and controller control keyHints or padHints
+//   (a controller used last) stand in their place while the hero is on foot.
+// - In keyboard control the HUD asks for mouse look with a captured cursor (Cursor::lockState
+//   Locked) while the hero is played, and frees it while any panel or card is open, during the
+//   pause, the big map and at the end of a run; the window applies it (Alt, focus, click to capture).
+// - The how-to-play card shows until the player closes it once (kHowToPlaySeenKey in the settings
+//   store), and an end panel closes it rather than opening over it.
+// - "btnQuit" on the pause panel ends the game on desktops (quitButton is hidden on phones).
 #include <string>
 
 #include "platform/core/Component.h"
@@ -137,10 +149,23 @@ public:
     int getCurretLevelUnlock7 = 0;
     int tempRank = 0;
 
+    // Desktop play (see above): optional scene references.
+    Ref<GameObject> keyHints;    // the keys, in keyboard control
+    Ref<GameObject> padHints;    // the controller's buttons, once a controller was used last
+    Ref<GameObject> quitButton;  // the pause panel's Quit
+    static inline const char* kHowToPlaySeenKey = "hud.howToPlaySeen";
+
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
+
+    // The touch scheme's on-screen controls are the ones to show (control mode 2).
+    static bool TouchControlsShown();
+    // Keyboard control with the hero in play and nothing open over the view: mouse look captures.
+    bool WantsMouseLook() const;
 
     // HudPort
     void HideAmmoOutPanel() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Application.h"
+#include "platform/device/PlayerPrefs.h"
+#include "platform/input/Cursor.h"
+#include "platform/input/LastDevice.h"
 #include "platform/packages/TrafficDriver.h"
 #include "platform/packages/TrafficManager.h"
 #include "platform/packages/VehicleCamera.h"
@@ -79,6 +83,10 @@ protected:
         LevelManager::instance.Reset();
         LevelHandler::instance.Reset();
         LevelManager::currentLevel = 0;
+        VehicleInputManager::controlMode = 1;
+        LastDevice::Reset();
+        Cursor::lockState = CursorLockMode::None;
+        Application::ClearQuitRequest();
     }
 
     GameObject* Child(GameObject* parent, const char* name, bool active = true) {
@@ -187,6 +195,9 @@ protected:
         ui->RaceEndParticle = Child(canvas, "Fireworks", false);
         ui->Objectivetext = Label(canvas, "Objective");
         ui->totalKill = Label(canvas, "Kills");
+        ui->keyHints = Child(p.mainPannel.get(), "KeyHints");
+        ui->padHints = Child(p.mainPannel.get(), "PadHints", false);
+        ui->quitButton = Child(p.pausePannel.get(), "Quit");
     }
 
     // The scene's first frame runs the HUD's start.
@@ -482,6 +493,7 @@ TEST_F(GameUITest, StaminaRecoversTenEveryFiveSecondsAndQuietensTheBreathingAbov
 }
 
 TEST_F(GameUITest, BigMapZoomIsPulledBackIntoRangeAndTheFrameEndsThere) {
+    VehicleInputManager::controlMode = 2;  // the touch controls come back with the map's close
     StartHud();
     ui->ShowBigMap(true);
     EXPECT_TRUE(GlobalConstant::isPause);
@@ -507,6 +519,7 @@ TEST_F(GameUITest, BigMapZoomIsPulledBackIntoRangeAndTheFrameEndsThere) {
 }
 
 TEST_F(GameUITest, DrivingSwapsTheControlsAndWalkingBringsThemBack) {
+    VehicleInputManager::controlMode = 2;
     StartHud();
     vehicleCamera->SetEnabled(true);
     GlobalConstant::inCar = true;
@@ -659,6 +672,135 @@ TEST_F(GameUITest, AmmoOutPausesAndAFinishedVideoResumesWithMoreAmmo) {
     EXPECT_FALSE(Active(ui->panels.AmmoOutPannel));
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_FALSE(GlobalConstant::isPause);
+}
+
+// Desktop play: the touch scheme's controls only in touch control, key or controller hints in their
+// place otherwise; a touch in keyboard control switches the run to touch control.
+TEST_F(GameUITest, TouchControlsShowOnlyInTouchControlAndHintsStandInForThem) {
+    struct Case {
+        const char* what;
+        int mode;
+        InputDevice last;
+        bool touched;
+        int modeAfter;
+        bool touchControls, keys, pad;
+    } cases[] = {
+        {"keyboard control", 1, InputDevice::KeyboardMouse, false, 1, false, true, false},
+        {"a controller used last", 1, InputDevice::Controller, false, 1, false, false, true},
+        {"touch control", 2, InputDevice::KeyboardMouse, false, 2, true, false, false},
+        {"a finger on the screen in keyboard control", 1, InputDevice::Touch, true, 2, true, false, false},
+    };
+    for (const Case& c : cases) {
+        Build();
+        VehicleInputManager::controlMode = c.mode;
+        LastDevice::Reset();
+        if (c.touched)
+            Input::SetTouch(0, {5, 5}, true);
+        else
+            LastDevice::kind = c.last;
+        StartHud();
+        scope.Frames(1);
+        EXPECT_EQ(VehicleInputManager::controlMode, c.modeAfter) << c.what;
+        EXPECT_EQ(Active(ui->panels.touchControlsRoot), c.touchControls) << c.what;
+        EXPECT_EQ(Active(ui->panels.playerControl), c.touchControls) << c.what;
+        EXPECT_EQ(Active(ui->keyHints), c.keys) << c.what;
+        EXPECT_EQ(Active(ui->padHints), c.pad) << c.what;
+
+        // Driving: the on-screen driving buttons are the touch scheme's too; no on-foot hints.
+        vehicleCamera->SetEnabled(true);
+        scope.Frames(1);
+        EXPECT_EQ(Active(ui->panels.vehicleControl), c.touchControls) << c.what;
+        EXPECT_FALSE(Active(ui->keyHints) || Active(ui->padHints)) << c.what;
+        vehicleCamera->SetEnabled(false);
+        // The big map hides them all and brings back only the scheme's own.
+        ui->ShowBigMap(true);
+        ui->ShowBigMap(false);
+        EXPECT_EQ(Active(ui->panels.touchControlsRoot), c.touchControls) << c.what;
+        EXPECT_EQ(Active(ui->panels.vehicleControl), c.touchControls) << c.what << " (the design's map close shows them)";
+        Input::SetTouch(0, {5, 5}, false);
+        scope.Frames(1);
+    }
+}
+
+TEST_F(GameUITest, MouseLookCapturesTheCursorOnlyWhileTheHeroIsPlayedWithTheKeyboard) {
+    auto locked = [&] {
+        scope.Frames(1);
+        return Cursor::lockState == CursorLockMode::Locked;
+    };
+    StartHud();
+    EXPECT_FALSE(locked()) << "the how-to-play card is up, with its button";
+    ui->btnClick("btnToturail");
+    EXPECT_TRUE(locked());
+
+    struct Step {
+        const char* what;
+        std::function<void()> open, close;
+    } steps[] = {
+        {"pause", [&] { ui->btnClick("btnPause"); }, [&] { ui->btnClick("btnResume"); }},
+        {"help", [&] { ui->btnClick("btnHelp"); }, [&] { ui->btnClick("btnGotIt"); }},
+        {"big map", [&] { ui->ShowBigMap(true); }, [&] { ui->ShowBigMap(false); }},
+        {"store", [&] { ui->btnClick("btnInGamePannel"); }, [&] { ui->btnClick("btnCloseStore"); }},
+        {"no kicks left (does not pause)", [&] { ui->ShowKicksPanel(); }, [&] { ui->HideKicksPanel(); }},
+        {"out of ammunition", [&] { GlobalConstant::isAmmoOut = true; }, [&] { ui->btnClick("btnCancel"); }},
+    };
+    for (const Step& step : steps) {
+        step.open();
+        EXPECT_FALSE(locked()) << step.what;
+        step.close();
+        EXPECT_TRUE(locked()) << step.what << " closed";
+    }
+
+    VehicleInputManager::controlMode = 2;
+    EXPECT_FALSE(locked()) << "touch control has no mouse look to capture for";
+    VehicleInputManager::controlMode = 1;
+    EXPECT_TRUE(locked());
+
+    GlobalConstant::isGameOver = true;
+    EXPECT_FALSE(locked()) << "the end of the run frees it at once";
+    GlobalConstant::isGameOver = false;
+    canvas->SetActive(false);
+    EXPECT_EQ(Cursor::lockState, CursorLockMode::None) << "a HUD switched off gives the cursor back";
+}
+
+TEST_F(GameUITest, HowToPlayCardShowsUntilTheInstallsPlayerClosedItOnce) {
+    StartHud();
+    EXPECT_TRUE(Active(ui->toturailImg));
+    // A run that ends with the card unread: the game-over panel closes it and it comes back.
+    GlobalConstant::isGameOver = true;
+    scope.Seconds(3.2f);
+    EXPECT_TRUE(Active(ui->panels.gameOver));
+    EXPECT_FALSE(Active(ui->toturailImg)) << "no end panel over the card";
+    EXPECT_FALSE(PlayerPrefs::HasKey(GameUI::kHowToPlaySeenKey));
+
+    GlobalConstant::ResetForTests();
+    Build();
+    StartHud();
+    EXPECT_TRUE(Active(ui->toturailImg)) << "not read yet: shown again";
+    ui->btnClick("btnToturail");
+    EXPECT_EQ(PlayerPrefs::GetInt(GameUI::kHowToPlaySeenKey, 0), 1);
+
+    Build();
+    StartHud();
+    EXPECT_FALSE(Active(ui->toturailImg)) << "the next run starts without it";
+}
+
+TEST_F(GameUITest, SuccessPanelClosesTheCardToo) {
+    StartHud();
+    GlobalConstant::isGameSuccess = true;
+    scope.Seconds(3.2f);
+    EXPECT_TRUE(Active(ui->panels.gameSuccess));
+    EXPECT_FALSE(Active(ui->toturailImg));
+}
+
+TEST_F(GameUITest, QuitOnThePausePanelEndsTheGameKeepingTheAmmunition) {
+    StartHud();
+    EXPECT_TRUE(Active(ui->quitButton)) << "a desktop offers it";
+    ui->btnClick("btnPause");
+    GlobalConstant::ammoCount = 77;
+    ASSERT_FALSE(Application::quitRequested());
+    ui->btnClick("btnQuit");
+    EXPECT_TRUE(Application::quitRequested());
+    EXPECT_EQ(Data::getAmmo(), 77);
 }
 
 }  // namespace

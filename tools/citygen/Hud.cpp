@@ -140,8 +140,9 @@ void BuildHud(SceneWriter& w, const json& layout) {
     // ones, 10 leaves an exercise; stick 0 moves. All but the exercise exit (and the rope, whose
     // power comes later) start drawn, so each action mode's controls are there in touch control,
     // where the hero switches only the on-foot button objects below; the keyboard's B and T tidy
-    // the zones to the mode. On a desktop they stay drawn too: translucent, at the screen's edges, they work
-    // with the mouse and show what the hero can do.
+    // the zones to the mode. The HUD shows them (and the on-foot and driving buttons) only in touch
+    // control or once a finger touched the screen; in keyboard and controller control the key or
+    // button hints of the main panel stand in their place.
     const std::string fightColor = "#ff9a3c3c", shootColor = "#ff4a4a3c", moveColor = "#ffffff2a", modeColor = "#59a6ff3c";
     const double s = 84, a = -100, b = -192, c = -284, r1 = 16, r2 = 108, r3 = 200;
     json zones = json::array({
@@ -225,6 +226,20 @@ void BuildHud(SceneWriter& w, const json& layout) {
              json::array({h.Call("ShowBigMap", "true")}));
     h.Button("btnPause", "ui_main", Corner(1, 1, -254, -16, 60, 60), "II", grey, 26);
     h.Button("btnHelp", "ui_main", Corner(1, 1, -254, -86, 60, 60), "?", grey, 28);
+    // Key hints, or the controller's buttons once a controller was used last, where the touch
+    // buttons stand in touch control (the HUD shows one of them, or neither there).
+    auto hints = [&](const std::string& id, const std::string& name, const std::string& text) {
+        h.Panel(id, name, "ui_main", Corner(1, 0, -16, 16, 640, 52), "#0b0d1090");
+        h.Last(id)["components"][1]["raycastTarget"] = false;
+        h.Label(id + "_text", name + "Text", id, Fill(12, 2, 12, 2), text, 16, "MiddleRight", "#dfe4ea");
+    };
+    hints("ui_keyHints", "KeyHints",
+          "V aim / fire    B gun    T fists    Space jump    Shift run\n"
+          "K dance    C crouch    Esc pause    Alt cursor for the buttons");
+    hints("ui_padHints", "PadHints",
+          "RT aim / fire    D-pad up gun    D-pad down fists    A jump\n"
+          "L-stick run    Y dance    R-stick crouch    Start pause");
+    w.Last("ui_padHints")["active"] = false;
     // The gun shop's button, shown while the hero stands at a shop.
     h.Button("btnGunShop", "ui_main", Corner(1, 0.5, -24, 40, 180, 60), "GUN SHOP", gold, 22);
     w.Last("ui_btnGunShop")["active"] = false;
@@ -249,7 +264,7 @@ void BuildHud(SceneWriter& w, const json& layout) {
         "Left Shift  sprint      Space  jump\n"
         "V  aim and fire      B / T  gun / fists\n"
         "K  dance      C  crouch      L  leave exercise\n"
-        "Escape  pause";
+        "Escape  pause      hold Alt  cursor for the buttons";
     h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, -160, 520, 250), "#161b22e8", layout.value("tutorial", true));
     h.Label("ui_tutorialTitle", "TutorialTitle", "ui_tutorial", Corner(0.5, 1, 0, -12, 480, 44), "HOW TO PLAY", 30, "MiddleCenter", gold);
     h.Label("ui_tutorialText", "TutorialText", "ui_tutorial", Fill(24, 70, 24, 60), keys, 19, "UpperCenter", "#e6e9ee");
@@ -281,10 +296,11 @@ void BuildHud(SceneWriter& w, const json& layout) {
                                keys + "\nII  pause      R  unstick\nF3  debug overlay      F11  full screen");
     h.Button("btnGotIt", card, Corner(0.5, 0, 0, 20, 180, 50), "GOT IT", green, 22);
     // Pause.
-    card = h.Modal("ui_pause", "PausePanel", "PAUSED", "#ffffff", 420, 330);
+    card = h.Modal("ui_pause", "PausePanel", "PAUSED", "#ffffff", 420, 372);
     h.Button("btnResume", card, Corner(0.5, 1, 0, -90, 260, 54), "RESUME", green, 24);
     h.Button("btnRestart", card, Corner(0.5, 1, 0, -156, 260, 54), "RESTART", blue, 24);
     h.Button("btnMainMenu", card, Corner(0.5, 1, 0, -222, 260, 54), "MAIN MENU", grey, 24);
+    h.Button("btnQuit", card, Corner(0.5, 1, 0, -288, 260, 54), "QUIT", red, 24);  // desktops only (the HUD hides it on phones)
     // Gun shop, gameplay store and achievements: their contents come with the stores.
     card = h.Modal("ui_gunShop", "GunShopPanel", "GUN SHOP", gold, 520, 300, "Guns and ammunition for coins.");
     card = h.Modal("ui_store", "GameplayStore", "STORE", gold, 520, 300, "Health and upgrades for coins.");
@@ -355,6 +371,9 @@ void BuildHud(SceneWriter& w, const json& layout) {
           {"speedText", RefComponent("ui_speed", "Text")}, {"gearText", RefComponent("ui_gear", "Text")},
           {"musicOffbtn", Ref("ui_musicOff")}, {"musicOnbtn", Ref("ui_musicOn")}, {"musicPannel", Ref("ui_musicPanel")}}},
         {"toturailImg", Ref("ui_tutorial")},
+        {"keyHints", Ref("ui_keyHints")},
+        {"padHints", Ref("ui_padHints")},
+        {"quitButton", Ref("ui_btnQuit")},
         {"pointCanvas", Ref("ui_pointCanvas")},
         {"kicksCount", RefComponent("ui_kicks", "Text")},
         {"touchControl", RefComponent("ui_touchControls", "TouchController")},
