@@ -13,6 +13,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
+#include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Project.h"
@@ -245,9 +246,10 @@ int App::StartAndRun() {
         if (!status.ok()) Debug::LogError(status.message, "; settings are kept in memory for this run");
     }
     RemoteSettings::Load(content, dataDir);
-    if (!o.checkContent) {
+    {
         // Keys, mouse and controllers are mapped to the game's named buttons and axes by the content's
-        // input.json, in a window and in headless runs alike (a scenario's `key` goes through it too).
+        // input.json, in a window and in headless runs alike (a scenario's `key` goes through it too);
+        // the content check reads it the same way, and counts its error line.
         const fs::path inputMap = content / "input.json";
         if (fs::exists(inputMap, ec)) {
             InputMap::Current().Load(inputMap.string());
@@ -336,18 +338,19 @@ int App::CheckContent() {
         if (!data) {
             ++failedFiles;
             Debug::LogError("'", relative, "' cannot be loaded: ", error);
-            return;
+            return std::shared_ptr<PrefabData>();
         }
         Scene& scratch = e.CreateScene("content check: " + relative, -1);
         e.SetCreationScene(&scratch);
         BuildObjects(*data, scratch, nullptr);
         e.SetCreationScene(nullptr);
         e.UnloadScene(scratch);
+        return data;
     };
 
     for (const SceneInfo& s : SceneManager::buildList()) {
         ++scenes;
-        check(s.path);
+        if (auto data = check(s.path)) ContentCheck::RunSceneChecks(*data);  // the navmesh's reading
     }
     const fs::path prefabDir = Assets::contentRoot() / "prefabs";
     std::error_code ec;
@@ -363,6 +366,7 @@ int App::CheckContent() {
             check(p);
         }
     }
+    ContentCheck::RunFileChecks();  // every controller and pose clip, named by a scene or not
     Debug::RemoveListener(token);
 
     const int sceneProblems = SceneLoadProblemCount() - problemsBefore;

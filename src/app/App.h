@@ -10,7 +10,8 @@
 // With a window: the installed WindowHost runs the loop (until Application::quitRequested()); until
 // the window exists this build prints one line and exits 0.
 // --check-content builds every build scene and every prefab under content/prefabs into a scratch
-// scene without lifecycle calls, prints one summary line and fails on any error line.
+// scene without lifecycle calls, reads each scene as the navmesh builder does, loads input.json and
+// every controller and pose clip, prints one summary line and fails on any error line.
 // Shut-down: OnApplicationQuit, the engine (OnDestroy may still write settings), then the store.
 //
 // Exit codes: 0 fine; 1 an expect failed, a line or the first scene could not run, or content

@@ -190,6 +190,26 @@ TEST_F(AppRun, CheckContentCountsEveryProblem) {
     EXPECT_EQ(r.out, "content check: 2 scenes, 3 prefabs, 5 problems\n");
 }
 
+// What the game reads on its own later (the navmesh's reading of a scene, every controller and
+// pose clip, input.json) is checked too, one line each.
+TEST_F(AppRun, CheckContentReportsWhatTheNavmeshAnimatorsAndInputMapRead) {
+    ExpectErrors expected{"component BoxCollider, field 'size': out of range", "field 'duration'",
+                          "field 'loop'", "input.json"};
+    std::filesystem::create_directories(content / "controllers");
+    std::filesystem::create_directories(content / "poses");
+    content.Write("scenes/first.json", R"({"objects": [
+        {"id": "wall", "name": "Wall", "components": [{"type": "BoxCollider", "size": [1e6, 1, 1]}]}
+    ]})");
+    content.Write("controllers/unused.json", R"({"parameters": [{"name": "Go", "type": "bool"}],
+        "layers": [{"states": [{"name": "A"}, {"name": "B"}],
+                    "transitions": [{"from": "A", "to": "B", "duration": "x", "conditions": [{"parameter": "Go"}]}]}]})");
+    content.Write("poses/wave.json", R"({"loop": 1, "bones": {}})");
+    content.Write("input.json", R"({"buttons": {"Jump": {"keys": ["NoSuchKey"]}}})");
+    auto r = RunArgs({"--check-content", "--content", content.path().string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "content check: 2 scenes, 1 prefab, 4 problems\n");
+}
+
 TEST_F(AppRun, CheckContentFailsWithoutABuildList) {
     ExpectErrors expected{"content/build.json is missing"};
     std::filesystem::remove(content / "build.json");

@@ -5,6 +5,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/PoseClip.h"
+#include "platform/core/ContentCheck.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -55,6 +56,7 @@ std::string ContentName(const std::filesystem::path& file) {
 
 struct LoaderRegistration {
     LoaderRegistration() {
+        ContentCheck::AddFileCheck([] { ContentCheck::LoadEveryAsset("controllers", AnimatorController::StaticType()); });
         Assets::RegisterLoader(AnimatorController::StaticType(),
                                [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
                                    nlohmann::json j;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/core/ContentCheck.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -46,6 +47,7 @@ std::string ContentName(const std::filesystem::path& file) {
 
 struct LoaderRegistration {
     LoaderRegistration() {
+        ContentCheck::AddFileCheck([] { ContentCheck::LoadEveryAsset("poses", PoseClip::StaticType()); });
         Assets::RegisterLoader(PoseClip::StaticType(),
                                [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
                                    nlohmann::json j;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/Assets.h"
+#include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/JsonFile.h"
 #include "platform/nav/NavSystem.h"
@@ -314,6 +315,14 @@ void NavSceneBuilder::Install() {
     });
     SceneManager::AddLoadedListener([](const ActiveSceneInfo&) {
         if (Engine::Exists()) NavSystem::Get().LoadFor(Engine::Get().activeScene());
+    });
+    // The content check reads each scene as the builder does, without building.
+    ContentCheck::AddSceneCheck([](const PrefabData& scene) {
+        NavMeshGeometry geo;
+        NavMeshBuildSettings settings;
+        Collect(scene.json, geo, settings, scene.path);
+        if (std::string why; !NavMeshData::FitsInTiles(geo, settings, why))
+            Debug::LogError("navmesh of '", scene.path, "': ", why, "; no navmesh is built");
     });
 }
 
