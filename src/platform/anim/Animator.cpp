@@ -500,12 +500,14 @@ struct AnimatorRuntime {
                 }
             }
         }
-        for (size_t b = 0; b < scratch.size() && b < bones.size(); ++b) {
-            if (!scratch[b].touched) continue;
-            if (Transform* t = bones[b].t.get()) {
-                t->SetLocalRotation(scratch[b].rot);
-                t->SetLocalPosition(scratch[b].pos);
-            }
+        // A bone that no playing state keys is back at its rest pose: a pose does not linger after the
+        // state that struck it (a landed hero kept the jump's bent legs under the idle state).
+        for (size_t b = 0; b < bones.size(); ++b) {
+            Transform* t = bones[b].t.get();
+            if (!t) continue;
+            const bool touched = b < scratch.size() && scratch[b].touched;
+            t->SetLocalRotation(touched ? scratch[b].rot : bones[b].restRot);
+            t->SetLocalPosition(touched ? scratch[b].pos : bones[b].restPos);
         }
     }
 
