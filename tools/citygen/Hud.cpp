@@ -100,7 +100,9 @@ public:
 private:
     std::string Unique(const std::string& name) {
         const int n = ++uses_[name];
-        return "ui_" + name + (n > 1 ? "_" + std::to_string(n) : "");
+        std::string id = "ui_" + name;
+        if (n > 1) id.append("_").append(std::to_string(n));
+        return id;
     }
     SceneWriter& w_;
     std::string ui_;

@@ -42,9 +42,9 @@ void Report(const Where& w, const std::string& field, const std::string& why) {
     // "scenes/city.json: object 'hero', component HealthController, field 'particlePos': why"
     std::string line = w.file + ":";
     const char* sep = " ";
-    if (!w.id.empty()) line += sep + ("object '" + w.id + "'"), sep = ", ";
-    if (!w.type.empty()) line += sep + ("component " + w.type), sep = ", ";
-    if (!field.empty()) line += sep + ("field '" + field + "'");
+    if (!w.id.empty()) line.append(sep).append("object '").append(w.id).append("'"), sep = ", ";
+    if (!w.type.empty()) line.append(sep).append("component ").append(w.type), sep = ", ";
+    if (!field.empty()) line.append(sep).append("field '").append(field).append("'");
     Debug::LogError(line, ": ", why);
 }
 

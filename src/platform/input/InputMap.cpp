@@ -59,14 +59,20 @@ bool ReadKeys(const nlohmann::json& v, std::vector<KeyCode>& out, std::string& w
     return true;
 }
 
+// (Built by appending: GCC 12 at -O3 takes "literal" + std::string&& for an overlapping copy.)
 std::string JoinKeys(const std::vector<KeyCode>& keys) {
     std::string s;
-    for (KeyCode k : keys) s += (s.empty() ? "" : ",") + std::string(KeyCodeName(k));
+    for (KeyCode k : keys) {
+        if (!s.empty()) s += ',';
+        s += KeyCodeName(k);
+    }
     return s;
 }
 
 std::string PrefKey(const std::string& name, const std::string& side) {
-    return "input." + name + (side.empty() ? "" : "." + side);
+    std::string key = "input." + name;
+    if (!side.empty()) key.append(".").append(side);
+    return key;
 }
 }  // namespace
 
