@@ -3,8 +3,15 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -25,6 +32,42 @@ bool Headless() {
     if (const char* a = std::getenv("GP_AUDIO"); a && std::string(a) == "null") return true;
     if (env("GP_TEST")) return true;
     return !env("DISPLAY") && !env("WAYLAND_DISPLAY");
+}
+
+// ALSA prints lines of its own on standard error for every device it cannot open ("ALSA lib
+// confmisc.c:855:(parse_card) cannot find card '0'", eight of them on a machine without sound).
+// OpenAL Soft loads ALSA at run time; loading the same library first lets the game take ALSA's
+// messages, keep the first one as the reason, and say it in one line of its own. Without the
+// library there is no ALSA to be heard from.
+// (ALSA may also speak from OpenAL's mixer thread.)
+std::mutex g_alsaMutex;
+std::string g_alsaFirstMessage;
+
+std::string TakeAlsaMessage() {
+    std::lock_guard lock(g_alsaMutex);
+    return std::exchange(g_alsaFirstMessage, std::string());
+}
+
+extern "C" void KeepAlsaMessage(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    if (!fmt) return;
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    std::lock_guard lock(g_alsaMutex);
+    if (g_alsaFirstMessage.empty()) g_alsaFirstMessage = text;
+}
+
+void TakeAlsaMessages() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept loaded for OpenAL
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&KeepAlsaMessage);
 }
 }  // namespace
 
@@ -51,12 +94,18 @@ bool AudioSystem::EnsureDevice() {
         setenv("ALSOFT_DRIVERS", "null", 0);
     }
     if (!std::getenv("ALSOFT_LOGLEVEL")) setenv("ALSOFT_LOGLEVEL", "0", 0);
+    TakeAlsaMessages();
+    TakeAlsaMessage();  // only this open's messages count
     ALCdevice* dev = nullptr;
     if (headless) dev = alcOpenDevice("No Output");
     if (!dev) dev = alcOpenDevice(nullptr);
     if (!dev) {
-        Debug::LogError("audio: no audio device could be opened", headless ? " (null back end)" : "",
-                        "; sound is off");
+        // Sources keep their logical state (times, voices, what plays): the game goes on silent.
+        const std::string alsa = TakeAlsaMessage();
+        const std::string why = headless      ? "the silent back end did not open"
+                                : alsa.empty() ? "the default device did not open"
+                                               : "ALSA: " + alsa;
+        Debug::LogError("no sound device: ", why, "; the game goes on silent");
         return false;
     }
     ALCcontext* ctx = alcCreateContext(dev, nullptr);

@@ -4,8 +4,15 @@
 
 #include <sndfile.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -210,3 +217,40 @@ TEST(AudioClip, DecodesWavAndRejectsGarbage) {
 }
 
 }  // namespace
+
+// Without a sound card ALSA would print eight lines of its own on standard error; the game says it
+// in one line ("no sound device: ...") and goes on silent. With a device nothing is said. Run in a
+// fresh process: OpenAL chooses its back ends once, and the other tests chose the silent one.
+TEST(AudioDevice, NoSoundDeviceIsOneLineOfTheGamesOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AllowErrors allowed{"no sound device: "};
+            unsetenv("ALSOFT_DRIVERS");
+            char path[] = "/tmp/grayport-audio-XXXXXX";
+            const int file = mkstemp(path);
+            const int saved = dup(2);
+            dup2(file, 2);
+            LogCapture log;
+            AudioSystem::SetHeadless(false);
+            const bool opened = AudioSystem::Get().EnsureDevice();
+            std::fflush(stderr);
+            dup2(saved, 2);
+            std::ifstream in(path);
+            std::stringstream text;
+            text << in.rdbuf();
+            unlink(path);
+            const std::string foreign = text.str();
+            const auto lines = log.Lines();
+            const bool oneLine = opened ? lines.empty()
+                                        : lines.size() == 1 && lines[0].type == LogType::Error &&
+                                              lines[0].text.rfind("no sound device: ", 0) == 0;
+            // what reaches standard error is at most the game's own line
+            const bool quiet = foreign.find("ALSA lib") == std::string::npos &&
+                               std::count(foreign.begin(), foreign.end(), '\n') <= 1;
+            for (auto& l : lines) std::fprintf(stderr, "logged: %s\n", l.text.c_str());
+            std::fprintf(stderr, "on standard error:\n%s", foreign.c_str());
+            std::_Exit(oneLine && quiet ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
