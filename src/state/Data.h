@@ -1,7 +1,7 @@
 #pragma once
 // The progress store: every key the game remembers between launches, and the one place that
-// knows them. Each operation is exactly one read or one write of the settings store; nothing is
-// cached here. An absent key reads as the default of its row.
+// knows them. Each operation is exactly one read or one write of the settings store (AddCoins: one
+// of each); nothing is cached here. An absent key reads as the default of its row.
 //
 // The operations hold no state, so they are static; the behaviour exists so that scenes can carry
 // it (it survives scene loads, and the first one created is `Instance`).
