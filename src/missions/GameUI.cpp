@@ -239,7 +239,10 @@ void ThirdNetworkShowRewardedInterstitial() {}
 void GameUI::Awake() {
     Instance = this;
     HudPort::Register(*this, *this);
-    coinsToken_ = Data::CoinsChanged.Subscribe([this](int total) { Write(panels.money, std::to_string(total)); });
+    // Held by reference so that a HUD freed without its OnDestroy is skipped, never touched.
+    coinsToken_ = Data::CoinsChanged.Subscribe([hud = Ref<GameUI>(this)](int total) {
+        if (hud) Write(hud->panels.money, std::to_string(total));
+    });
     GlobalConstant::ammoCount = 1000;
     Data::SetAmmo(1000);
 }
