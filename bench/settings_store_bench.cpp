@@ -107,7 +107,9 @@ void SetLoop(benchmark::State& state, bool stalling, std::chrono::microseconds p
 
 void BM_SetInt_Paced(benchmark::State& state) { SetLoop(state, false, std::chrono::microseconds(250)); }
 void BM_SetInt_BackToBack(benchmark::State& state) { SetLoop(state, false, std::chrono::microseconds(0)); }
-void BM_SetInt_StallingDisk_Paced(benchmark::State& state) { SetLoop(state, true, std::chrono::microseconds(250)); }
+void BM_SetInt_StallingDisk_Paced(benchmark::State& state) {
+    SetLoop(state, true, std::chrono::microseconds(250));
+}
 void BM_SetInt_StallingDisk_BackToBack(benchmark::State& state) {
     SetLoop(state, true, std::chrono::microseconds(0));
 }
@@ -140,7 +142,8 @@ void BM_GetInt(benchmark::State& state) {
     const auto keys = Keys(1000);
     for (size_t k = 0; k < keys.size(); ++k) rig.store->SetInt(keys[k], static_cast<int>(k));
     long long sum = 0;
-    Timed(state, std::chrono::microseconds(0), [&](int i) { sum += rig.store->GetInt(keys[i % keys.size()], -1); });
+    Timed(state, std::chrono::microseconds(0),
+          [&](int i) { sum += rig.store->GetInt(keys[i % keys.size()], -1); });
     benchmark::DoNotOptimize(sum);
 }
 
@@ -149,7 +152,10 @@ void BM_GetInt(benchmark::State& state) {
 BENCHMARK(BM_SetInt_Paced)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetInt_BackToBack)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetInt_StallingDisk_Paced)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SetInt_StallingDisk_BackToBack)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetInt_StallingDisk_BackToBack)
+    ->Iterations(20000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Batch_StallingDisk_Paced)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save_StallingDisk)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetInt)->Iterations(200000)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -27,7 +27,9 @@ FaultyDisk& FaultyDisk::Of(sqlite3_file* f) { return *reinterpret_cast<File*>(f)
 namespace {
 
 int Close(sqlite3_file* f) { return FORWARD(xClose); }
-int Read(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) { return FORWARD(xRead, buf, amount, offset); }
+int Read(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+    return FORWARD(xRead, buf, amount, offset);
+}
 int Truncate(sqlite3_file* f, sqlite3_int64 size) { return FORWARD(xTruncate, size); }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return FORWARD(xFileSize, size); }
 int Lock(sqlite3_file* f, int level) { return FORWARD(xLock, level); }
@@ -42,7 +44,9 @@ int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** ou
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return FORWARD(xShmLock, offset, n, flags); }
 void ShmBarrier(sqlite3_file* f) { FORWARD(xShmBarrier); }
 int ShmUnmap(sqlite3_file* f, int deleteFlag) { return FORWARD(xShmUnmap, deleteFlag); }
-int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) { return FORWARD(xFetch, offset, amount, out); }
+int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+    return FORWARD(xFetch, offset, amount, out);
+}
 int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) { return FORWARD(xUnfetch, offset, p); }
 
 }  // namespace
@@ -58,7 +62,8 @@ struct FaultyDiskMethods {
     static int Sync(sqlite3_file* f, int flags) {
         FaultyDisk& disk = FaultyDisk::Of(f);
         ++disk.syncs_;
-        if (const long long us = disk.syncStall_; us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+        if (const long long us = disk.syncStall_; us > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
         return FORWARD(xSync, flags);
     }
 };
@@ -66,9 +71,24 @@ struct FaultyDiskMethods {
 namespace {
 
 const sqlite3_io_methods kMethods = {
-    3,        Close,     Read,        FaultyDiskMethods::Write, Truncate,   FaultyDiskMethods::Sync,
-    FileSize, Lock,      Unlock,      CheckReservedLock,        FileControl, SectorSize,
-    DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier,         ShmUnmap,   Fetch,
+    3,
+    Close,
+    Read,
+    FaultyDiskMethods::Write,
+    Truncate,
+    FaultyDiskMethods::Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    ShmMap,
+    ShmLock,
+    ShmBarrier,
+    ShmUnmap,
+    Fetch,
     Unfetch,
 };
 

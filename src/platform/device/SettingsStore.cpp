@@ -132,7 +132,6 @@ std::string OneLine(std::string text) {
 
 fs::path WithSuffix(const fs::path& p, const std::string& suffix) { return fs::path(p.string() + suffix); }
 
-
 // What went wrong while opening a database file. Only proof of damage moves a file aside: a file that
 // cannot be opened now (too few file descriptors, no permission, a full or read-only disk, an I/O
 // error) is left exactly as it is.
@@ -189,11 +188,11 @@ struct SettingsStore::Impl {
     std::condition_variable writerCv;  // wakes the writer
     std::condition_variable doneCv;    // wakes Save() and Checkpoint()
     Changes pending;
-    uint64_t queued = 0;      // changes (or groups) queued so far
-    uint64_t committed = 0;   // queued count covered by the last commit attempt
-    uint64_t attempts = 0;    // commit attempts
-    uint64_t checkpoints = 0; // checkpoint passes
-    bool failing = false;     // the last commit failed; its changes are back in `pending`
+    uint64_t queued = 0;       // changes (or groups) queued so far
+    uint64_t committed = 0;    // queued count covered by the last commit attempt
+    uint64_t attempts = 0;     // commit attempts
+    uint64_t checkpoints = 0;  // checkpoint passes
+    bool failing = false;      // the last commit failed; its changes are back in `pending`
     bool stop = false;
     bool writerGone = false;
     bool sleeping = false;  // the writer waits for a change to wake it
@@ -202,7 +201,7 @@ struct SettingsStore::Impl {
     std::thread writer;
 
     // The writer's own state.
-    int walFrames = 0;  // frames in the WAL after the last commit
+    int walFrames = 0;                     // frames in the WAL after the last commit
     std::atomic<bool> ckptFailing{false};  // read by Checkpoint()
     Clock::time_point lastCommit{};
     Clock::time_point retryAt{};
@@ -244,8 +243,8 @@ struct SettingsStore::Impl {
 
     // Opens dbPath and checks it. On failure `reason` says why and db is closed.
     Failure OpenDatabase(std::string& reason, int& badRows, std::string& firstBadKey) {
-        int rc = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+        int rc = sqlite3_open_v2(dbPath.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         auto fail = [&](int code, std::string why) {
             reason = std::move(why);
             cache.clear();
@@ -298,7 +297,8 @@ struct SettingsStore::Impl {
                 rc = tables.Prepare(db, "SELECT count(*) FROM sqlite_master", false);
                 if (rc == SQLITE_OK) rc = tables.Step();
                 if (rc != SQLITE_ROW) return fail(rc, ErrorText(rc));
-                if (sqlite3_column_int(tables.get(), 0) != 0) return fail(SQLITE_CORRUPT, "another schema: no prefs table");
+                if (sqlite3_column_int(tables.get(), 0) != 0)
+                    return fail(SQLITE_CORRUPT, "another schema: no prefs table");
                 char* err = nullptr;
                 rc = sqlite3_exec(db, kCreateSql, nullptr, nullptr, &err);
                 if (rc != SQLITE_OK) {
@@ -508,6 +508,7 @@ struct SettingsStore::Impl {
                 lk.unlock();
                 std::string error;
                 const bool ok = Commit(taken, error);
+                if (ok) taken = Changes{};  // freed here, not under the lock a Set may be waiting for
                 lk.lock();
                 ++attempts;
                 committed = upTo;
@@ -533,8 +534,9 @@ struct SettingsStore::Impl {
             if (!due && walFrames > 0 && Clock::now() < lastCommit + kCheckpointIdle) {
                 // Light sleep after a commit: a Set does not wake us (a wake-up is a system call on
                 // the game thread); we look at the queue again every kPollInterval.
-                writerCv.wait_until(lk, std::min(Clock::now() + kPollInterval, lastCommit + kCheckpointIdle),
-                                    [this] { return stop || checkpointWanted || (saveWaiters > 0 && !pending.empty()); });
+                writerCv.wait_until(
+                    lk, std::min(Clock::now() + kPollInterval, lastCommit + kCheckpointIdle),
+                    [this] { return stop || checkpointWanted || (saveWaiters > 0 && !pending.empty()); });
                 continue;
             }
             if (!due && walFrames == 0) {
@@ -563,7 +565,8 @@ struct SettingsStore::Impl {
         if (committed >= target && !failing) return true;
         ++saveWaiters;
         writerCv.notify_one();
-        doneCv.wait(lk, [&] { return writerGone || (committed >= target && (!failing || attempts > tried)); });
+        doneCv.wait(lk,
+                    [&] { return writerGone || (committed >= target && (!failing || attempts > tried)); });
         --saveWaiters;
         return !failing && committed >= target;
     }
@@ -622,7 +625,8 @@ SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
         if (f != Failure::None) {
             result.error = OpenError::Unusable;
             result.message = "settings store " + impl->dbPath.string() + " was damaged (" + reason +
-                             ", moved to " + movedTo.string() + ") and a new one cannot be created: " + freshReason;
+                             ", moved to " + movedTo.string() +
+                             ") and a new one cannot be created: " + freshReason;
             return result;
         }
         // What the damaged file still holds goes into the fresh one.
@@ -635,16 +639,17 @@ SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
         if (!salvaged.empty() && !impl->Commit(salvaged, commitError)) {
             result.error = OpenError::Unusable;
             result.message = "settings store " + impl->dbPath.string() + " was damaged (" + reason +
-                             ", moved to " + movedTo.string() + ") and what it still held cannot be saved: " +
-                             commitError;
+                             ", moved to " + movedTo.string() +
+                             ") and what it still held cannot be saved: " + commitError;
             return result;
         }
         if (salvaged.empty())
-            Debug::LogError("settings store ", impl->dbPath.string(), " is damaged (", reason, "); moved it to ",
-                            movedTo.string(), " and started with defaults (no entry could be read from it)");
+            Debug::LogError("settings store ", impl->dbPath.string(), " is damaged (", reason,
+                            "); moved it to ", movedTo.string(),
+                            " and started with defaults (no entry could be read from it)");
         else
-            Debug::LogError("settings store ", impl->dbPath.string(), " is damaged (", reason, "); moved it to ",
-                            movedTo.string(), " and kept the ", salvaged.rows.size(),
+            Debug::LogError("settings store ", impl->dbPath.string(), " is damaged (", reason,
+                            "); moved it to ", movedTo.string(), " and kept the ", salvaged.rows.size(),
                             " entries that could still be read from it");
     } else if (f == Failure::Unusable) {
         result.error = OpenError::Unusable;
@@ -741,7 +746,8 @@ void SettingsStore::Apply(std::vector<Change>& changes) {
     }
     if (effective.empty()) return;
     impl_->Enqueue([&](Changes& c) {
-        for (Change* change : effective) c.rows.insert_or_assign(std::move(change->first), std::move(change->second));
+        for (Change* change : effective)
+            c.rows.insert_or_assign(std::move(change->first), std::move(change->second));
     });
     changes.clear();
 }

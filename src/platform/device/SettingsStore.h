@@ -6,9 +6,12 @@
 //   PrefKind number; int and bool are INTEGER, float is REAL, string is TEXT, an int array is TEXT of
 //   decimal numbers joined by commas in the order given ("3,0,2,2"; "" for an empty array).
 // - The caller never waits on the disk. Reads come from an in-memory copy loaded at open. A Set or
-//   Delete updates that copy and queues the change; a writer thread commits everything queued so far
-//   in one transaction, starting as soon as the first change arrives (a Set with the value already
-//   held is not queued). No call but Save(), Checkpoint() and closing touches the disk.
+//   Delete updates that copy and queues the change (a Set with the value already held queues
+//   nothing); a writer thread commits everything queued so far in one transaction. After a commit
+//   the writer looks at the queue every few milliseconds; a change after a quiet spell wakes it.
+//   Once open, no call but Save(), Checkpoint() and closing waits for the disk: a Set* costs a few
+//   microseconds (bench/settings_store_bench.cpp holds it under 0.1 ms, also on a disk whose every
+//   fsync stalls for 10 ms).
 // - Durability: a change survives a killed process once Save() has returned, or once it is 50 ms old
 //   (kDurableWithin), whichever comes first. Save() returns when everything queued before it is
 //   committed to the WAL; the game runs it on a purchase, a scene load, pause, focus loss and quit.
@@ -20,7 +23,7 @@
 //   writer checkpoints (PASSIVE) once the store has been quiet for kCheckpointIdle, or between two
 //   commits once the WAL holds kCheckpointPages frames. Closing the store commits what is queued,
 //   checkpoints and removes the WAL.
-// - Failing writes (disk full, I/O error, a read-only file): the in-memory copy keeps the values, so
+// - Failing writes (disk full, I/O error, a file made read-only): the in-memory copy keeps the values, so
 //   the run goes on with them; the failed changes stay queued and are tried again every kRetryInterval
 //   and on every Save(). One error line per failing spell says the progress is kept for this run only;
 //   Save() returns false while they fail.
@@ -100,7 +103,9 @@ public:
         Batch& SetFloat(const std::string& key, float v) { return Set(key, PrefValue(v)); }
         Batch& SetString(const std::string& key, const std::string& v) { return Set(key, PrefValue(v)); }
         Batch& SetBool(const std::string& key, bool v) { return Set(key, PrefValue(v)); }
-        Batch& SetIntArray(const std::string& key, const std::vector<int>& v) { return Set(key, PrefValue(v)); }
+        Batch& SetIntArray(const std::string& key, const std::vector<int>& v) {
+            return Set(key, PrefValue(v));
+        }
         Batch& Set(const std::string& key, PrefValue v);
         Batch& DeleteKey(const std::string& key);
         // Applies the changes to the in-memory copy and queues them together; the batch is empty again.

@@ -183,7 +183,8 @@ std::optional<std::pair<std::string, PrefValue>> DecodeRecord(std::string_view r
         }
     }
     if (body != rec.size()) return std::nullopt;
-    if (cols[0].type != StoredColumn::Type::Text || cols[1].type != StoredColumn::Type::Integer) return std::nullopt;
+    if (cols[0].type != StoredColumn::Type::Text || cols[1].type != StoredColumn::Type::Integer)
+        return std::nullopt;
     if (cols[1].integer < 1 || cols[1].integer > 5) return std::nullopt;
     auto value = DecodeStoredValue(static_cast<int>(cols[1].integer), cols[2]);
     if (!value) return std::nullopt;
@@ -240,7 +241,8 @@ StoredColumn StoredColumnOf(sqlite3_stmt* st, int col) {
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            c.type = sqlite3_column_type(st, col) == SQLITE_TEXT ? StoredColumn::Type::Text : StoredColumn::Type::Blob;
+            c.type = sqlite3_column_type(st, col) == SQLITE_TEXT ? StoredColumn::Type::Text
+                                                                 : StoredColumn::Type::Blob;
             const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
             c.text.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
             break;
@@ -251,7 +253,8 @@ StoredColumn StoredColumnOf(sqlite3_stmt* st, int col) {
     return c;
 }
 
-std::vector<std::pair<std::string, PrefValue>> SalvageSettings(const fs::path& damaged, const fs::path& scratch) {
+std::vector<std::pair<std::string, PrefValue>> SalvageSettings(const fs::path& damaged,
+                                                               const fs::path& scratch) {
     const fs::path scratchWal = scratch.string() + "-wal";
     const fs::path scratchShm = scratch.string() + "-shm";
     auto removeScratch = [&] {

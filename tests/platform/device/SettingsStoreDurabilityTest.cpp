@@ -34,7 +34,9 @@ struct ChildRecord {
     int64_t madeAt[kMax];        // steady-clock nanoseconds when write i was made (before its call)
 };
 
-int64_t Now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 std::string Key(int round, const char* what, int i) {
     return "r" + std::to_string(round) + "." + what + std::to_string(i);
@@ -79,7 +81,8 @@ TEST(SettingsStoreWriter, KeepsEveryWriteOlderThan50msAndEverySavedOneThroughSig
         if (child == 0) WriteUntilKilled(dir.path(), round, *rec);
         // Kill it at a random moment after its first write: in a commit, a checkpoint, a Save, asleep.
         ASSERT_TRUE(WaitFor([&] { return rec->made.load() > 0; }, 5s)) << "the child wrote nothing";
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200000)(random)));
         const int64_t killedAt = Now();
         ::kill(child, SIGKILL);
         int status = 0;
@@ -107,7 +110,8 @@ TEST(SettingsStoreWriter, KeepsEveryWriteOlderThan50msAndEverySavedOneThroughSig
             } else if (mustBeThere) {
                 EXPECT_EQ(store->GetInt(Key(round, "n", i), -1), i)
                     << "round " << round << ": lost write " << i << " made "
-                    << (killedAt - rec->madeAt[i]) / 1000000 << " ms before the kill (saved up to " << saved << ")";
+                    << (killedAt - rec->madeAt[i]) / 1000000 << " ms before the kill (saved up to " << saved
+                    << ")";
             }
         }
         EXPECT_GE(store->GetInt(Key(round, "counter", 0), -1), std::max(lastOld, saved)) << "round " << round;
@@ -135,7 +139,8 @@ TEST(SettingsStoreWriter, SetReturnsBeforeTheDiskAndSaveWaitsForTheCommit) {
     EXPECT_FALSE(store->Save());
     // One line for the whole failing spell, saying what it means for the player.
     EXPECT_EQ(log.ErrorCount(), 1);
-    EXPECT_TRUE(log.Has("progress is kept for this run only")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_TRUE(log.Has("progress is kept for this run only"))
+        << (log.lines().empty() ? "" : log.lines()[0].text);
     EXPECT_TRUE(log.Has("disk is full")) << (log.lines().empty() ? "" : log.lines()[0].text);
     EXPECT_FALSE(InDatabase(db, "coins"));
 
@@ -220,5 +225,6 @@ TEST(SettingsStoreWriter, ReadsAndWritesFromManyThreadsAgree) {
     auto store = OpenOk(dir.path());
     ASSERT_TRUE(store);
     for (int t = 0; t < 4; ++t)
-        for (int k = 0; k < 50; ++k) EXPECT_EQ(store->GetInt("t" + std::to_string(t) + "." + std::to_string(k)), 450 + k);
+        for (int k = 0; k < 50; ++k)
+            EXPECT_EQ(store->GetInt("t" + std::to_string(t) + "." + std::to_string(k)), 450 + k);
 }

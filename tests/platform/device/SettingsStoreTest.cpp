@@ -18,10 +18,10 @@
 #include <thread>
 
 #include "SettingsStoreRig.h"
-#include "support/FaultyDisk.h"
-#include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "support/ExpectErrors.h"
+#include "support/FaultyDisk.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -282,7 +282,8 @@ TEST(SettingsStore, OneBadPageLosesOnlyTheEntriesOnIt) {
     std::vector<std::pair<std::string, PrefValue>> written;
     for (int i = 0; i < 2000; ++i) written.emplace_back("key" + std::to_string(i), i);
     // Values longer than a page spill onto overflow pages of their own.
-    for (int i = 0; i < 5; ++i) written.emplace_back("long" + std::to_string(i), std::string(6000, char('a' + i)));
+    for (int i = 0; i < 5; ++i)
+        written.emplace_back("long" + std::to_string(i), std::string(6000, char('a' + i)));
     written.emplace_back("PurchasedGuns", std::vector<int>{0, 3, 4});
     written.emplace_back("coins", 120);
     {
@@ -317,7 +318,8 @@ TEST(SettingsStore, OneBadPageLosesOnlyTheEntriesOnIt) {
     // One page holds a few hundred of these entries.
     EXPECT_LT(kept, written.size()) << "the damaged page held nothing?";
     EXPECT_GE(kept, written.size() - 400);
-    for (const char* key : {"long0", "long4", "PurchasedGuns", "coins"}) EXPECT_TRUE(store->HasKey(key)) << key;
+    for (const char* key : {"long0", "long4", "PurchasedGuns", "coins"})
+        EXPECT_TRUE(store->HasKey(key)) << key;
 
     // What was kept is in the fresh file.
     store.reset();
@@ -331,8 +333,8 @@ TEST(SettingsStore, OneBadPageLosesOnlyTheEntriesOnIt) {
 // A store that cannot be opened right now: the session runs without it and the file stays as it is.
 struct CannotOpen {
     const char* name;
-    bool asOtherUser;                             // needs a user the file's permissions apply to
-    std::function<void(const TempDir&)> prepare;  // in the test, before the child runs
+    bool asOtherUser;                                    // needs a user the file's permissions apply to
+    std::function<void(const TempDir&)> prepare;         // in the test, before the child runs
     std::function<std::string(const TempDir&)> inChild;  // empty when the store behaved
 };
 
@@ -341,7 +343,8 @@ std::string RefusedNow(const TempDir& dir, const char* reason) {
     auto r = SettingsStore::Open(dir.path());
     if (r.ok()) return "the store opened";
     if (r.error != SettingsStore::OpenError::Unusable) return "not refused as unusable: " + r.message;
-    if (r.message.find((dir / "prefs.sqlite").string()) == std::string::npos || r.message.find(reason) == std::string::npos)
+    if (r.message.find((dir / "prefs.sqlite").string()) == std::string::npos ||
+        r.message.find(reason) == std::string::npos)
         return "unclear message: " + r.message;
     return "";
 }
@@ -378,7 +381,8 @@ TEST_P(CannotOpenNow, LeavesAGoodFileAlone) {
     ::close(report[1]);
     std::string problem;
     char buf[512];
-    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) problem.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;)
+        problem.append(buf, static_cast<size_t>(n));
     ::close(report[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -398,48 +402,51 @@ TEST_P(CannotOpenNow, LeavesAGoodFileAlone) {
 // The unprivileged user reaches the directory and the lock, not the database file.
 void OpenToOthers(const TempDir& d, fs::perms file) {
     fs::permissions(d.path(), fs::perms::all);
-    fs::permissions(d / "prefs.lock", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(d / "prefs.lock", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                         fs::perms::others_exec));
     fs::permissions(d / "prefs.sqlite", file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, CannotOpenNow,
-    testing::Values(
-        CannotOpen{"TooFewFileDescriptors", false, [](const TempDir&) {},
-                   [](const TempDir& d) -> std::string {
-                       // Every limit from "no descriptor left" up to enough to open: each open either
-                       // works or is refused, and one at least is refused.
-                       rlimit saved{};
-                       ::getrlimit(RLIMIT_NOFILE, &saved);
-                       const int lowest = ::dup(0);
-                       ::close(lowest);
-                       int refused = 0;
-                       for (int extra = 0; extra <= 8; ++extra) {
-                           rlimit low = saved;
-                           low.rlim_cur = static_cast<rlim_t>(lowest + extra);
-                           ::setrlimit(RLIMIT_NOFILE, &low);
-                           auto r = SettingsStore::Open(d.path());
-                           ::setrlimit(RLIMIT_NOFILE, &saved);
-                           if (r.ok()) continue;
-                           if (r.error != SettingsStore::OpenError::Unusable) return r.message;
-                           if (r.message.find("Too many open files") == std::string::npos)
-                               return "unclear message: " + r.message;
-                           ++refused;
-                       }
-                       return refused > 0 ? "" : "no limit refused the open";
-                   }},
-        CannotOpen{"FileNotReadableByThePlayer", true,
-                   [](const TempDir& d) { OpenToOthers(d, fs::perms::none); },
-                   [](const TempDir& d) { return RefusedNow(d, "Permission denied"); }},
-        CannotOpen{"FileReadOnlyForThePlayer", true,
-                   [](const TempDir& d) { OpenToOthers(d, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); },
-                   [](const TempDir& d) { return RefusedNow(d, "read-only"); }},
-        CannotOpen{"DiskRefusesToOpen", false, [](const TempDir&) {},
-                   [](const TempDir& d) {
-                       FaultyDisk disk;
-                       disk.FailOpens(true);
-                       return RefusedNow(d, "Too many open files");
-                   }}),
+    testing::Values(CannotOpen{"TooFewFileDescriptors", false, [](const TempDir&) {},
+                               [](const TempDir& d) -> std::string {
+                                   // Every limit from "no descriptor left" up to enough to open: each open
+                                   // either works or is refused, and one at least is refused.
+                                   rlimit saved{};
+                                   ::getrlimit(RLIMIT_NOFILE, &saved);
+                                   const int lowest = ::dup(0);
+                                   ::close(lowest);
+                                   int refused = 0;
+                                   for (int extra = 0; extra <= 8; ++extra) {
+                                       rlimit low = saved;
+                                       low.rlim_cur = static_cast<rlim_t>(lowest + extra);
+                                       ::setrlimit(RLIMIT_NOFILE, &low);
+                                       auto r = SettingsStore::Open(d.path());
+                                       ::setrlimit(RLIMIT_NOFILE, &saved);
+                                       if (r.ok()) continue;
+                                       if (r.error != SettingsStore::OpenError::Unusable) return r.message;
+                                       if (r.message.find("Too many open files") == std::string::npos)
+                                           return "unclear message: " + r.message;
+                                       ++refused;
+                                   }
+                                   return refused > 0 ? "" : "no limit refused the open";
+                               }},
+                    CannotOpen{"FileNotReadableByThePlayer", true,
+                               [](const TempDir& d) { OpenToOthers(d, fs::perms::none); },
+                               [](const TempDir& d) { return RefusedNow(d, "Permission denied"); }},
+                    CannotOpen{"FileReadOnlyForThePlayer", true,
+                               [](const TempDir& d) {
+                                   OpenToOthers(d, fs::perms::owner_read | fs::perms::group_read |
+                                                       fs::perms::others_read);
+                               },
+                               [](const TempDir& d) { return RefusedNow(d, "read-only"); }},
+                    CannotOpen{"DiskRefusesToOpen", false, [](const TempDir&) {},
+                               [](const TempDir& d) {
+                                   FaultyDisk disk;
+                                   disk.FailOpens(true);
+                                   return RefusedNow(d, "Too many open files");
+                               }}),
     [](const testing::TestParamInfo<CannotOpen>& info) { return std::string(info.param.name); });
 
 TEST(SettingsStore, RowsThatDoNotFitTheirKindAreIgnoredAndKept) {
