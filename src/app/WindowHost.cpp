@@ -157,7 +157,8 @@ int RunWindowed(App& app) {
             input.Handle(e);
         }
         if (Screen::fullScreen != window.fullscreen()) window.SetFullscreen(Screen::fullScreen), resize();
-        capture.SetWanted(Cursor::lockState == CursorLockMode::Locked);
+        // The debug overlay is worked with the mouse: open, it keeps the cursor free.
+        capture.SetWanted(Cursor::lockState == CursorLockMode::Locked && !overlay.visible());
         cursor.Apply(window.sdl(), capture);
         // A captured pointer stands at the view's centre (the crosshair), not wherever SDL last
         // left it: a shot then never presses a HUD button under an unseen pointer.
