@@ -1,85 +1,189 @@
-// Copies: Instantiate of a prefab builds its file again; of a live object, copies the object.
+// Copies: Instantiate of a prefab builds its file again; of a live object, copies the objects
+// directly: the tree, the components, and the field values through the reflection visitors, with
+// references inside the copy pointing to the copy. Field copying is one copier per FieldKind.
+#include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFileInternal.h"
 
-using nlohmann::json;
-
 namespace {
-class JsonWriter : public FieldVisitor {
+
+// What a copy maps: every object and component of the original subtree to its copy.
+struct CopyMap {
+    std::unordered_map<const Object*, Object*> to;
+    // A reference into the subtree goes to the copy; one outside it (or to an asset) keeps its target.
+    Object* Map(Object* target) const {
+        if (!target) return nullptr;
+        auto it = to.find(target);
+        return it != to.end() ? it->second : target;
+    }
+};
+
+void CopyField(const FieldAccess& to, const FieldAccess& from, const CopyMap& map);
+
+// The fields a visitor shows, in visiting order.
+class FieldList : public FieldVisitor {
 public:
-    JsonWriter(json& out, const RefWriter& refs) : out_(out), refs_(refs) {}
-    void Visit(const char* name, const FieldAccess& field) override { out_[name] = FieldToJson(field, refs_); }
+    void Visit(const char*, const FieldAccess& field) override { fields.push_back(field); }
+    std::vector<FieldAccess> fields;
+};
+
+// Walks the copy's fields beside the original's: both are of one class, so they visit alike.
+class FieldCopier : public FieldVisitor {
+public:
+    FieldCopier(const std::vector<FieldAccess>& from, const CopyMap& map) : from_(from), map_(map) {}
+    void Visit(const char*, const FieldAccess& field) override {
+        if (next_ < from_.size()) CopyField(field, from_[next_++], map_);
+    }
 
 private:
-    json& out_;
-    const RefWriter& refs_;
+    const std::vector<FieldAccess>& from_;
+    const CopyMap& map_;
+    size_t next_ = 0;
 };
+
+template <class T>
+void Assign(const FieldAccess& to, const FieldAccess& from, const CopyMap&) {
+    *static_cast<T*>(to.ptr) = *static_cast<const T*>(from.ptr);
+}
+
+void CopyEnum(const FieldAccess& to, const FieldAccess& from, const CopyMap&) {
+    to.enumSet(to.ptr, from.enumGet(from.ptr));
+}
+
+void CopyRef(const FieldAccess& to, const FieldAccess& from, const CopyMap& map) {
+    to.refSet(to.ptr, map.Map(from.refGet(from.ptr)));
+}
+
+void CopyPrefab(const FieldAccess& to, const FieldAccess& from, const CopyMap& map) {
+    const auto& src = *static_cast<const Prefab*>(from.ptr);
+    auto& dst = *static_cast<Prefab*>(to.ptr);
+    dst.data = src.data;
+    dst.source.Reset(static_cast<GameObject*>(map.Map(src.source.get())));
+}
+
+void CopyArray(const FieldAccess& to, const FieldAccess& from, const CopyMap& map) {
+    const size_t n = from.arraySize(from.ptr);
+    to.arrayResize(to.ptr, n);
+    for (size_t i = 0; i < n; ++i) CopyField(to.arrayElement(to.ptr, i), from.arrayElement(from.ptr, i), map);
+}
+
+void CopyRecord(const FieldAccess& to, const FieldAccess& from, const CopyMap& map) {
+    FieldList list;
+    from.recordVisit(from.ptr, list);
+    FieldCopier copier(list.fields, map);
+    to.recordVisit(to.ptr, copier);
+}
+
+struct KindCopier {
+    FieldKind kind;
+    void (*copy)(const FieldAccess& to, const FieldAccess& from, const CopyMap& map);
+};
+
+// Indexed by FieldKind, like the setters of SceneFileFields.cpp.
+constexpr KindCopier kCopiers[] = {
+    {FieldKind::Bool, Assign<bool>},
+    {FieldKind::Int, Assign<int>},
+    {FieldKind::Float, Assign<float>},
+    {FieldKind::Double, Assign<double>},
+    {FieldKind::String, Assign<std::string>},
+    {FieldKind::Vector2, Assign<Vector2>},
+    {FieldKind::Vector3, Assign<Vector3>},
+    {FieldKind::Vector4, Assign<Vector4>},
+    {FieldKind::Quaternion, Assign<Quaternion>},
+    {FieldKind::Color, Assign<Color>},
+    {FieldKind::Rect, Assign<Rect>},
+    {FieldKind::LayerMask, Assign<LayerMask>},
+    {FieldKind::Enum, CopyEnum},
+    {FieldKind::Ref, CopyRef},
+    {FieldKind::Prefab, CopyPrefab},
+    {FieldKind::Array, CopyArray},
+    {FieldKind::Record, CopyRecord},
+};
+
+constexpr bool CopiersInKindOrder() {
+    for (size_t i = 0; i < std::size(kCopiers); ++i)
+        if (static_cast<size_t>(kCopiers[i].kind) != i) return false;
+    return std::size(kCopiers) == static_cast<size_t>(FieldKind::Record) + 1;
+}
+static_assert(CopiersInKindOrder(), "kCopiers needs one row per FieldKind, in the enumeration's order");
+
+void CopyField(const FieldAccess& to, const FieldAccess& from, const CopyMap& map) {
+    if (to.kind != from.kind) return;  // both sides are one class; a mismatch is a visitor that branches
+    kCopiers[static_cast<size_t>(to.kind)].copy(to, from, map);
+}
+
 }  // namespace
 
+// Copies in the phases of a file build: objects, parents, components, fields, active flags.
 std::vector<GameObject*> CloneObjects(GameObject& original, Scene& scene) {
-    // Write the subtree as a file, then build it: one path for prefabs and clones.
-    std::vector<GameObject*> subtree;
-    std::function<void(GameObject&)> collect = [&](GameObject& g) {
-        subtree.push_back(&g);
-        for (Transform* c : g.transform().children()) collect(c->gameObject());
-    };
-    collect(original);
-    std::unordered_map<const GameObject*, std::string> ids;
-    for (size_t i = 0; i < subtree.size(); ++i) ids[subtree[i]] = "c" + std::to_string(i);
-    std::vector<GameObject*> externals;
-    RefWriter writer;
-    writer.write = [&](Object* target) -> json {
-        GameObject* go = dynamic_cast<GameObject*>(target);
-        Component* comp = dynamic_cast<Component*>(target);
-        if (comp) go = &comp->gameObject();
-        if (!go) return nullptr;
-        std::string id;
-        if (auto it = ids.find(go); it != ids.end()) {
-            id = it->second;
-        } else {
-            id = "#ext" + std::to_string(externals.size());
-            externals.push_back(go);
-        }
-        json r{{"ref", id}};
-        if (comp) r["component"] = comp->GetType().name;
-        return r;
-    };
-    PrefabData data;
-    data.path = "(copy of " + original.name + ")";
-    data.json["objects"] = json::array();
-    for (GameObject* g : subtree) {
-        json o;
-        o["id"] = ids[g];
-        o["name"] = g->name;
-        o["tag"] = g->tag;
-        o["layer"] = g->layer;
-        o["active"] = g->activeSelf();
-        if (g != &original) o["parent"] = ids[&g->transform().parent()->gameObject()];
-        Vector3 p = g->transform().localPosition(), s = g->transform().localScale();
-        Quaternion r = g->transform().localRotation();
-        o["transform"] = {
-            {"position", {p.x, p.y, p.z}}, {"rotation", {r.x, r.y, r.z, r.w}}, {"scale", {s.x, s.y, s.z}}};
-        json comps = json::array();
-        for (auto& c : g->components()) {
-            if (dynamic_cast<Transform*>(c.get()) || c->destroyPending()) continue;
-            json cj = json::object();
-            JsonWriter w(cj, writer);
-            c->VisitFields(w);
-            cj["type"] = c->GetType().name;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) cj["enabled"] = b->enabled();
-            comps.push_back(std::move(cj));
-        }
-        o["components"] = std::move(comps);
-        data.json["objects"].push_back(std::move(o));
+    // The subtree, parents before children and children in order (as a file lists them).
+    std::vector<GameObject*> subtree, stack{&original};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        subtree.push_back(g);
+        const auto& children = g->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
-    return BuildObjects(data, scene, nullptr, [&](const std::string& id) -> GameObject* {
-        if (id.rfind("#ext", 0) != 0) return nullptr;
-        size_t n = std::strtoul(id.c_str() + 4, nullptr, 10);
-        return n < externals.size() && externals[n]->alive() ? externals[n] : nullptr;
-    });
+    // 1. objects
+    CopyMap map;
+    map.to.reserve(subtree.size() * 4);
+    std::vector<GameObject*> made;
+    made.reserve(subtree.size());
+    for (GameObject* g : subtree) {
+        GameObject* go = GameObject::CreateForLoading(g->name, scene);
+        go->tag = g->tag;
+        go->layer = g->layer;
+        go->SetActiveSelfForLoading(g->activeSelf());
+        const Transform& t = g->transform();
+        go->transform().SetLocalPosition(t.localPosition());
+        go->transform().SetLocalRotation(t.localRotation());
+        go->transform().SetLocalScale(t.localScale());
+        map.to[g] = go;
+        map.to[&g->transform()] = &go->transform();
+        made.push_back(go);
+    }
+    // 2. parents
+    for (size_t i = 1; i < subtree.size(); ++i) {
+        auto* parent = static_cast<GameObject*>(map.to[&subtree[i]->transform().parent()->gameObject()]);
+        made[i]->transform().LinkForLoading(parent->transform());
+    }
+    Transform::FinishLinking(scene);
+    // 3. components
+    const std::string file = "(copy of " + original.name + ")";
+    static const std::string none;
+    std::vector<std::pair<Component*, Component*>> comps;  // original, copy
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        for (auto& c : subtree[i]->components()) {
+            if (dynamic_cast<Transform*>(c.get()) || c->destroyPending()) continue;
+            const TypeInfo& type = c->GetType();
+            if (!type.factory) {
+                scenefile::Report({file, made[i]->name, type.name}, "", "this type cannot be created from data");
+                continue;
+            }
+            auto copy = type.factory();
+            Component* raw = copy.get();
+            made[i]->AttachComponent(std::move(copy));
+            map.to[c.get()] = raw;
+            comps.emplace_back(c.get(), raw);
+        }
+    }
+    // 4. fields (every copy exists now, so references inside the subtree go to the copy)
+    FieldList list;
+    for (auto& [from, to] : comps) {
+        if (auto* b = dynamic_cast<Behaviour*>(from)) static_cast<Behaviour*>(to)->SetEnabled(b->enabled());
+        list.fields.clear();
+        from->VisitFields(list);
+        FieldCopier copier(list.fields, map);
+        to->VisitFields(copier);
+    }
+    // 5. active flags
+    made.front()->RefreshActiveForLoading();
+    return made;
 }
 
 namespace {

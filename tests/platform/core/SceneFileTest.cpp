@@ -699,6 +699,27 @@ TEST_F(SceneFileTest, CloningPointsInternalReferencesToTheCopyAndKeepsExternalOn
     EXPECT_TRUE(placed->transform().position() == Vector3(0, 0, 9));
 }
 
+// A copy is made object by object, not through a file: a reference names the very component it
+// held, also the second of two of one type, inside the copy or outside it.
+TEST_F(SceneFileTest, CloningKeepsWhichOfTwoComponentsOfATypeAReferenceHolds) {
+    GameObject* go = GameObject::Create("Src");
+    GameObject* ext = GameObject::Create("Ext");
+    auto* first = go->AddComponent<SfAll>();
+    auto* second = go->AddComponent<SfAll>();
+    ext->AddComponent<SfAll>();
+    auto* extSecond = ext->AddComponent<SfAll>();
+    second->i = 2;
+    first->peer = second;
+    first->anyBehaviour = extSecond;
+    GameObject* copy = Object::Instantiate(*go);
+    ASSERT_NE(copy, nullptr);
+    auto copies = copy->GetComponents<SfAll>();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0]->peer.get(), copies[1]);
+    EXPECT_EQ(copies[1]->i, 2);
+    EXPECT_EQ(copies[0]->anyBehaviour.get(), extSecond);
+}
+
 TEST_F(SceneFileTest, CloningCopiesEveryKindOfField) {
     Layers::SetName(12, "Cars");
     GameObject* go = GameObject::Create("Src");

@@ -1,0 +1,1 @@
+gp_bench(instantiate_bench SOURCES instantiate_bench.cpp DEPS platform_core)
