@@ -13,6 +13,7 @@
 #include "state/Data.h"
 #include "state/Event.h"
 #include "state/EventsManager.h"
+#include "state/HudPort.h"
 #include "state/StatusInGame.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"
@@ -153,6 +154,24 @@ TEST_F(StateTest, AHandlerRemovedDuringTheEventIsNotCalledInIt) {
     event.Raise(3);
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
     EXPECT_EQ(event.size(), 0u);
+}
+
+// One HUD per scene: the latest registration wins, and a HUD leaving clears only its own.
+TEST_F(StateTest, TheHudPortHoldsTheLatestHudUntilThatOneLeaves) {
+    struct Hud : HudPort {
+        void HideAmmoOutPanel() override {}
+        void RadioTrackChanged(int) override {}
+    } first, second;
+    auto* a = GameObject::Create("HudA")->AddComponent<Behaviour>();
+    auto* b = GameObject::Create("HudB")->AddComponent<Behaviour>();
+    EXPECT_EQ(HudPort::Current(), nullptr);
+    HudPort::Register(*a, first);
+    HudPort::Register(*b, second);
+    EXPECT_EQ(HudPort::Current(), &second);
+    HudPort::Clear(first);  // the old HUD's OnDestroy after the new one's Awake
+    EXPECT_EQ(HudPort::Current(), &second);
+    HudPort::Clear(second);
+    EXPECT_EQ(HudPort::Current(), nullptr);
 }
 
 TEST_F(StateTest, EnemyDeathCallsHandlersInSubscriptionOrder) {
