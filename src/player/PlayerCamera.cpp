@@ -9,6 +9,7 @@
 #include "platform/input/Cursor.h"
 #include "platform/input/Input.h"
 #include "platform/packages/VehicleInputManager.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -27,6 +28,10 @@ constexpr float kLookStep = 0.02f;
 // The crosshair ray reaches as far as anything in the city can be.
 constexpr float kCrosshairRange = 5e7f;
 constexpr float kHitEffectLifetime = 1.0f;
+// How far the camera keeps out of the hero's capsule, and above the ground under the hero.
+constexpr float kHeroClearance = 0.2f;
+constexpr float kGroundClearance = 0.2f;
+constexpr float kGroundProbe = 0.5f;  // the ground ray starts this far above the hero's feet
 
 bool IsWater(const GameObject& go) { return go.CompareTag("water") || go.CompareTag("pool"); }
 
@@ -110,6 +115,38 @@ float PlayerCamera::AdjustLineOfSight(const Vector3& origin, const Vector3& dire
     return distance;
 }
 
+float PlayerCamera::NearestToHero() const {
+    float radius = 0;
+    if (auto* capsule = target ? target->GetComponent<CapsuleCollider>() : nullptr) {
+        const Vector3 scale = capsule->transform().lossyScale();
+        radius = capsule->radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+    }
+    // The framing's 0.1 toward the hero is taken back, then the capsule and the clearance.
+    return 0.1f + radius + kHeroClearance;
+}
+
+bool PlayerCamera::GroundUnderHero(float& height) const {
+    // Straight down from a little above the hero's feet, as far as the orbit can reach; the hero's own
+    // colliders are not ground.
+    const Vector3 from = target->position() + Vector3(0, kGroundProbe, 0);
+    const float reach = kGroundProbe + std::max(distance, 0.0f) + 1;
+    for (const RaycastHit& hit : Physics::RaycastAll(from, Vector3::down(), reach, Physics::DefaultRaycastLayers,
+                                                     QueryTriggerInteraction::Ignore)) {
+        if (hit.collider && hit.collider->transform().IsChildOf(*target)) continue;
+        height = hit.point.y;
+        return true;
+    }
+    return false;
+}
+
+float PlayerCamera::LowestPitchAboveGround(float ground, float reach) const {
+    // The camera sits reach x sin(pitch) above the pivot (below it for a negative pitch).
+    const float pivotY = target->position().y + targetPos.y;
+    if (reach <= 0) return yMinLimit;
+    const float s = Mathf::Clamp((ground + kGroundClearance - pivotY) / reach, -1.0f, 1.0f);
+    return std::asin(s) * Mathf::Rad2Deg;
+}
+
 void PlayerCamera::Start() {
     GlobalConstant::isPause = false;
     position = transform().position();
@@ -159,6 +196,12 @@ void PlayerCamera::LateUpdate() {
     // Looking up pulls the camera in (by up to 1.33 at -40); looking down changes nothing.
     distance = Mathf::SmoothDamp(distance, Mathf::Clamp(y / 30, -100.0f, 0.0f) + cameraDistance,
                                  distanceVelocity, 0.2f);
+    const float nearest = NearestToHero();
+    // Nor does looking up take the camera under the ground the hero stands on: the pitch stops
+    // where the orbit would reach it.
+    float ground = 0;
+    const bool onGround = GroundUnderHero(ground);
+    if (onGround) y = std::max(y, std::min(LowestPitchAboveGround(ground, std::max(distance, nearest)), yMaxLimit));
     xSmooth = Mathf::SmoothDamp(xSmooth, x, xVelocity, smoothTime);
     ySmooth = Mathf::SmoothDamp(ySmooth, y, yVelocity, smoothTime);
     rotation = Quaternion::Euler(ySmooth, xSmooth, 0);
@@ -170,13 +213,17 @@ void PlayerCamera::LateUpdate() {
 
     const Vector3 direction = rotation * Vector3::back();
     const Vector3 heroPos = target->position();
-    const float sight = AdjustLineOfSight(targetPos + heroPos, direction);
+    // An obstacle right behind the hero pulls the camera in only to just outside the hero's capsule.
+    const float sight = std::max(AdjustLineOfSight(targetPos + heroPos, direction), nearest);
 
     t.SetRotation(rotation);
-    const Vector3 desired =
-        targetPos + heroPos + t.rotation() * Vector3(targetOffset.x, 0, 0.1f) + direction * sight;
-    // The same velocity as the sway point's: both springs share it by design.
-    t.SetPosition(Vector3::SmoothDamp(t.position(), desired, posVelocity, smoothTime));
+    Vector3 desired = targetPos + heroPos + t.rotation() * Vector3(targetOffset.x, 0, 0.1f) + direction * sight;
+    if (onGround) desired.y = std::max(desired.y, ground + kGroundClearance);
+    // The same velocity as the sway point's: both springs share it by design. That shared spring
+    // can swing the camera past its goal, so the ground is kept once more on the smoothed position.
+    Vector3 position = Vector3::SmoothDamp(t.position(), desired, posVelocity, smoothTime);
+    if (onGround) position.y = std::max(position.y, ground + kGroundClearance);
+    t.SetPosition(position);
 }
 
 void PlayerCamera::CrosshairRay() {

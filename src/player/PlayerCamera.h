@@ -5,7 +5,9 @@
 // the raw yaw/pitch (a fixed 0.02 per frame, so keyboard look is frame-rate dependent on purpose),
 // the crosshair ray finds what is under the crosshair and applies a pending hero gunshot to it,
 // then pitch is clamped and distance, angles, sway point and position are smoothed in layers.
-// Something on lineOfSightMask between the hero and the camera pulls it in. The crosshair is
+// Something on lineOfSightMask between the hero and the camera pulls it in, never closer than
+// just outside the hero's capsule; looking up stops where the camera would go under the ground the
+// hero stands on, and the camera never sinks below that ground. The crosshair is
 // drawn in OnGUI; an underwater overlay shows while the camera's own trigger volume is in water.
 // Frozen while paused or after game over.
 #include <vector>
@@ -74,4 +76,10 @@ public:
 
 private:
     void CrosshairRay();
+    // The closest the camera comes to the hero's axis: just outside its capsule.
+    float NearestToHero() const;
+    // The height of the ground under the hero, if the orbit can reach it.
+    bool GroundUnderHero(float& height) const;
+    // The pitch below which a camera `reach` from the pivot would be under that ground.
+    float LowestPitchAboveGround(float ground, float reach) const;
 };

@@ -14,6 +14,7 @@
 #include "platform/packages/HeadLookController.h"
 #include "platform/packages/VehicleInputManager.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -197,6 +198,85 @@ TEST_F(PlayerCameraTest, OnlyMaskedObstaclesPullTheCameraIn) {
     }
     (void)wall;
 }
+
+// The hero as the city builds it (a 1.8 m capsule of radius 0.3, feet at its origin) standing at
+// `feet`, and the city's framing.
+class CameraAroundHeroTest : public PlayerCameraTest {
+protected:
+    void CityHero(const Vector3& feet = Vector3::zero()) {
+        hero->transform().SetPosition(feet);
+        auto* capsule = hero->AddComponent<CapsuleCollider>();
+        capsule->radius = 0.3f;
+        capsule->height = 1.8f;
+        capsule->center = {0, 0.9f, 0};
+        hero->AddComponent<Rigidbody>()->isKinematic = true;
+        cam->cameraDistance = 3.2f;
+        cam->targetOffset = {0.4f, 1.6f, 0};
+        cam->ShotingCameraDistanc = 1.6f;
+        cam->ShootingtargetOffset = {0.6f, 1.5f, 0};
+        camObj->transform().SetPosition(feet + Vector3(0, 2, -3));
+    }
+    // How far a point is outside the hero's capsule (negative inside).
+    float OutsideHero(const Vector3& p) const {
+        const Vector3 feet = hero->transform().position();
+        const Vector3 axis(feet.x, std::clamp(p.y, feet.y + 0.3f, feet.y + 1.5f), feet.z);
+        return (p - axis).magnitude() - 0.3f;
+    }
+    void Aim(float yaw, float pitch) {
+        cam->x = cam->xSmooth = yaw;
+        cam->y = cam->ySmooth = pitch;
+    }
+};
+
+// A wall right behind the hero pulls the camera in only to just outside the hero, at any pitch and
+// in either framing, also when the framing itself would put the camera at the hero's centre.
+TEST_F(CameraAroundHeroTest, NeverEndsInsideTheHero) {
+    Box("Ground", "Untagged", {0, -0.5f, 0}, {100, 1, 100});
+    CityHero();
+    Box("Wall", "Untagged", {0, 2, -0.4f}, {6, 6, 0.1f}, false, kObstacleLayer);
+    cam->lineOfSightMask = LayerMask(1 << kObstacleLayer);
+    scope.Frames(1);
+    struct Case {
+        float pitch;
+        bool aiming;
+        float aimDistance;
+    } cases[] = {{0, false, 1.6f}, {30, false, 1.6f}, {-30, false, 1.6f}, {60, false, 1.6f},
+                 {0, true, 1.6f},  {-40, true, 1.6f}, {0, true, 0},      {-20, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << (c.aiming ? " aiming" : "") << " at "
+                                        << c.aimDistance);
+        GlobalConstant::shootPos = c.aiming;
+        cam->ShotingCameraDistanc = c.aimDistance;
+        cam->ShootingtargetOffset = {c.aimDistance > 0 ? 0.6f : 0.0f, 1.5f, 0};
+        Aim(0, c.pitch);
+        scope.Seconds(2);
+        EXPECT_GT(OutsideHero(CamPos()), 0.15f) << CamPos().x << " " << CamPos().y << " " << CamPos().z;
+    }
+    GlobalConstant::shootPos = false;
+}
+
+// Looking up stops where the orbit would reach the ground under the hero's feet (on the street or
+// on a roof); the camera never goes below it.
+class CameraAboveGroundTest : public CameraAroundHeroTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(CameraAboveGroundTest, LookingUpNeverTakesTheCameraUnderTheGround) {
+    const float floor = GetParam();
+    Box("Ground", "Untagged", {0, floor - 0.5f, 0}, {100, 1, 100});
+    CityHero({0, floor, 0});
+    cam->targetOffset = {0.4f, 0.9f, 0};  // a low pivot: at -40 the orbit would end 0.3 m under the ground
+    Look(0, 10);                          // mouse up: pitch up to the limit
+    float lowest = 1e9f;
+    for (int i = 0; i < 180; ++i) {
+        scope.Frames(1);
+        if (i > 30) lowest = std::min(lowest, CamPos().y);
+    }
+    EXPECT_GE(lowest, floor + 0.19f);
+    EXPECT_GT(cam->y, -40) << "the ground stops the pitch before the limit";
+    EXPECT_LT(cam->y, -5) << "still looking up";
+    EXPECT_GT(OutsideHero(CamPos()), 0.15f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, CameraAboveGroundTest, ::testing::Values(0.0f, 6.0f));
 
 TEST_F(PlayerCameraTest, KeepsUpWithARunningHero) {
     scope.Seconds(1);
