@@ -36,7 +36,8 @@ public:
         if (first_ || captured != captured_) {
             if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0 && captured && !reported_) {
                 reported_ = true;
-                Debug::Log("the mouse cannot be captured here (", SDL_GetError(), "); mouse look goes on with the cursor hidden");
+                Debug::Log("the mouse cannot be captured here (", SDL_GetError(),
+                           "); mouse look goes on with the cursor hidden");
             }
             if (!first_ && !captured) {
                 int ww = 0, wh = 0;
@@ -45,8 +46,14 @@ public:
             }
             captured_ = captured;
         }
-        if (first_ || shown != shown_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE), shown_ = shown;
-        if (first_ || confined != confined_) SDL_SetWindowGrab(w, confined ? SDL_TRUE : SDL_FALSE), confined_ = confined;
+        if (first_ || shown != shown_) {
+            SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+            shown_ = shown;
+        }
+        if (first_ || confined != confined_) {
+            SDL_SetWindowGrab(w, confined ? SDL_TRUE : SDL_FALSE);
+            confined_ = confined;
+        }
         first_ = false;
     }
 
@@ -141,7 +148,8 @@ int RunWindowed(App& app) {
             }
             if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && IsAlt(e.key.keysym.scancode))
                 capture.SetAltHeld(e.type == SDL_KEYDOWN);
-            const bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
+            const bool mouse =
+                e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
             const Uint32 device = e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which;
             if (mouse && device != SDL_TOUCH_MOUSEID) {
                 // A click that recaptures is the window's alone (see CursorCapture).

@@ -19,7 +19,7 @@
 // Data::CoinsChanged; state, audio and ads reach the HUD through HudPort (registered on Awake,
 // cleared on OnDestroy). Every button goes through btnClick(name), one table of names and actions.
 //
-// Desktop play, beyond the design's record:
+// Desktop play:
 // - The touch scheme's controls (touchControlsRoot, playerControl, vehicleControl) are shown only in
 //   touch control (control mode 2). A finger on the screen in keyboard control switches the run to
 //   touch control, where the drawn zones work. In keyboard and controller control keyHints or padHints

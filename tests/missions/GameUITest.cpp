@@ -716,7 +716,8 @@ TEST_F(GameUITest, TouchControlsShowOnlyInTouchControlAndHintsStandInForThem) {
         ui->ShowBigMap(true);
         ui->ShowBigMap(false);
         EXPECT_EQ(Active(ui->panels.touchControlsRoot), c.touchControls) << c.what;
-        EXPECT_EQ(Active(ui->panels.vehicleControl), c.touchControls) << c.what << " (the design's map close shows them)";
+        EXPECT_EQ(Active(ui->panels.vehicleControl), c.touchControls)
+            << c.what << " (closing the map shows them until the next on-foot step)";
         Input::SetTouch(0, {5, 5}, false);
         scope.Frames(1);
     }
