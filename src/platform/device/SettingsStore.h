@@ -14,8 +14,9 @@
 //   fsync stalls for 10 ms).
 // - Durability: a change survives a killed process once Save() has returned, or once it is 50 ms old
 //   (kDurableWithin), whichever comes first. Save() returns when everything queued before it is
-//   committed to the WAL; the game runs it on a purchase, a scene load, pause, focus loss and quit.
-//   Synchronous is NORMAL: a power cut may lose the last commits, a crash loses none.
+//   committed to the WAL (or the commit failed); the game runs it on a scene load, the HUD's pause,
+//   focus loss and quit, and a purchase runs it after its Batch. Synchronous is NORMAL: a power cut
+//   may lose the last commits, a crash loses none older than 50 ms.
 // - Grouped writes: the changes of one Batch are queued together and so always land in the same
 //   transaction: after a crash either all of them are in the file or none is.
 // - A value read as another kind returns the caller's default (an int is never read as a bool).
