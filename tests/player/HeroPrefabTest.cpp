@@ -21,13 +21,13 @@ namespace {
 
 class HeroPrefabTest : public GameTest {
 protected:
-    HeroPrefabTest() {
+    explicit HeroPrefabTest(float groundSize = 200) {
         Assets::SetContentRoot(std::string(GP_SOURCE_DIR) + "/content");
         Physics::gravity = {0, -9.81f, 0};
         VehicleInputManager::controlMode = 1;
         GameObject* ground = GameObject::Create("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+        ground->AddComponent<BoxCollider>()->size = {groundSize, 1, groundSize};
         hero = Object::Instantiate(Prefab{LoadPrefabData("prefabs/hero.json"), {}});
         mover = hero->GetComponent<ThirdPersonCharacter>();
         animator = hero->GetComponent<Animator>();
@@ -118,5 +118,41 @@ TEST_F(HeroPrefabTest, CrouchingKeepsTheFeetOnTheGround) {
     EXPECT_NEAR(hero->transform().position().y, 0, 0.01f);
     EXPECT_NEAR(FeetHeight(), standingFeet, 0.005f);
 }
+
+// Forward, then full reverse on the city's 486 m ground: the hero turns round and walks back, on the
+// ground all the way. After 1.5 s forward it once stopped dead at 180 degrees and ignored every
+// input (its ground ray had missed the large ground box).
+class ReverseTest : public HeroPrefabTest, public ::testing::WithParamInterface<float> {
+protected:
+    ReverseTest() : HeroPrefabTest(486) {}
+};
+
+TEST_P(ReverseTest, TurnsRoundAndWalksBack) {
+    Steps(25);
+    Input::SetAxis("Vertical", 1);
+    scope.Seconds(GetParam(), 0.02f);
+    const float turnedAt = hero->transform().position().z;
+    ASSERT_GT(turnedAt, 3);
+    Input::SetAxis("Vertical", -1);
+    int airborneSteps = 0;
+    for (int i = 0; i < 150; ++i) {
+        Steps(1);
+        airborneSteps += mover->isGrounded() ? 0 : 1;
+    }
+    EXPECT_EQ(airborneSteps, 0);
+    EXPECT_NEAR(hero->transform().eulerAngles().y, 180, 1);
+    const float z = hero->transform().position().z;
+    EXPECT_LT(z, turnedAt - 5) << "walked back";
+    Steps(50);
+    EXPECT_LT(hero->transform().position().z, z - 3) << "still walking";
+    // And it answers other input: a step to the side.
+    Input::SetAxis("Vertical", 0);
+    Input::SetAxis("Horizontal", 1);
+    const float x = hero->transform().position().x;
+    Steps(50);
+    EXPECT_GT(std::fabs(hero->transform().position().x - x), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ForwardSeconds, ReverseTest, ::testing::Values(1.3f, 1.4f, 1.5f, 1.6f, 1.7f));
 
 }  // namespace
