@@ -410,8 +410,15 @@ void Engine::CompactHookLists() {
     }
 }
 
+Scene& Engine::templateScene() {
+    if (!templates_) templates_ = std::make_unique<Scene>("prefab templates", -1);
+    return *templates_;
+}
+
 void Engine::DestroyAll() {
-    for (Scene* s : loadedScenes()) {
+    std::vector<Scene*> all = loadedScenes();
+    if (templates_) all.push_back(templates_.get());
+    for (Scene* s : all) {
         std::vector<GameObject*> roots = s->GetRootGameObjects();
         for (auto it = roots.rbegin(); it != roots.rend(); ++it)
             if ((*it)->alive()) DestroyGameObjectNow(*it);

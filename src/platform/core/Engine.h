@@ -77,6 +77,9 @@ public:
     Scene& dontDestroyScene();
     std::vector<Scene*> loadedScenes();
     Scene* creationScene();               // where new objects go
+    // Where prefab templates live (built once per prefab file, copied by Instantiate). Not a loaded
+    // scene: finds and systems never see it, and its objects are never activated.
+    Scene& templateScene();
     void SetCreationScene(Scene* scene);  // used while loading
     Scene& CreateScene(const std::string& name, int buildIndex);
     void SetActiveScene(Scene& scene);
@@ -120,6 +123,7 @@ private:
 
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> templates_;
     Scene* active_ = nullptr;
     Scene* dontDestroy_ = nullptr;
     Scene* creation_ = nullptr;

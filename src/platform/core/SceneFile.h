@@ -75,7 +75,9 @@ std::vector<GameObject*> BuildObjects(
 // point to the copy; references outside keep their targets); no lifecycle call.
 std::vector<GameObject*> CloneObjects(GameObject& original, Scene& scene);
 
-// Instantiation (Awake/OnEnable run before these return).
+// Instantiation (Awake/OnEnable run before these return). A prefab file is built once per engine into
+// a template (Engine::templateScene) that every copy is copied from, like a live object: its
+// problems are reported once, and no copy reads JSON.
 GameObject* Instantiate(const Prefab& prefab);
 GameObject* Instantiate(const Prefab& prefab, Transform* parent);
 GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,

@@ -1,6 +1,7 @@
-// Copies: Instantiate of a prefab builds its file again; of a live object, copies the objects
-// directly: the tree, the components, and the field values through the reflection visitors, with
-// references inside the copy pointing to the copy. Field copying is one copier per FieldKind.
+// Copies: Instantiate of a live object, or of a prefab (through the template its file is built into
+// once), copies the objects directly: the tree, the components, and the field values through the
+// reflection visitors, with references inside the copy pointing to the copy. Field copying is one
+// copier per FieldKind.
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -118,23 +119,16 @@ void CopyField(const FieldAccess& to, const FieldAccess& from, const CopyMap& ma
 
 }  // namespace
 
-// Copies in the phases of a file build: objects, parents, components, fields, active flags.
-std::vector<GameObject*> CloneObjects(GameObject& original, Scene& scene) {
-    // The subtree, parents before children and children in order (as a file lists them).
-    std::vector<GameObject*> subtree, stack{&original};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        subtree.push_back(g);
-        const auto& children = g->transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
-    }
+// Copies `sources` (whole subtrees: each object's parent is among them or it is a root of the
+// copy) in the phases of a file build: objects, parents, components, fields. The copies come in the
+// order of `sources`; the caller parents the roots and settles their active flags.
+std::vector<GameObject*> CopyObjects(const std::vector<GameObject*>& sources, Scene& scene, const std::string& file) {
     // 1. objects
     CopyMap map;
-    map.to.reserve(subtree.size() * 4);
+    map.to.reserve(sources.size() * 4);
     std::vector<GameObject*> made;
-    made.reserve(subtree.size());
-    for (GameObject* g : subtree) {
+    made.reserve(sources.size());
+    for (GameObject* g : sources) {
         GameObject* go = GameObject::CreateForLoading(g->name, scene);
         go->tag = g->tag;
         go->layer = g->layer;
@@ -147,18 +141,16 @@ std::vector<GameObject*> CloneObjects(GameObject& original, Scene& scene) {
         map.to[&g->transform()] = &go->transform();
         made.push_back(go);
     }
-    // 2. parents
-    for (size_t i = 1; i < subtree.size(); ++i) {
-        auto* parent = static_cast<GameObject*>(map.to[&subtree[i]->transform().parent()->gameObject()]);
-        made[i]->transform().LinkForLoading(parent->transform());
-    }
+    // 2. parents, in the order of `sources`, which keeps each parent's children in their order
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (Transform* p = sources[i]->transform().parent())
+            if (auto it = map.to.find(&p->gameObject()); it != map.to.end())
+                made[i]->transform().LinkForLoading(static_cast<GameObject*>(it->second)->transform());
     Transform::FinishLinking(scene);
     // 3. components
-    const std::string file = "(copy of " + original.name + ")";
-    static const std::string none;
     std::vector<std::pair<Component*, Component*>> comps;  // original, copy
-    for (size_t i = 0; i < subtree.size(); ++i) {
-        for (auto& c : subtree[i]->components()) {
+    for (size_t i = 0; i < sources.size(); ++i) {
+        for (auto& c : sources[i]->components()) {
             if (dynamic_cast<Transform*>(c.get()) || c->destroyPending()) continue;
             const TypeInfo& type = c->GetType();
             if (!type.factory) {
@@ -172,7 +164,7 @@ std::vector<GameObject*> CloneObjects(GameObject& original, Scene& scene) {
             comps.emplace_back(c.get(), raw);
         }
     }
-    // 4. fields (every copy exists now, so references inside the subtree go to the copy)
+    // 4. fields (every copy exists now, so references inside the subtrees go to the copy)
     FieldList list;
     for (auto& [from, to] : comps) {
         if (auto* b = dynamic_cast<Behaviour*>(from)) static_cast<Behaviour*>(to)->SetEnabled(b->enabled());
@@ -181,10 +173,49 @@ std::vector<GameObject*> CloneObjects(GameObject& original, Scene& scene) {
         FieldCopier copier(list.fields, map);
         to->VisitFields(copier);
     }
-    // 5. active flags
+    return made;
+}
+
+std::vector<GameObject*> CloneObjects(GameObject& original, Scene& scene) {
+    // The subtree, parents before children and children in order (as a file lists them).
+    std::vector<GameObject*> subtree, stack{&original};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        subtree.push_back(g);
+        const auto& children = g->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    auto made = CopyObjects(subtree, scene, "(copy of " + original.name + ")");
     made.front()->RefreshActiveForLoading();
     return made;
 }
+
+namespace {
+
+// A prefab file is built once per engine into the template scene, under an inactive holder, and
+// every Instantiate copies that: the file's problems are reported once, and no copy reads JSON.
+struct PrefabTemplate {
+    std::shared_ptr<const PrefabData> data;  // keeps the key alive
+    Ref<GameObject> holder;                  // dies with the engine
+    std::vector<GameObject*> objects;        // in file order, the first root first
+};
+std::unordered_map<const PrefabData*, PrefabTemplate> g_templates;
+
+const PrefabTemplate& TemplateOf(const std::shared_ptr<const PrefabData>& data) {
+    PrefabTemplate& t = g_templates[data.get()];
+    if (t.holder) return t;
+    Scene& scene = Engine::Get().templateScene();
+    GameObject* holder = GameObject::CreateForLoading("template of " + data->path, scene);
+    holder->SetActiveSelfForLoading(false);
+    holder->RefreshActiveForLoading();
+    t.data = data;
+    t.holder = holder;
+    t.objects = BuildObjects(*data, scene, &holder->transform());
+    return t;
+}
+
+}  // namespace
 
 namespace {
 // Every object made gets its lifecycle (a prefab's extra roots too); the first root is returned.
@@ -199,11 +230,19 @@ std::vector<GameObject*> Build(const Prefab& prefab, Transform* parent) {
     Engine& e = Engine::Get();
     Scene& scene = parent ? *parent->gameObject().scene() : *e.creationScene();
     if (prefab.data) {
-        auto made = BuildObjects(*prefab.data, scene, parent);
+        const PrefabTemplate& t = TemplateOf(prefab.data);
+        if (t.objects.empty()) {
+            Debug::LogError("cannot instantiate '", prefab.data->path, "': it has no objects");
+            return {};
+        }
+        auto made = CopyObjects(t.objects, scene, prefab.data->path);
         int roots = 0;
-        for (GameObject* g : made)
-            if (g->transform().parent() == parent) ++roots;
-        if (made.empty()) Debug::LogError("cannot instantiate '", prefab.data->path, "': it has no objects");
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (t.objects[i]->transform().parent() != &t.holder->transform()) continue;
+            ++roots;
+            if (parent) made[i]->transform().SetParent(parent, false);
+            made[i]->RefreshActiveForLoading();
+        }
         if (roots > 1)
             Debug::LogError("prefab '", prefab.data->path, "' has ", roots, " roots; the first is returned");
         return made;

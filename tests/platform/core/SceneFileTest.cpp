@@ -577,6 +577,29 @@ TEST_F(SceneFileTest, PrefabCopiesResolveTheirReferencesToThemselves) {
     EXPECT_EQ(CallLog::With("Awake Mesh sees Bag").size(), 3u);
 }
 
+// A prefab file is built once into a template that Instantiate copies: its problems are reported
+// once, and the template itself is never found, counted or awoken.
+TEST_F(SceneFileTest, APrefabIsBuiltOnceAndItsTemplateIsNeverSeen) {
+    content.Write("prefabs/odd.json", R"({ "objects": [
+      { "id": "o", "name": "Odd", "components": [ { "type": "SfAll", "i": 4, "go": { "ref": "ghost" } } ] } ] })");
+    ExpectErrors expected{"dangling reference to 'ghost'"};
+    const int before = Engine::Get().objectCount();
+    Prefab p = PrefabFromPath("prefabs/odd.json");
+    GameObject* a = Object::Instantiate(p);
+    GameObject* b = Object::Instantiate(p);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(expected.Count("dangling reference to 'ghost'"), 1);
+    EXPECT_EQ(b->GetComponent<SfAll>()->i, 4);
+    EXPECT_TRUE(b->GetComponent<SfAll>()->awoken);
+    EXPECT_EQ(Engine::Get().objectCount(), before + 2);
+    EXPECT_EQ(Object::FindObjectsOfType<SfAll>().size(), 2u);
+    Object::Destroy(a);
+    Object::Destroy(b);
+    scope.Frames(1);
+    EXPECT_EQ(GameObject::Find("Odd"), nullptr);
+    EXPECT_TRUE(Object::FindObjectsOfType<SfAll>(true).empty());
+}
+
 TEST_F(SceneFileTest, PrefabRootIsReturnedWhateverTheFileOrder) {
     content.Write("prefabs/late_root.json", R"({ "objects": [
       { "id": "tip", "name": "Tip", "parent": "root", "components": [ { "type": "SfAll", "go": { "ref": "root" } } ] },
