@@ -102,7 +102,14 @@ Asset* Assets::Load(const TypeInfo& type, const std::string& relative, std::stri
         error = "missing asset";
         return nullptr;
     }
-    std::unique_ptr<Asset> a = loader->second(file, error);
+    std::unique_ptr<Asset> a;
+    try {
+        a = loader->second(file, error);
+    } catch (const std::exception& e) {
+        // A loader that meets a value it did not expect must not take the scene being loaded with it.
+        error = std::string("broken (") + e.what() + ")";
+        a.reset();
+    }
     if (!a) {
         if (error.empty()) error = "could not be loaded";
         return nullptr;

@@ -249,10 +249,11 @@ TEST_F(ReflectionTest, LayersComeFromProjectJson) {
     ExpectErrors expected{"collisionMatrix.ignore", "layers.40"};
     ContentDir content;
     content.Write("project.json", R"({ "layers": { "10": "PlayerParts", "16": "Vehicles", "40": "Bad" },
-                                       "collisionMatrix": { "ignore": [[10, 16], [3]] } })");
+                                       "collisionMatrix": { "ignore": [[10, 16], [3], [4294967306, 0]] } })");
     LogCapture log;
-    EXPECT_FALSE(Project::Load()) << "two bad entries";
-    EXPECT_EQ(log.ErrorCount(), 2);
+    EXPECT_FALSE(Project::Load()) << "three bad entries";
+    EXPECT_EQ(log.ErrorCount(), 3);
+    EXPECT_TRUE(Layers::Collide(10, 0)) << "4294967306 is not layer 10";
     EXPECT_EQ(LayerMask::NameToLayer("PlayerParts"), 10);
     EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
     EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);

@@ -107,6 +107,7 @@ protected:
                                [](const std::filesystem::path& file, std::string& error) {
                                    std::ifstream in(file);
                                    std::string text((std::istreambuf_iterator<char>(in)), {});
+                                   if (text == "throw") throw std::runtime_error("unreadable clip data");
                                    if (text == "bad") {
                                        error = "broken clip";
                                        return std::unique_ptr<Asset>();
@@ -117,6 +118,7 @@ protected:
                                });
         content.Write("sounds/click.txt", "click!");
         content.Write("sounds/bad.txt", "bad");
+        content.Write("sounds/throw.txt", "throw");
     }
     ~SceneFileTest() override { Layers::ResetToDefaults(); }
 
@@ -356,6 +358,10 @@ INSTANTIATE_TEST_SUITE_P(
             "BrokenAsset",
             R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "sounds/bad.txt" } } ] })",
             {"field 'clip'", "broken clip"}},
+        ProblemCase{
+            "AssetLoaderThrows",
+            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "clip": { "asset": "sounds/throw.txt" } } ] })",
+            {"field 'clip'", "unreadable clip data"}},
         ProblemCase{
             "AssetIntoAnObjectReference",
             R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "go": { "asset": "sounds/click.txt" } } ] })",
