@@ -291,12 +291,20 @@ TEST(SettingsStore, OneBadPageLosesOnlyTheEntriesOnIt) {
         ASSERT_TRUE(store);
         for (const auto& [key, value] : written) store->Set(key, value);
     }
-    // Garbage over one leaf of the table, in the middle of the file.
+    // Garbage over one leaf of the table, in the middle of the file. The writer's commits fall
+    // differently from run to run, so the leaf is chosen as one that holds none of the keys the
+    // test expects back.
+    const std::vector<std::string> mustSurvive = {"long0", "long4", "PurchasedGuns", "coins"};
     std::string bytes = TempDir::Read(dir / "prefs.sqlite");
     constexpr size_t kPage = 4096;
     size_t leaf = 0;
-    for (size_t p = bytes.size() / kPage / 2; p < bytes.size() / kPage && !leaf; ++p)
-        if (bytes[p * kPage] == 0x0A) leaf = p;
+    for (size_t p = bytes.size() / kPage / 2; p < bytes.size() / kPage && !leaf; ++p) {
+        if (bytes[p * kPage] != 0x0A) continue;
+        const std::string_view page(bytes.data() + p * kPage, kPage);
+        bool holdsOne = false;
+        for (const auto& key : mustSurvive) holdsOne = holdsOne || page.find(key) != std::string_view::npos;
+        if (!holdsOne) leaf = p;
+    }
     ASSERT_NE(leaf, 0u) << "no leaf page found";
     std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(leaf * kPage), kPage, static_cast<char>(0xA5));
     dir.Write("prefs.sqlite", bytes);
@@ -318,8 +326,7 @@ TEST(SettingsStore, OneBadPageLosesOnlyTheEntriesOnIt) {
     // One page holds a few hundred of these entries.
     EXPECT_LT(kept, written.size()) << "the damaged page held nothing?";
     EXPECT_GE(kept, written.size() - 400);
-    for (const char* key : {"long0", "long4", "PurchasedGuns", "coins"})
-        EXPECT_TRUE(store->HasKey(key)) << key;
+    for (const auto& key : mustSurvive) EXPECT_TRUE(store->HasKey(key)) << key;
 
     // What was kept is in the fresh file.
     store.reset();
