@@ -11,6 +11,7 @@
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneFile.h"
@@ -29,7 +30,7 @@ const char* kBoneNames[] = {"Hips",          "LeftUpperLeg", "RightUpperLeg", "L
 
 MethodArg ArgFromJson(const nlohmann::json& j) {
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>();
+    if (int i = 0; j.is_number_integer() && JsonInt(j, i)) return i;
     if (j.is_number()) return j.get<float>();
     if (j.is_string()) return j.get<std::string>();
     return {};
@@ -122,7 +123,8 @@ struct AnimatorRuntime {
             ls.behaviours.resize(l.states.size());
             for (size_t s = 0; s < l.states.size(); ++s) {
                 for (auto& bj : l.states[s].behaviours) {
-                    std::string type = bj.is_object() ? bj.value("type", std::string()) : std::string();
+                    auto typeIt = bj.is_object() ? bj.find("type") : bj.end();
+                    std::string type = typeIt != bj.end() && typeIt->is_string() ? typeIt->get<std::string>() : "";
                     auto b = StateMachineBehaviour::Create(type);
                     if (!b) {
                         Debug::LogError("controller '", ctrl->path, "': state '", l.states[s].name,

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Project.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
@@ -24,10 +25,9 @@ std::map<int, Area>& Areas() {
         const auto& s = Project::settings();
         if (auto it = s.find("navAreas"); it != s.end() && it->is_array())
             for (auto& e : *it)
-                if (e.is_object() && e.contains("index") && e["index"].is_number_integer()) {
-                    int i = e["index"].get<int>();
-                    if (i < 0 || i > 15) continue;
-                    a[i] = {e.value("name", "Area " + std::to_string(i)), e.value("cost", 1.0f)};
+                if (int i = 0; e.is_object() && e.contains("index") && JsonInt(e["index"], i, 0, 15)) {
+                    const DataReader r("content/project.json", "navAreas index " + std::to_string(i));
+                    a[i] = {r.String(e, "name", "Area " + std::to_string(i)), r.Float(e, "cost", 1.0f, 0)};
                 }
         return a;
     }();

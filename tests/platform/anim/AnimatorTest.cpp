@@ -361,6 +361,19 @@ TEST(AnimatorController, WithoutLayersTheAnimatorRunsOnAnEmptyBaseLayer) {
     }
 }
 
+TEST(AnimatorController, AStateBehaviourWhoseTypeIsNotANameIsOneLine) {
+    ExpectErrors expected{"names unknown state behaviour"};
+    EngineScope scope;
+    auto ctrl = AnimatorController::FromJson(
+        json::parse(R"({"layers": [{"states": [{"name": "S", "behaviours": [{"type": 5}]}]}]})"), "c.json");
+    GameObject* go = GameObject::Create("Body");
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(ctrl.get());
+    scope.Frames(2, 0.1f);
+    EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "S");
+    EXPECT_EQ(expected.Count("names unknown state behaviour"), 1);
+}
+
 struct AnimFileCase {
     friend void PrintTo(const AnimFileCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
