@@ -148,22 +148,31 @@ bool SceneManager::Configure() {
         Debug::LogError("content/build.json is broken: ", why);
         return false;
     }
-    try {
-        std::vector<SceneInfo> list;
-        for (auto& s : j.at("scenes"))
-            list.push_back({s.at("name").get<std::string>(), s.at("path").get<std::string>()});
-        SetBuildList(std::move(list));
-        S().start = j.value("start", std::string());
-        if (!S().start.empty() && BuildIndexOf(S().start) < 0) {
-            Debug::LogError("content/build.json: the start scene '", S().start,
-                            "' is not in the list; starting at index 0");
-            S().start.clear();
-        }
-        return true;
-    } catch (const std::exception& e) {
-        Debug::LogError("content/build.json is broken: ", e.what());
+    // One broken entry breaks the list: scene indices would shift under the game otherwise.
+    auto scenes = j.is_object() ? j.find("scenes") : j.end();
+    if (scenes == j.end() || !scenes->is_array()) {
+        Debug::LogError("content/build.json is broken: expected {\"scenes\": [...]} at the top");
         return false;
     }
+    std::vector<SceneInfo> list;
+    for (size_t i = 0; i < scenes->size(); ++i) {
+        const nlohmann::json& s = (*scenes)[i];
+        auto name = s.is_object() ? s.find("name") : s.end();
+        auto path = s.is_object() ? s.find("path") : s.end();
+        if (name == s.end() || path == s.end() || !name->is_string() || !path->is_string()) {
+            Debug::LogError("content/build.json is broken: scenes.", i,
+                            ": expected {\"name\": \"...\", \"path\": \"scenes/....json\"}");
+            return false;
+        }
+        list.push_back({name->get<std::string>(), path->get<std::string>()});
+    }
+    SetBuildList(std::move(list));
+    S().start = DataReader("content/build.json", "").String(j, "start", "");
+    if (!S().start.empty() && BuildIndexOf(S().start) < 0) {
+        Debug::LogError("content/build.json: the start scene '", S().start, "' is not in the list; starting at index 0");
+        S().start.clear();
+    }
+    return true;
 }
 
 void SceneManager::SetBuildList(std::vector<SceneInfo> scenes) {

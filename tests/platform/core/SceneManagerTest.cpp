@@ -96,14 +96,19 @@ TEST_F(SceneManagerTest, StartSceneIsNamedByBuildJsonOrIsTheFirst) {
 
 TEST_F(SceneManagerTest, MissingOrBrokenBuildJsonIsOneErrorLine) {
     ExpectErrors expected{"content/build.json is missing", "content/build.json is broken"};
-    const char* files[] = {nullptr, "{ nope", R"({ "scenes": [ { "name": 3 } ] })"};
-    for (const char* text : files) {
+    const std::pair<const char*, const char*> files[] = {{nullptr, "is missing"},
+                                                         {"{ nope", "not valid JSON"},
+                                                         {R"({ "scenes": [ { "name": 3 } ] })", "scenes.0"},
+                                                         {R"({ "scenes": 5 })", "\"scenes\""},
+                                                         {"[1]", "\"scenes\""}};
+    for (auto& [text, says] : files) {
         ContentDir other;
         if (text) other.Write("build.json", text);
         LogCapture log;
         EXPECT_FALSE(SceneManager::Configure());
-        EXPECT_EQ(log.ErrorCount(), 1);
+        ASSERT_EQ(log.ErrorCount(), 1);
         EXPECT_TRUE(log.Has("build.json"));
+        EXPECT_TRUE(log.Has(says)) << log.lines()[0].text;
     }
 }
 
