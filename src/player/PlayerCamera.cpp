@@ -2,6 +2,7 @@
 
 #include "city/activateOBjects.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/FrameStep.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
@@ -184,8 +185,8 @@ void PlayerCamera::LateUpdate() {
         y -= mouseY * ySpeed * kLookStep;
         // The aim sway follows the look rate with the keyboard scheme only.
         if (mode == 1) {
-            xSmooth2 = Mathf::SmoothDamp(xSmooth2, mouseX / 5, xSmooth2Velocity, 0.1f);
-            ySmooth2 = Mathf::SmoothDamp(ySmooth2, mouseY / 5, ySmooth2Velocity, 0.1f);
+            xSmooth2 = FrameStep::SmoothDamp(xSmooth2, mouseX / 5, xSmooth2Velocity, 0.1f);
+            ySmooth2 = FrameStep::SmoothDamp(ySmooth2, mouseY / 5, ySmooth2Velocity, 0.1f);
         }
     }
 
@@ -194,7 +195,7 @@ void PlayerCamera::LateUpdate() {
     // Clamped before smoothing, so the smoothed pitch only ever approaches the limit.
     y = ClampAngle(y, yMinLimit, yMaxLimit);
     // Looking up pulls the camera in (by up to 1.33 at -40); looking down changes nothing.
-    distance = Mathf::SmoothDamp(distance, Mathf::Clamp(y / 30, -100.0f, 0.0f) + cameraDistance,
+    distance = FrameStep::SmoothDamp(distance, Mathf::Clamp(y / 30, -100.0f, 0.0f) + cameraDistance,
                                  distanceVelocity, 0.2f);
     const float nearest = NearestToHero();
     // Nor does looking up take the camera under the ground the hero stands on: the pitch stops
@@ -202,14 +203,14 @@ void PlayerCamera::LateUpdate() {
     float ground = 0;
     const bool onGround = GroundUnderHero(ground);
     if (onGround) y = std::max(y, std::min(LowestPitchAboveGround(ground, std::max(distance, nearest)), yMaxLimit));
-    xSmooth = Mathf::SmoothDamp(xSmooth, x, xVelocity, smoothTime);
-    ySmooth = Mathf::SmoothDamp(ySmooth, y, yVelocity, smoothTime);
+    xSmooth = FrameStep::SmoothDamp(xSmooth, x, xVelocity, smoothTime);
+    ySmooth = FrameStep::SmoothDamp(ySmooth, y, yVelocity, smoothTime);
     rotation = Quaternion::Euler(ySmooth, xSmooth, 0);
 
     Transform& t = transform();
     const Vector3 sway = t.rotation() * Vector3(Mathf::Clamp(xSmooth2, -0.4f, 0.4f), 0, 0) +
                          Vector3(0, targetOffset.y - Mathf::Clamp(ySmooth2, -0.2f, 0.2f), 0);
-    targetPos = Vector3::SmoothDamp(targetPos, sway, posVelocity, smoothRotate);
+    targetPos = FrameStep::SmoothDamp(targetPos, sway, posVelocity, smoothRotate);
 
     const Vector3 direction = rotation * Vector3::back();
     const Vector3 heroPos = target->position();
@@ -221,7 +222,7 @@ void PlayerCamera::LateUpdate() {
     if (onGround) desired.y = std::max(desired.y, ground + kGroundClearance);
     // The same velocity as the sway point's: both springs share it by design. That shared spring
     // can swing the camera past its goal, so the ground is kept once more on the smoothed position.
-    Vector3 position = Vector3::SmoothDamp(t.position(), desired, posVelocity, smoothTime);
+    Vector3 position = FrameStep::SmoothDamp(t.position(), desired, posVelocity, smoothTime);
     if (onGround) position.y = std::max(position.y, ground + kGroundClearance);
     t.SetPosition(position);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Frame clock. The engine writes these once per frame (and per fixed step); game code reads them
-// and may set timeScale. Header-only so that math helpers can default to the frame time.
+// and may set timeScale. Smoothing that steps by the frame time is in FrameStep.h.
 
 struct Time {
     static inline float deltaTime = 0.0f;          // scaled, from real time capped at maximumDeltaTime

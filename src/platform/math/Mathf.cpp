@@ -1,6 +1,5 @@
 #include "platform/math/Mathf.h"
 
-#include "platform/core/Time.h"
 
 float Mathf::Round(float v) {
     // Written out rather than std::rint so that a changed FPU rounding mode cannot change game numbers.
@@ -85,20 +84,10 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
     return output;
 }
 
-float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                        float maxSpeed) {
-    return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime);
-}
-
 float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
                              float maxSpeed, float deltaTime) {
     target = current + DeltaAngle(current, target);
     return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
-}
-
-float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                             float maxSpeed) {
-    return SmoothDampAngle(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime);
 }
 
 bool Mathf::Approximately(float a, float b) {

@@ -46,14 +46,11 @@ struct Mathf {
     static float DeltaAngle(float current, float target); // shortest signed difference in (-180, 180]
     static float SmoothStep(float from, float to, float t);
     // Critically damped spring toward target; velocity is kept between calls by the caller.
+    // The step is explicit here; FrameStep::SmoothDamp (platform/core) steps by the frame time.
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                            float maxSpeed = Infinity);  // uses Time::deltaTime
     static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
                                  float maxSpeed, float deltaTime);
-    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                                 float maxSpeed = Infinity);
     static bool Approximately(float a, float b);
     // Clamp an angle in degrees to [lo, hi] after wrapping it into (-360, 360) the usual camera-rig way.
     static float ClampAngle(float angle, float lo, float hi);

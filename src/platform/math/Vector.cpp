@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 
 namespace {
@@ -188,11 +187,6 @@ Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& targetIn, Vec
         currentVelocity = zero();
     }
     return output;
-}
-
-Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
-                            float smoothTime, float maxSpeed) {
-    return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime);
 }
 
 // ---- Vector4 -----------------------------------------------------------------------------------

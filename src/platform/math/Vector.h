@@ -101,10 +101,9 @@ struct Vector3 {
     static Vector3 Reflect(const Vector3& direction, const Vector3& normal);
     static float Angle(const Vector3& from, const Vector3& to);                   // unsigned, degrees
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
+    // The step is explicit here; FrameStep::SmoothDamp (platform/core) steps by the frame time.
     static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
                               float smoothTime, float maxSpeed, float deltaTime);
-    static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
-                              float smoothTime, float maxSpeed = std::numeric_limits<float>::infinity());
 };
 inline constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }
 inline Vector2::operator Vector3() const { return {x, y, 0}; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/FrameStep.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 
@@ -238,10 +239,10 @@ TEST(SmoothDamp, DefaultStepIsTheFrameTime) {
     const float saved = Time::deltaTime;
     Time::deltaTime = 0.02f;
     float v1 = 0, v2 = 0;
-    const float a = Mathf::SmoothDamp(0, 10, v1, 0.3f);
+    const float a = FrameStep::SmoothDamp(0, 10, v1, 0.3f);
     const float b = Mathf::SmoothDamp(0, 10, v2, 0.3f, Mathf::Infinity, 0.02f);
     float va = 0, vb = 0;
-    const float c = Mathf::SmoothDampAngle(350, 10, va, 0.5f);
+    const float c = FrameStep::SmoothDampAngle(350, 10, va, 0.5f);
     const float d = Mathf::SmoothDampAngle(350, 10, vb, 0.5f, Mathf::Infinity, 0.02f);
     Time::deltaTime = saved;
     EXPECT_EQ(a, b);
