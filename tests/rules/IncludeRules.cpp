@@ -167,7 +167,8 @@ std::vector<std::string> Check(const Tree& tree) {
         }
     }
 
-    // DEPS form no cycle: a cycle would let two folders include each other.
+    // Platform DEPS form no cycle, nor does a cycle pass through the platform layer (the state record
+    // that packages include must not need a package back). Game subsystems may use each other's headers.
     std::map<std::string, int> state;  // 0 unvisited, 1 on the path, 2 done
     std::vector<std::string> path;
     std::function<void(const std::string&)> visit = [&](const std::string& target) {
@@ -177,8 +178,12 @@ std::vector<std::string> Check(const Tree& tree) {
             if (!byTarget.count(dep)) continue;
             if (state[dep] == 1) {
                 std::string cycle;
-                for (auto it = std::find(path.begin(), path.end(), dep); it != path.end(); ++it) cycle += *it + " -> ";
-                problems.push_back("DEPS form a cycle: " + cycle + dep);
+                bool platform = false;
+                for (auto it = std::find(path.begin(), path.end(), dep); it != path.end(); ++it) {
+                    cycle += *it + " -> ";
+                    platform |= IsPlatform(byTarget.at(*it)->folder);
+                }
+                if (platform) problems.push_back("DEPS form a cycle through the platform layer: " + cycle + dep);
             } else if (state[dep] == 0) {
                 visit(dep);
             }

@@ -43,8 +43,13 @@ public:
         File("state/Data.cpp", "#include \"state/Data.h\"\n");
         File("player/CMakeLists.txt",
              "file(GLOB S CONFIGURE_DEPENDS *.cpp)\ngp_library(game_player SOURCES ${S}\n"
-             "  DEPS game_state platform_packages platform_physics platform_core platform_math)\n");
-        File("player/Hero.cpp", "#include \"state/Data.h\"\n#include \"platform/packages/Car.cpp\"\n");
+             "  DEPS game_state game_missions platform_packages platform_physics platform_core platform_math)\n");
+        File("player/Hero.cpp", "#include \"state/Data.h\"\n#include \"platform/packages/Car.cpp\"\n"
+                                "#include \"missions/Hud.h\"\n");
+        // Game subsystems may use each other's headers, both ways.
+        File("missions/CMakeLists.txt", "gp_library(game_missions SOURCES Hud.cpp DEPS game_player game_state)\n");
+        File("missions/Hud.h", "#pragma once\n");
+        File("missions/Hud.cpp", "#include \"missions/Hud.h\"\n#include \"player/Hero.cpp\"\n");
         File("app/CMakeLists.txt", "gp_library(app SOURCES App.cpp DEPS platform_core)\n"
                                    "add_executable(game main.cpp)\n");
         File("app/App.cpp", "#include \"platform/core/Time.h\"\n");
@@ -94,8 +99,9 @@ TEST(IncludeRules, EachBrokenRuleIsOneLineNamingThePlace) {
         {"a dependency nobody builds", "state/CMakeLists.txt",
          "gp_library(game_state SOURCES Data.cpp DEPS platform_core platform_magic)\n",
          "src/state/CMakeLists.txt: DEPS names platform_magic, which no folder of src/ builds"},
-        {"a cycle", "state/CMakeLists.txt", "gp_library(game_state SOURCES Data.cpp DEPS platform_core game_player)\n",
-         "DEPS form a cycle: game_player -> game_state -> game_player"},
+        {"a cycle through the state record", "state/CMakeLists.txt",
+         "gp_library(game_state SOURCES Data.cpp DEPS platform_core platform_packages)\n",
+         "DEPS form a cycle through the platform layer: game_state -> platform_packages -> game_state"},
         {"sources nobody builds", "weapons/Gun.cpp", "#include \"state/Data.h\"\n",
          "src/weapons: has .cpp files but no gp_library"},
     };
