@@ -196,7 +196,7 @@ void PlayerCamera::LateUpdate() {
     y = ClampAngle(y, yMinLimit, yMaxLimit);
     // Looking up pulls the camera in (by up to 1.33 at -40); looking down changes nothing.
     distance = FrameStep::SmoothDamp(distance, Mathf::Clamp(y / 30, -100.0f, 0.0f) + cameraDistance,
-                                 distanceVelocity, 0.2f);
+                                     distanceVelocity, 0.2f);
     const float nearest = NearestToHero();
     // Nor does looking up take the camera under the ground the hero stands on: the pitch stops
     // where the orbit would reach it.
