@@ -30,6 +30,7 @@
 #include "player/ThirdPersonUserControl.h"
 #include "state/Data.h"
 #include "support/GameTest.h"
+#include "support/HeroRig.h"
 #include "support/TestTone.h"
 
 namespace {
@@ -72,18 +73,12 @@ protected:
         label->transform().SetParent(&hud->transform());
         GameUI::Instance->panels.money = label->AddComponent<Text>();
 
-        hero = GameObject::Create("Hero");
-        hero->tag = "Player";
+        rigs::Hero rig = rigs::MakeHero();
+        hero = rig.go;
         hero->layer = 10;
-        hero->transform().SetPosition({0, 0, 0});
-        body = hero->AddComponent<Rigidbody>();
+        body = rig.body;
         body->useGravity = false;
         body->constraints = RigidbodyConstraints::FreezeRotation;
-        auto* capsule = hero->AddComponent<CapsuleCollider>();
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
-        hero->AddComponent<ThirdPersonCharacter>();
         control = hero->AddComponent<ThirdPersonUserControl>();
         headLook = hero->AddComponent<HeadLookController>();
         GameObject* chest = GameObject::Create("Chest");

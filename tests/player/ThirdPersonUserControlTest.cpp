@@ -18,12 +18,11 @@
 #include "platform/packages/ThirdPersonCharacter.h"
 #include "platform/packages/VehicleInputManager.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "player/ThirdPersonUserControl.h"
 #include "support/GameTest.h"
+#include "support/HeroRig.h"
 
 // Counts how often its object is switched on, as a gun's own behaviours would see it.
 class EnableCounter : public Behaviour {
@@ -73,14 +72,9 @@ protected:
 
     // The hero as the scene sets it up; Start runs in the first frame.
     ThirdPersonUserControl& Hero() {
-        hero = GameObject::Create("Hero");
-        hero->tag = "Player";
-        auto* capsule = hero->AddComponent<CapsuleCollider>();
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
-        hero->AddComponent<Rigidbody>()->mass = 70;
-        mover = hero->AddComponent<ThirdPersonCharacter>();
+        rigs::Hero body = rigs::MakeHero();
+        hero = body.go;
+        mover = body.mover;
         anim = hero->AddComponent<Animator>();
         auto* c = hero->AddComponent<ThirdPersonUserControl>();
         for (int i = 0; i < 3; ++i) {

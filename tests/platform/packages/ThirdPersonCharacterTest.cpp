@@ -11,8 +11,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
 #include "state/GlobalConstant.h"
+#include "support/HeroRig.h"
 
 // Drives the mover every physics step, as the hero's input driver does.
 class MoverDriver : public Behaviour {
@@ -44,18 +44,11 @@ protected:
         go->AddComponent<BoxCollider>()->size = size;
         return go;
     }
-    // A 70 kg hero: capsule 1.8 m tall, radius 0.3, feet at the object's origin.
+    // The hero rig's body (70 kg, capsule 1.8 m tall, feet at the origin) driven by hand.
     static ThirdPersonCharacter* Hero(const Vector3& at, const std::string& name = "Hero") {
-        GameObject* go = GameObject::Create(name);
-        go->transform().SetPosition(at);
-        auto* capsule = go->AddComponent<CapsuleCollider>();
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
-        go->AddComponent<Rigidbody>()->mass = 70;
-        auto* mover = go->AddComponent<ThirdPersonCharacter>();
-        go->AddComponent<MoverDriver>();
-        return mover;
+        rigs::Hero hero = rigs::MakeHero(name, at);
+        hero.go->AddComponent<MoverDriver>();
+        return hero.mover;
     }
     static MoverDriver& Driver(ThirdPersonCharacter* m) { return *m->GetComponent<MoverDriver>(); }
     void Ground() { Box("Ground", {0, -0.5f, 0}, {60, 1, 60}); }

@@ -9,7 +9,7 @@
 #include "platform/packages/TrafficDriver.h"
 #include "platform/physics/Physics.h"
 #include "state/GlobalConstant.h"
-#include "TestCar.h"
+#include "support/DrivingRig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/packages/TrafficDriver.h"
 #include "platform/packages/TrafficManager.h"
 #include "platform/physics/Physics.h"
-#include "TestCar.h"
+#include "support/DrivingRig.h"
 
 namespace {
 

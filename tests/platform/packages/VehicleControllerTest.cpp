@@ -7,7 +7,7 @@
 #include "platform/packages/VehicleInputManager.h"
 #include "platform/physics/Physics.h"
 #include "state/GlobalConstant.h"
-#include "TestCar.h"
+#include "support/DrivingRig.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
-// A 1200 kg car built in code for the vehicle tests: a box body with its centre of mass low, four
-// wheels of radius 0.35 m on a 2.7 m wheelbase, the driving controller, and flat ground.
+// The driving rig: a 1200 kg car built in code, as the city's cars are, for the tests that drive one: a
+// box body with its centre of mass low, four wheels of radius 0.35 m on a 2.7 m wheelbase, the driving
+// controller, and flat ground.
 #include <string>
 
 #include "platform/core/Engine.h"
