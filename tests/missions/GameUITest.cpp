@@ -37,6 +37,7 @@
 #include "state/Data.h"
 #include "support/ExpectErrors.h"
 #include "support/GameTest.h"
+#include "support/HudRig.h"
 #include "support/TestTone.h"
 
 // Stands in for the success panel's reward counter: records the amount it is asked to count.
@@ -90,19 +91,10 @@ protected:
     }
 
     GameObject* Child(GameObject* parent, const char* name, bool active = true) {
-        GameObject* go = GameObject::Create(name);
-        go->transform().SetParent(&parent->transform());
-        go->SetActive(active);
-        return go;
+        return rigs::Child(parent, name, active);
     }
-    Text* Label(GameObject* parent, const char* name) { return Child(parent, name)->AddComponent<Text>(); }
-    Slider* Bar(const char* name, float value) {
-        auto* s = Child(canvas, name)->AddComponent<Slider>();
-        s->minValue = 0;
-        s->maxValue = 100;
-        s->value = value;
-        return s;
-    }
+    Text* Label(GameObject* parent, const char* name) { return rigs::Label(parent, name); }
+    Slider* Bar(const char* name, float value) { return rigs::Bar(canvas, name, value); }
     AudioSource* Source(GameObject* parent, const char* name) {
         auto* s = Child(parent, name)->AddComponent<AudioSource>();
         s->playOnAwake = false;
@@ -138,66 +130,16 @@ protected:
         traffic->vehicleCamera = vehicleCamera;
     }
 
-    // The HUD canvas with every widget the tests look at; a second call makes a fresh one.
+    // The HUD rig's canvas; a second call makes a fresh one.
     void Build() {
         if (canvas) {
             Object::Destroy(canvas);
             scope.Frames(1);  // gone before the new one wakes
         }
-        canvas = GameObject::Create("Canvas");
-        inputs = canvas->AddComponent<VehicleInputManager>();
-        ui = canvas->AddComponent<GameUI>();
-        Panels& p = ui->panels;
-        p.tachometer = Child(canvas, "Tachometer", false);
-        p.miniMap = Child(canvas, "MiniMap");
-        p.bigMap = Child(canvas, "BigMap", false);
-        p.vehicleControl = Child(canvas, "VehicleControl", false);
-        p.playerControl = Child(canvas, "PlayerControl");
-        p.touchControlsRoot = Child(canvas, "TouchControls");
-        p.gameOver = Child(canvas, "GameOver", false);
-        p.gameSuccess = Child(canvas, "GameSuccess", false);
-        p.pausePannel = Child(canvas, "Pause", false);
-        p.GunShopPannel = Child(canvas, "GunShop", false);
-        p.ShopButton = Child(canvas, "ShopButton", false);
-        p.AmmoOutPannel = Child(canvas, "AmmoOut", false);
-        p.AmmoText = Label(canvas, "AmmoText");
-        p.money = Label(canvas, "Money");
-        p.Staminapannel = Child(canvas, "StaminaFrame");
-        p.mainPannel = Child(canvas, "Main");
-        p.helpPannel = Child(canvas, "Help", false);
-        p.gameplayStore = Child(canvas, "Store", false);
-        p.shopModelOn = Child(canvas, "ShopModel", false);
-        p.mainCamera = Child(canvas, "MainCamera");
-        p.AchivementPannel = Child(canvas, "Achievements", false);
-        p.playerPosition = Label(canvas, "PlayerPosition");
-        p.LoadingBar = Child(canvas, "Loading", false);
-        p.LowKicksPanel = Child(canvas, "LowKicks", false);
-        GameObject* bigMapCam = Child(canvas, "BigMapCamera", false);
-        ui->mapUI.bigMapViewCamera = bigMapCam;
-        ui->mapUI.bigMapView = bigMapCam->AddComponent<Camera>();
-        ui->mapUI.bigMapView->orthographic = true;
-        ui->mapUI.bigMapView->orthographicSize = -500;
-        bigMapCam->transform().SetPosition({10, 300, 20});
-        ui->mapUI.miniMapView = Child(canvas, "MiniMapCamera")->AddComponent<Camera>();
-        ui->mapUI.mapPlane = &Child(canvas, "MapPlane")->transform();
-        ui->vehicleUI.musicPannel = Child(canvas, "Music", false);
-        ui->vehicleUI.gearText = Label(canvas, "Gear");
-        ui->vehicleUI.speedText = Label(canvas, "Speed");
-        ui->vehicleUI.tachometerNeedle = Child(canvas, "Needle")->AddComponent<Image>();
-        ui->vehicleUI.barShiftGUI = Child(canvas, "Shift")->AddComponent<Image>();
-        ui->toturailImg = Child(canvas, "Tutorial");
-        ui->pointCanvas = Child(canvas, "Crosshair");
-        ui->kicksCount = Label(canvas, "Kicks");
-        ui->staminaBar = Bar("Stamina", 100);
-        ui->healthBar = Bar("Health", 100);
-        ui->raceTrackColliderColliders = Child(canvas, "RaceColliders");
-        ui->RankText = Label(canvas, "Rank");
-        ui->RaceEndParticle = Child(canvas, "Fireworks", false);
-        ui->Objectivetext = Label(canvas, "Objective");
-        ui->totalKill = Label(canvas, "Kills");
-        ui->keyHints = Child(p.mainPannel.get(), "KeyHints");
-        ui->padHints = Child(p.mainPannel.get(), "PadHints", false);
-        ui->quitButton = Child(p.pausePannel.get(), "Quit");
+        rigs::Hud hud = rigs::MakeHud();
+        canvas = hud.canvas;
+        inputs = hud.inputs;
+        ui = hud.ui;
     }
 
     // The scene's first frame runs the HUD's start.

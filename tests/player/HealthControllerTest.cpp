@@ -31,6 +31,7 @@
 #include "state/Data.h"
 #include "support/GameTest.h"
 #include "support/HeroRig.h"
+#include "support/HudRig.h"
 #include "support/TestTone.h"
 
 namespace {
@@ -67,11 +68,7 @@ protected:
         sm->S_playerHitSound = hit.get();
 
         // The HUD itself stays switched off: only its Instance and coin label take part here.
-        GameObject* hud = GameObject::Create("HUD");
-        hud->AddComponent<GameUI>()->SetEnabled(false);
-        GameObject* label = GameObject::Create("Money");
-        label->transform().SetParent(&hud->transform());
-        GameUI::Instance->panels.money = label->AddComponent<Text>();
+        rigs::MakeHud().ui->SetEnabled(false);
 
         rigs::Hero rig = rigs::MakeHero();
         hero = rig.go;
