@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,4 +97,18 @@ TEST(LogThreadsTest, AListenerMayRemoveItselfOrAddAnother) {
     Debug::RemoveListener(extra);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(log.Count("second"), 1);
+}
+
+TEST(LogThreadsTest, AListenerThatThrowsDoesNotSilenceTheLinesAfterIt) {
+    const int token = Debug::AddListener([](LogType, std::string_view line) {
+        if (line == "fragile") {
+            Debug::Log("queued while the listener ran");
+            throw std::runtime_error("listener broke");
+        }
+    });
+    EXPECT_THROW(Debug::Log("fragile"), std::runtime_error);
+    Debug::RemoveListener(token);
+    LogCapture log;
+    Debug::Log("the next line");
+    EXPECT_EQ(log.Count("the next line"), 1);
 }

@@ -68,14 +68,20 @@ void Debug::Write(LogType type, std::string_view line) {
         d.pending.emplace_back(type, std::string(line));
         return;
     }
-    d.active = true;
+    struct Active {  // ends the dispatch even if a listener throws
+        Dispatch& d;
+        explicit Active(Dispatch& d) : d(d) { d.active = true; }
+        ~Active() {
+            d.active = false;
+            d.pending.clear();
+        }
+    } active(d);
     Deliver(type, line);
     while (!d.pending.empty()) {
         auto next = std::move(d.pending.front());
         d.pending.pop_front();
         Deliver(next.first, next.second);
     }
-    d.active = false;
 }
 
 int Debug::AddListener(Listener l) {
