@@ -97,7 +97,8 @@ void BM_NavMeshBuild400(benchmark::State& state) {
 BENCHMARK(BM_NavMeshBuild400)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Gives an agent that is nearly there the other end of its trip, so the crowd keeps walking.
-template <class Near, class Retarget> void KeepWalking(int i, Near near, Retarget retarget) {
+template <class Near, class Retarget>
+void KeepWalking(int i, Near near, Retarget retarget) {
     if (near(i)) retarget(i);
 }
 
@@ -132,11 +133,12 @@ void BM_CrowdStep300Layer(benchmark::State& state) {
         ++steps;
         state.PauseTiming();
         for (int i = 0; i < kAgents; ++i)
-            KeepWalking(i, [&](int k) { return agents[k]->remainingDistance() < 1.0f; },
-                        [&](int k) {
-                            outbound[k] = !outbound[k];
-                            agents[k]->SetDestination(outbound[k] ? plan.goals[k] : plan.starts[k]);
-                        });
+            KeepWalking(
+                i, [&](int k) { return agents[k]->remainingDistance() < 1.0f; },
+                [&](int k) {
+                    outbound[k] = !outbound[k];
+                    agents[k]->SetDestination(outbound[k] ? plan.goals[k] : plan.starts[k]);
+                });
         state.ResumeTiming();
     }
     g_layerNs = total / std::max<int64_t>(steps, 1);
@@ -222,7 +224,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_layerNs > 0 && g_rawNs > 0)
-        std::printf("crowd step of %d agents: layer %.3f ms, raw DetourCrowd %.3f ms, ratio %.2f (target <= 1.30)\n",
-                    kAgents, g_layerNs / 1e6, g_rawNs / 1e6, g_layerNs / g_rawNs);
+        std::printf(
+            "crowd step of %d agents: layer %.3f ms, raw DetourCrowd %.3f ms, ratio %.2f (target <= 1.30)\n",
+            kAgents, g_layerNs / 1e6, g_rawNs / 1e6, g_layerNs / g_rawNs);
     return 0;
 }

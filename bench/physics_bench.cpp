@@ -3,9 +3,9 @@
 //
 // Each scene is rebuilt every kStepsPerScene steps (outside the timing), so both sides measure the
 // same span: boxes falling, piling and settling while the cars drive in circles.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <cmath>
 #include <cstdio>
@@ -30,11 +30,18 @@ constexpr int kRays = 200;
 constexpr int kStepsPerScene = 150;
 constexpr float kDt = 0.02f;
 
-Vector3 BoxPosition(int i) { return {static_cast<float>(i % 10) * 1.5f - 7, 1 + static_cast<float>(i / 100) * 1.2f + static_cast<float>(i % 7) * 0.1f, static_cast<float>((i / 10) % 10) * 1.5f - 7}; }
-Vector3 CarPosition(int i) { return {static_cast<float>(i % 10) * 14 - 70 + 3, 1.0f, static_cast<float>(i / 10) * 14 + 20}; }
+Vector3 BoxPosition(int i) {
+    return {static_cast<float>(i % 10) * 1.5f - 7,
+            1 + static_cast<float>(i / 100) * 1.2f + static_cast<float>(i % 7) * 0.1f,
+            static_cast<float>((i / 10) % 10) * 1.5f - 7};
+}
+Vector3 CarPosition(int i) {
+    return {static_cast<float>(i % 10) * 14 - 70 + 3, 1.0f, static_cast<float>(i / 10) * 14 + 20};
+}
 const Vector3 kWheelCorners[] = {{-0.8f, 0, 1.4f}, {0.8f, 0, 1.4f}, {-0.8f, 0, -1.4f}, {0.8f, 0, -1.4f}};
 Vector3 RayOrigin(int step, int i) {
-    return {static_cast<float>((i * 37 + step) % 160) - 80, 30, static_cast<float>((i * 53 + step * 3) % 160) - 60};
+    return {static_cast<float>((i * 37 + step) % 160) - 80, 30,
+            static_cast<float>((i * 53 + step * 3) % 160) - 60};
 }
 float AngularDamping(float drag) { return 1.0f - std::pow(1.0f + drag * kDt, -1.0f / kDt); }
 
@@ -74,7 +81,8 @@ struct LayerScene {
         PhysicsWorld::Get().FixedStep(kDt);
         RaycastHit hit;
         int hits = 0;
-        for (int i = 0; i < kRays; ++i) hits += Physics::Raycast(RayOrigin(step, i), Vector3::down(), hit, 100);
+        for (int i = 0; i < kRays; ++i)
+            hits += Physics::Raycast(RayOrigin(step, i), Vector3::down(), hit, 100);
         benchmark::DoNotOptimize(hits);
     }
 };
@@ -119,8 +127,8 @@ struct RawScene {
             car->setCoordinateSystem(0, 1, 2);
             for (int k = 0; k < 4; ++k) {
                 const Vector3& c = kWheelCorners[k];
-                btWheelInfo& wi = car->addWheel(btVector3(c.x, c.y, c.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                0.15f, 0.35f, tuning, k < 2);
+                btWheelInfo& wi = car->addWheel(btVector3(c.x, c.y, c.z), btVector3(0, -1, 0),
+                                                btVector3(-1, 0, 0), 0.15f, 0.35f, tuning, k < 2);
                 wi.m_maxSuspensionTravelCm = 15;
                 wi.m_maxSuspensionForce = 1e9f;
                 wi.m_suspensionStiffness = 35;
@@ -129,8 +137,10 @@ struct RawScene {
                 wi.m_rollInfluence = 0.1f;
             }
             for (int k = 0; k < 4; ++k) {
-                if (k < 2) car->setSteeringValue(10 * 3.14159265f / 180, k);
-                else car->applyEngineForce(300 / 0.35f, k);
+                if (k < 2)
+                    car->setSteeringValue(10 * 3.14159265f / 180, k);
+                else
+                    car->applyEngineForce(300 / 0.35f, k);
             }
             world.addAction(car.get());
             cars.push_back(std::move(car));
@@ -155,7 +165,8 @@ struct RawScene {
     }
 };
 
-template <class Scene> void RunSteps(benchmark::State& state) {
+template <class Scene>
+void RunSteps(benchmark::State& state) {
     std::unique_ptr<Scene> scene;
     int step = kStepsPerScene;
     for (auto _ : state) {
@@ -181,7 +192,8 @@ void BM_PhysicsStep_StaticCity(benchmark::State& state) {
     const int statics = static_cast<int>(state.range(0));
     for (int i = 0; i < statics; ++i) {
         GameObject* go = GameObject::Create("Building");
-        go->transform().SetPosition({static_cast<float>(i % 100) * 12 - 600, 5, static_cast<float>(i / 100) * 12 - 300});
+        go->transform().SetPosition(
+            {static_cast<float>(i % 100) * 12 - 600, 5, static_cast<float>(i / 100) * 12 - 300});
         go->AddComponent<BoxCollider>()->size = {8, 10, 8};
     }
     GameObject::Create("Ground")->AddComponent<BoxCollider>()->size = {2000, 1, 2000};
@@ -203,7 +215,9 @@ public:
     std::map<std::string, double> perStep;  // ms
     void ReportRuns(const std::vector<Run>& runs) override {
         for (auto& r : runs)
-            if (r.iterations > 0) perStep[r.benchmark_name()] = r.cpu_accumulated_time * 1e3 / static_cast<double>(r.iterations);
+            if (r.iterations > 0)
+                perStep[r.benchmark_name()] =
+                    r.cpu_accumulated_time * 1e3 / static_cast<double>(r.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -218,8 +232,10 @@ int main(int argc, char** argv) {
     const auto ours = reporter.perStep.find("BM_PhysicsStep_OurLayer/iterations:1200");
     const auto raw = reporter.perStep.find("BM_PhysicsStep_RawBullet/iterations:1200");
     if (ours != reporter.perStep.end() && raw != reporter.perStep.end())
-        std::printf("physics step (CPU time): our layer %.3f ms, raw Bullet %.3f ms, ratio %.3f (target <= 1.25, step < 2 ms)\n",
-                    ours->second, raw->second, ours->second / raw->second);
+        std::printf(
+            "physics step (CPU time): our layer %.3f ms, raw Bullet %.3f ms, ratio %.3f (target <= 1.25, "
+            "step < 2 ms)\n",
+            ours->second, raw->second, ours->second / raw->second);
     benchmark::Shutdown();
     return 0;
 }

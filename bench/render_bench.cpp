@@ -34,7 +34,8 @@ std::vector<std::unique_ptr<Mesh>> MakeBuildingMeshes() {
             const auto base = static_cast<uint32_t>(m->vertices.size());
             for (size_t v = 0; v < src.vertices.size(); ++v) {
                 const Vector3 p = src.vertices[v];
-                m->vertices.push_back({p.x * scale.x + offset.x, p.y * scale.y + offset.y, p.z * scale.z + offset.z});
+                m->vertices.push_back(
+                    {p.x * scale.x + offset.x, p.y * scale.y + offset.y, p.z * scale.z + offset.z});
                 m->normals.push_back(src.normals[v]);
                 m->uv.push_back(src.uv[v]);
             }
@@ -57,7 +58,9 @@ void BM_CityGridFrame(benchmark::State& state) {
     EngineScope scope;
     // The whole grid is drawn: a draw distance beyond its far corner.
     QualitySettings::Configure(
-        nlohmann::json{{"qualityLevels", {{{"name", "Bench"}, {"drawDistance", 5000}, {"resolutionScale", 1}}}}}, "bench");
+        nlohmann::json{
+            {"qualityLevels", {{{"name", "Bench"}, {"drawDistance", 5000}, {"resolutionScale", 1}}}}},
+        "bench");
     QualitySettings::SetQualityLevel(0);
     const int w = static_cast<int>(state.range(2)), h = w * 9 / 16;
     Screen::SetSize(w, h);
@@ -89,10 +92,16 @@ void BM_CityGridFrame(benchmark::State& state) {
     rs.batching = true;
     QualitySettings::ResetToDefaults();
 }
-BENCHMARK(BM_CityGridFrame)->ArgNames({"batching", "buildings", "width"})
-    ->Args({1, 2000, 1280})->Args({0, 2000, 1280})->Args({1, 0, 1280})
+BENCHMARK(BM_CityGridFrame)
+    ->ArgNames({"batching", "buildings", "width"})
+    ->Args({1, 2000, 1280})
+    ->Args({0, 2000, 1280})
+    ->Args({1, 0, 1280})
     // The same grid at a quarter of the size: with little to rasterise, what the draw calls cost.
-    ->Args({1, 2000, 320})->Args({0, 2000, 320})->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({1, 2000, 320})
+    ->Args({0, 2000, 320})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -17,10 +17,18 @@ void Data_KTN::Start() { Object::DontDestroyOnLoad(&gameObject()); }
 void Data_KTN::RewardedAdWatched() {
     Debug::Log("Reward Received");
     switch (GlobalConstant::watchVideo) {
-        case 1: WatchVideoStoreCalls::Watch1Success(); break;
-        case 2: WatchVideoStoreCalls::Watch2Success(); break;
-        case 3: WatchVideoStoreCalls::Watch3Success(); break;
-        case 4: WatchVideoStoreCalls::Watch4Success(); break;
+        case 1:
+            WatchVideoStoreCalls::Watch1Success();
+            break;
+        case 2:
+            WatchVideoStoreCalls::Watch2Success();
+            break;
+        case 3:
+            WatchVideoStoreCalls::Watch3Success();
+            break;
+        case 4:
+            WatchVideoStoreCalls::Watch4Success();
+            break;
         case 5:
             Data::AddCoins(50);
             Debug::Log("reward");
@@ -31,7 +39,8 @@ void Data_KTN::RewardedAdWatched() {
             Time::timeScale = 1;
             GlobalConstant::isPause = false;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -105,7 +105,8 @@ struct FlagError {
     std::string message;
 };
 
-long long WholeIn(const std::string& flag, const std::string& text, long long lo, long long hi, const char* what) {
+long long WholeIn(const std::string& flag, const std::string& text, long long lo, long long hi,
+                  const char* what) {
     long long v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < lo || v > hi)
@@ -179,10 +180,14 @@ bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int&
         if (cli.count("--scene")) NotEmpty("--scene", o.scene, "a scene name or build index");
         if (cli.count("--script")) NotEmpty("--script", o.script, "a script file");
         if (cli.count("--screenshot")) NotEmpty("--screenshot", o.screenshot, "a file path");
-        if (cli.count("--frames")) o.frames = static_cast<int>(WholeIn("--frames", frames, 0, INT32_MAX, "a whole number of frames"));
+        if (cli.count("--frames"))
+            o.frames =
+                static_cast<int>(WholeIn("--frames", frames, 0, INT32_MAX, "a whole number of frames"));
         if (cli.count("--fixed-dt")) o.fixedDt = SecondsIn("--fixed-dt", fixedDt, kMinFixedDt, kMaxFixedDt);
-        if (cli.count("--seed")) o.seed = static_cast<uint32_t>(WholeIn("--seed", seed, 0, UINT32_MAX, "a whole number"));
-        if (cli.count("--width")) o.width = static_cast<int>(WholeIn("--width", width, 1, kMaxScreenSide, "a width in pixels"));
+        if (cli.count("--seed"))
+            o.seed = static_cast<uint32_t>(WholeIn("--seed", seed, 0, UINT32_MAX, "a whole number"));
+        if (cli.count("--width"))
+            o.width = static_cast<int>(WholeIn("--width", width, 1, kMaxScreenSide, "a width in pixels"));
         if (cli.count("--height"))
             o.height = static_cast<int>(WholeIn("--height", height, 1, kMaxScreenSide, "a height in pixels"));
     } catch (const FlagError& e) {
@@ -318,7 +323,8 @@ int App::StartAndRun() {
         code = runner.ok() && shotOk ? kExitOk : kExitFailed;
     }
     engine.engine().BroadcastApplicationQuit();
-    PlayerPrefs::Save();  // closing the store (RunScope) commits what the engine's OnDestroy writes after this
+    PlayerPrefs::Save();  // closing the store (RunScope) commits what the engine's OnDestroy writes after
+                          // this
     return code;
 }
 

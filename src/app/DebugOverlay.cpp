@@ -20,9 +20,15 @@ public:
     void Visit(const char* name, const FieldAccess& f) override {
         ImGui::PushID(name);
         switch (f.kind) {
-            case FieldKind::Bool: ImGui::Checkbox(name, static_cast<bool*>(f.ptr)); break;
-            case FieldKind::Int: ImGui::DragInt(name, static_cast<int*>(f.ptr)); break;
-            case FieldKind::Float: ImGui::DragFloat(name, static_cast<float*>(f.ptr), 0.05f); break;
+            case FieldKind::Bool:
+                ImGui::Checkbox(name, static_cast<bool*>(f.ptr));
+                break;
+            case FieldKind::Int:
+                ImGui::DragInt(name, static_cast<int*>(f.ptr));
+                break;
+            case FieldKind::Float:
+                ImGui::DragFloat(name, static_cast<float*>(f.ptr), 0.05f);
+                break;
             case FieldKind::Double: {
                 float v = static_cast<float>(*static_cast<double*>(f.ptr));
                 if (ImGui::DragFloat(name, &v, 0.05f)) *static_cast<double*>(f.ptr) = v;
@@ -35,13 +41,23 @@ public:
                 if (ImGui::InputText(name, buf, sizeof buf)) *s = buf;
                 break;
             }
-            case FieldKind::Vector2: ImGui::DragFloat2(name, static_cast<float*>(f.ptr), 0.05f); break;
-            case FieldKind::Vector3: ImGui::DragFloat3(name, static_cast<float*>(f.ptr), 0.05f); break;
+            case FieldKind::Vector2:
+                ImGui::DragFloat2(name, static_cast<float*>(f.ptr), 0.05f);
+                break;
+            case FieldKind::Vector3:
+                ImGui::DragFloat3(name, static_cast<float*>(f.ptr), 0.05f);
+                break;
             case FieldKind::Vector4:
             case FieldKind::Quaternion:
-            case FieldKind::Rect: ImGui::DragFloat4(name, static_cast<float*>(f.ptr), 0.05f); break;
-            case FieldKind::Color: ImGui::ColorEdit4(name, static_cast<float*>(f.ptr)); break;
-            case FieldKind::LayerMask: ImGui::Text("%s: 0x%08x", name, static_cast<LayerMask*>(f.ptr)->value); break;
+            case FieldKind::Rect:
+                ImGui::DragFloat4(name, static_cast<float*>(f.ptr), 0.05f);
+                break;
+            case FieldKind::Color:
+                ImGui::ColorEdit4(name, static_cast<float*>(f.ptr));
+                break;
+            case FieldKind::LayerMask:
+                ImGui::Text("%s: 0x%08x", name, static_cast<LayerMask*>(f.ptr)->value);
+                break;
             case FieldKind::Enum: {
                 const int v = f.enumGet(f.ptr);
                 const char* label = f.enumTable->NameOf(v);
@@ -57,7 +73,9 @@ public:
                 ImGui::Text("%s: %s", name, o ? ("'" + o->name + "'").c_str() : "none");
                 break;
             }
-            case FieldKind::Prefab: ImGui::Text("%s: %s", name, static_cast<Prefab*>(f.ptr)->path().c_str()); break;
+            case FieldKind::Prefab:
+                ImGui::Text("%s: %s", name, static_cast<Prefab*>(f.ptr)->path().c_str());
+                break;
             case FieldKind::Array: {
                 const size_t n = f.arraySize(f.ptr);
                 if (ImGui::TreeNode(name, "%s [%zu]", name, n)) {
@@ -113,8 +131,8 @@ bool DebugOverlay::Handle(const SDL_Event& e) {
     if (!visible_ || !ready_) return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
     const ImGuiIO& io = ImGui::GetIO();
-    const bool mouse = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-                       e.type == SDL_MOUSEWHEEL;
+    const bool mouse = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN ||
+                       e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEWHEEL;
     const bool keys = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
     if (keys && e.type != SDL_TEXTINPUT && e.key.keysym.scancode == SDL_SCANCODE_F3) return false;
     return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
@@ -137,11 +155,12 @@ void DebugOverlay::Render() {
     ImGui::Separator();
     std::function<void(Transform&)> node = [&](Transform& t) {
         GameObject& go = t.gameObject();
-        ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | (t.childCount() == 0 ? ImGuiTreeNodeFlags_Leaf : 0) |
+        ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow |
+                                   (t.childCount() == 0 ? ImGuiTreeNodeFlags_Leaf : 0) |
                                    (go.GetInstanceID() == selected_ ? ImGuiTreeNodeFlags_Selected : 0);
         if (!go.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
-        const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(go.GetInstanceID())), flags, "%s",
-                                            go.name.c_str());
+        const bool open = ImGui::TreeNodeEx(
+            reinterpret_cast<void*>(static_cast<intptr_t>(go.GetInstanceID())), flags, "%s", go.name.c_str());
         if (!go.activeInHierarchy()) ImGui::PopStyleColor();
         if (ImGui::IsItemClicked()) selected_ = go.GetInstanceID();
         if (open) {
@@ -173,7 +192,8 @@ void DebugOverlay::Render() {
         for (auto& c : go->components()) {
             if (dynamic_cast<Transform*>(c.get())) continue;
             ImGui::PushID(c.get());
-            if (ImGui::CollapsingHeader(c->GetType().name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) c->VisitFields(v);
+            if (ImGui::CollapsingHeader(c->GetType().name.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
+                c->VisitFields(v);
             ImGui::PopID();
         }
         ImGui::End();

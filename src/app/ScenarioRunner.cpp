@@ -443,7 +443,8 @@ bool ScenarioRunner::RunFile(const std::filesystem::path& file) {
         return false;
     };
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) return refuse("the script " + file.string() + " is a directory, not a file");
+    if (std::filesystem::is_directory(file, ec))
+        return refuse("the script " + file.string() + " is a directory, not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) return refuse("cannot read the script " + file.string());
     std::stringstream buf;
@@ -833,8 +834,8 @@ bool ScenarioRunner::Seconds(const std::vector<Token>& t, std::string& why) {
     long frames = 0, stalled = 0;
     auto progress = [&] {
         std::ostringstream o;
-        o << "after " << frames << " frame" << (frames == 1 ? "" : "s") << " only " << (Time::time - start) << " of "
-          << seconds << " s of game time passed";
+        o << "after " << frames << " frame" << (frames == 1 ? "" : "s") << " only " << (Time::time - start)
+          << " of " << seconds << " s of game time passed";
         return o.str();
     };
     while (Time::time + 1e-6f < end && !Application::quitRequested()) {

@@ -83,8 +83,10 @@ int RunWindowed(App& app) {
     }
     Screen::fullScreen = window.fullscreen();
     Screen::SetKeepAwakeHandler([](bool keepAwake) {
-        if (keepAwake) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
+        if (keepAwake)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
     });
 
     SdlInput input;
@@ -120,7 +122,9 @@ int RunWindowed(App& app) {
         while (SDL_PollEvent(&e)) {
             if (overlay.Handle(e)) continue;
             switch (window.Handle(e)) {
-                case Window::Event::Resized: resize(); break;
+                case Window::Event::Resized:
+                    resize();
+                    break;
                 case Window::Event::FocusGained:
                     Application::isFocused = true;
                     Engine::Get().BroadcastApplicationFocus(true);
@@ -132,11 +136,15 @@ int RunWindowed(App& app) {
                     Engine::Get().BroadcastApplicationFocus(false);
                     PlayerPrefs::Save();  // the player may not come back: commit what the game wrote
                     break;
-                case Window::Event::CloseRequested: Application::Quit(); break;
-                case Window::Event::None: break;
+                case Window::Event::CloseRequested:
+                    Application::Quit();
+                    break;
+                case Window::Event::None:
+                    break;
             }
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-                const bool altEnter = e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT);
+                const bool altEnter =
+                    e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT);
                 if (e.key.keysym.scancode == SDL_SCANCODE_F11 || altEnter) {
                     window.SetFullscreen(!window.fullscreen());
                     Screen::fullScreen = window.fullscreen();
@@ -179,7 +187,8 @@ int RunWindowed(App& app) {
         app.Frame(dt);
         overlay.Render();
         if (frameLimit > 0 && ++frames >= frameLimit) {
-            if (!app.options().screenshot.empty() && !Screenshot::WriteCurrentFrame(app.options().screenshot, error)) {
+            if (!app.options().screenshot.empty() &&
+                !Screenshot::WriteCurrentFrame(app.options().screenshot, error)) {
                 Debug::LogError("--screenshot ", app.options().screenshot, " failed: ", error);
                 code = App::kExitFailed;
             }
@@ -189,10 +198,12 @@ int RunWindowed(App& app) {
 
         // Frame cap: the game's target frame rate, else the player's setting; a window without
         // focus is held to 10 frames a second.
-        int cap = Application::targetFrameRate > 0 ? Application::targetFrameRate : PlayerPrefs::GetInt("settings.frameCap", 0);
+        int cap = Application::targetFrameRate > 0 ? Application::targetFrameRate
+                                                   : PlayerPrefs::GetInt("settings.frameCap", 0);
         if (!Application::isFocused) cap = 10;
         if (cap > 0) {
-            const auto due = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / cap));
+            const auto due =
+                now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / cap));
             std::this_thread::sleep_until(due);
         }
     }
@@ -207,5 +218,6 @@ int RunWindowed(App& app) {
 
 void InstallPlatformHooks() {
     App::SetWindowHost(RunWindowed);
-    App::SetScreenshotHook([](const std::string& path, std::string& error) { return Screenshot::Capture(path, error); });
+    App::SetScreenshotHook(
+        [](const std::string& path, std::string& error) { return Screenshot::Capture(path, error); });
 }

@@ -9,7 +9,8 @@
 
 class AudioClip;
 class AudioSource;
-template <class C> class MethodTable;
+template <class C>
+class MethodTable;
 
 class SoundManger : public Behaviour {
     GP_OBJECT(SoundManger, Behaviour)
@@ -18,9 +19,9 @@ public:
     static inline Ref<SoundManger> Instance;
 
     // Scene-set clips
-    Ref<AudioClip> S_mainMenu;       // menu music
-    Ref<AudioClip> S_Gameplay;       // gameplay music
-    Ref<AudioClip> RaceModeSoundBg;  // race music
+    Ref<AudioClip> S_mainMenu;            // menu music
+    Ref<AudioClip> S_Gameplay;            // gameplay music
+    Ref<AudioClip> RaceModeSoundBg;       // race music
     std::vector<Ref<AudioClip>> S_InCar;  // car radio tracks; at least one expected
     Ref<AudioClip> S_OnBike;
     Ref<AudioClip> S_peopleCryOnShoot;
@@ -31,7 +32,7 @@ public:
     Ref<AudioClip> s_HandsUpSound;
     Ref<AudioClip> s_WomenHitedSound;
     Ref<AudioClip> S_GameOver;
-    Ref<AudioClip> S_ClubeDance;     // club music
+    Ref<AudioClip> S_ClubeDance;  // club music
     Ref<AudioClip> RobotDeadsound;
     Ref<AudioClip> firesound;
     Ref<AudioClip> brakeSound;
@@ -51,8 +52,8 @@ public:
 
     // Music: each replaces the music source's clip.
     void MainMenuSound();
-    void GamePlay();   // volume 0.2
-    void MusicOff();   // back from the radio to the gameplay music
+    void GamePlay();           // volume 0.2
+    void MusicOff();           // back from the radio to the gameplay music
     void RaceModeSoundplay();  // volume 0.6
     void ClubePlay();          // volume 1
     void GameOverSoundPlay();  // volume 1

@@ -58,7 +58,8 @@ void GameController::VisitMethods(MethodTable<GameController>& m) {
 
 GameObject* GameController::SelectedHero() {
     const int selected = Data::GetSelectedCharacter();
-    if (selected >= 0 && selected < static_cast<int>(player.size()) && player[selected]) return player[selected].get();
+    if (selected >= 0 && selected < static_cast<int>(player.size()) && player[selected])
+        return player[selected].get();
     Debug::LogError("GameController on '", gameObject().name, "': no hero for selected character ", selected,
                     " (the scene has ", player.size(), "); using the first");
     return !player.empty() && player[0] ? player[0].get() : nullptr;
@@ -79,7 +80,8 @@ void GameController::Awake() {
     if (currentPlayerPos >= 0 && currentPlayerPos < static_cast<int>(playerPositions.size()) &&
         playerPositions[currentPlayerPos])
         openWorldHandler.playerPos = playerPositions[currentPlayerPos];
-    if (MainPlayer && openWorldHandler.playerPos) MainPlayer->SetPosition(openWorldHandler.playerPos->position());
+    if (MainPlayer && openWorldHandler.playerPos)
+        MainPlayer->SetPosition(openWorldHandler.playerPos->position());
     if (playerObj) playerObj->SetActive(true);
     GlobalConstant::isWorngWay = false;
     GlobalConstant::isGameSuccess = false;

@@ -10,20 +10,20 @@ class Transform;
 
 // Objects of the open-world set-up.
 struct OpenWorldHandler {
-    Ref<GameObject> enviorment;   // the city environment root
+    Ref<GameObject> enviorment;  // the city environment root
     Ref<Transform> envPos;
-    Ref<Transform> playerPos;     // the spawn point
-    Ref<GameObject> AIControl;    // switches on the city's AI
+    Ref<Transform> playerPos;   // the spawn point
+    Ref<GameObject> AIControl;  // switches on the city's AI
     float player_y = 0;
-    Ref<GameObject> firstPoint;   // the first mission point
+    Ref<GameObject> firstPoint;  // the first mission point
     std::vector<Ref<GameObject>> vehicleFirst;
     void VisitFields(FieldVisitor& f);
 };
 
 // Objects read by the race behaviours.
 struct RacingModeHandler {
-    Ref<GameObject> gamePlayUI;   // the race HUD
-    Ref<Behaviour> infoItem;      // the player's race progress
+    Ref<GameObject> gamePlayUI;  // the race HUD
+    Ref<Behaviour> infoItem;     // the player's race progress
     void VisitFields(FieldVisitor& f);
 };
 

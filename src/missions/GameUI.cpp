@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ads/Data_KTN.h"
 #include "audio/SoundManger.h"
 #include "flow/LevelManager.h"
 #include "flow/LevelSelection.h"
@@ -36,7 +37,6 @@
 #include "player/CharaterUpgradeController.h"
 #include "player/PlayerCamera.h"
 #include "state/Data.h"
-#include "ads/Data_KTN.h"
 #include "state/GlobalConstant.h"
 #include "store/Store.h"
 
@@ -162,12 +162,32 @@ void Write(const Ref<Text>& label, const std::string& text) {
 // References the HUD can do without: optional ones, those it never reads, those it finds itself,
 // the race widgets of race scenes only, and the classes of later subsystems.
 bool MayBeUnset(std::string_view path) {
-    static const std::string_view names[] = {
-        "player", "camera", "driver", "soundManager", "store", "touchControl", "targetKill", "totalKill",
-        "RaceEndParticle", "missionSuccesParticle", "moneyCounter", "updateCharacter",
-        "raceTrackColliderColliders", "RankText", "panels.vehicleControl", "panels.playerControl",
-        "panels.Staminapannel", "panels.loadingPannel", "panels.wrongWayPannel", "panels.playerPosition",
-        "mapUI.playerIcon", "vehicleUI.musicOffbtn", "vehicleUI.musicOnbtn", "keyHints", "padHints", "quitButton"};
+    static const std::string_view names[] = {"player",
+                                             "camera",
+                                             "driver",
+                                             "soundManager",
+                                             "store",
+                                             "touchControl",
+                                             "targetKill",
+                                             "totalKill",
+                                             "RaceEndParticle",
+                                             "missionSuccesParticle",
+                                             "moneyCounter",
+                                             "updateCharacter",
+                                             "raceTrackColliderColliders",
+                                             "RankText",
+                                             "panels.vehicleControl",
+                                             "panels.playerControl",
+                                             "panels.Staminapannel",
+                                             "panels.loadingPannel",
+                                             "panels.wrongWayPannel",
+                                             "panels.playerPosition",
+                                             "mapUI.playerIcon",
+                                             "vehicleUI.musicOffbtn",
+                                             "vehicleUI.musicOnbtn",
+                                             "keyHints",
+                                             "padHints",
+                                             "quitButton"};
     return std::find(std::begin(names), std::end(names), path) != std::end(names);
 }
 
@@ -198,10 +218,14 @@ void StopDriving() {
 
 const char* RankSuffix(int rank) {
     switch (rank) {
-        case 1: return "st";
-        case 2: return "nd";
-        case 3: return "rd";
-        default: return "th";
+        case 1:
+            return "st";
+        case 2:
+            return "nd";
+        case 3:
+            return "rd";
+        default:
+            return "th";
     }
 }
 
@@ -209,7 +233,8 @@ const char* RankSuffix(int rank) {
 // the levels of this scene's level manager stand in.
 int LastLevel(int mode) {
     if (const std::optional<int> last = LevelSelectionCalls::LastLevel(mode)) return *last;
-    if (LevelManager* levels = LevelManager::instance.get()) return static_cast<int>(levels->levels.size()) - 1;
+    if (LevelManager* levels = LevelManager::instance.get())
+        return static_cast<int>(levels->levels.size()) - 1;
     return 0;
 }
 
@@ -263,8 +288,8 @@ void GameUI::Start() {
     UnsetReferences unset;
     VisitFields(unset);
     if (!unset.list.empty())
-        Debug::LogError("GameUI on '", gameObject().name, "': scene references not set (their steps are skipped): ",
-                        unset.list);
+        Debug::LogError("GameUI on '", gameObject().name,
+                        "': scene references not set (their steps are skipped): ", unset.list);
 
     tempKill = GlobalConstant::totalKill;
     Write(totalKill, std::to_string(GlobalConstant::totalKill));
@@ -280,7 +305,8 @@ void GameUI::Start() {
         const std::string kill = "You Have to Kill " + std::to_string(level->totalHavetoKill);
         Write(Objectivetext, level->totalCarHaveToDestroy < 1
                                  ? kill + " Robots to complete this Mission"
-                                 : kill + " Robots and Destroy " + std::to_string(level->totalCarHaveToDestroy) +
+                                 : kill + " Robots and Destroy " +
+                                       std::to_string(level->totalCarHaveToDestroy) +
                                        " Vehicles to complete this Mission");
     }
 
@@ -289,7 +315,8 @@ void GameUI::Start() {
     Write(panels.AmmoText, std::to_string(tempAmmo));
     Data::SetAmmo(0);
 
-    soundManager = SoundManger::Instance ? SoundManger::Instance.get() : Object::FindObjectOfType<SoundManger>();
+    soundManager =
+        SoundManger::Instance ? SoundManger::Instance.get() : Object::FindObjectOfType<SoundManger>();
     GlobalConstant::isGameOver = false;
 
     if (mapUI.bigMapView) curPosBigMap = mapUI.bigMapView->transform().position();
@@ -382,7 +409,8 @@ void GameUI::Update() {
 
     if (panels.bigMap && panels.bigMap->activeSelf()) {
         // The big map's sizes are negative: -783 is the widest view, -200 the closest.
-        if (Camera* view = mapUI.bigMapView.get()) view->orthographicSize = std::clamp(view->orthographicSize, -783.0f, -200.0f);
+        if (Camera* view = mapUI.bigMapView.get())
+            view->orthographicSize = std::clamp(view->orthographicSize, -783.0f, -200.0f);
         return;
     }
 
@@ -484,8 +512,10 @@ void GameUI::ShowVehicleUI() {
     }
 
     thisAngle = std::clamp(driver->engineRPM() / 20 - 175, -180.0f, 90.0f);
-    if (vehicleUI.tachometerNeedle) vehicleUI.tachometerNeedle->transform().SetRotation(Quaternion::Euler(0, 0, -thisAngle));
-    if (vehicleUI.barShiftGUI) vehicleUI.barShiftGUI->transform().SetLocalScale({driver->powerShift() / 100, 1, 1});
+    if (vehicleUI.tachometerNeedle)
+        vehicleUI.tachometerNeedle->transform().SetRotation(Quaternion::Euler(0, 0, -thisAngle));
+    if (vehicleUI.barShiftGUI)
+        vehicleUI.barShiftGUI->transform().SetLocalScale({driver->powerShift() / 100, 1, 1});
 }
 
 void GameUI::ShowMiniMapUI() {
@@ -540,15 +570,14 @@ struct Button {
 // Every HUD button by the name the scene binds to btnClick.
 const std::unordered_map<std::string_view, Button>& Buttons() {
     static const std::unordered_map<std::string_view, Button> buttons = {
-        {"btnToturail",
-         {[](GameUI& ui) {
+        {"btnToturail", {[](GameUI& ui) {
              SetActive(ui.toturailImg, false);
              PlayerPrefs::SetInt(GameUI::kHowToPlaySeenKey, 1);
          }}},
-        {"btnPause",
-         {[](GameUI& ui) {
+        {"btnPause", {[](GameUI& ui) {
              // With a network the pause interstitial may come up over the panel, so time keeps running.
-             if (Application::internetReachability() == NetworkReachability::NotReachable) Time::timeScale = 0;
+             if (Application::internetReachability() == NetworkReachability::NotReachable)
+                 Time::timeScale = 0;
              Pause();
              SetActive(ui.panels.mainPannel, false);
              SetActive(ui.panels.pausePannel, true);
@@ -556,22 +585,19 @@ const std::unordered_map<std::string_view, Button>& Buttons() {
              PlayerPrefs::Save();  // a pause is a save point: the player may quit from here
              AudioListener::volume = 0;
          }}},
-        {"btnResume",
-         {[](GameUI& ui) {
+        {"btnResume", {[](GameUI& ui) {
              Resume();
              SetActive(ui.panels.pausePannel, false);
              SetActive(ui.panels.mainPannel, true);
              AudioListener::volume = 1;
          }}},
-        {"btnRestart",
-         {[](GameUI& ui) {
+        {"btnRestart", {[](GameUI& ui) {
              Resume();
              SetActive(ui.panels.LoadingBar, true);
              ReloadCurrentScene();
              AudioListener::volume = 1;
          }}},
-        {"btnMainMenu",
-         {[](GameUI& ui) {
+        {"btnMainMenu", {[](GameUI& ui) {
              Resume();
              Data::SetAmmo(GlobalConstant::ammoCount);
              SetActive(ui.panels.pausePannel, false);
@@ -580,8 +606,7 @@ const std::unordered_map<std::string_view, Button>& Buttons() {
              Time::timeScale = 1;
          }}},
         // Desktops only: the pause panel's way out of the game (the button is hidden on phones).
-        {"btnQuit",
-         {[](GameUI&) {
+        {"btnQuit", {[](GameUI&) {
              Data::SetAmmo(GlobalConstant::ammoCount);
              PlayerPrefs::Save();
              Debug::Log("Quit from the pause panel");
@@ -602,20 +627,17 @@ const std::unordered_map<std::string_view, Button>& Buttons() {
               AudioListener::volume = 1;
           },
           true}},
-        {"btnHelp",
-         {[](GameUI& ui) {
+        {"btnHelp", {[](GameUI& ui) {
              SetActive(ui.panels.helpPannel, true);
              SetActive(ui.panels.mainPannel, false);
              Pause();
          }}},
-        {"btnGotIt",
-         {[](GameUI& ui) {
+        {"btnGotIt", {[](GameUI& ui) {
              SetActive(ui.panels.helpPannel, false);
              SetActive(ui.panels.mainPannel, true);
              GlobalConstant::isPause = false;
          }}},
-        {"btnGunShop",
-         {[](GameUI& ui) {
+        {"btnGunShop", {[](GameUI& ui) {
              SetActive(ui.panels.GunShopPannel, true);
              SetActive(ui.panels.mainPannel, false);
              StoreCalls::GunsResetPostion(ui.store.get());
@@ -653,22 +675,18 @@ const std::unordered_map<std::string_view, Button>& Buttons() {
               SetActive(ui.panels.AchivementPannel, false);
           },
           true}},
-        {"btnCancel",
-         {[](GameUI& ui) {
+        {"btnCancel", {[](GameUI& ui) {
              SetActive(ui.panels.AmmoOutPannel, false);
              Resume();
          }}},
-        {"btnWatchVideo",
-         {[](GameUI&) {
+        {"btnWatchVideo", {[](GameUI&) {
              GlobalConstant::watchVideo = 6;
              GameUI::ShowRewardedAd();
          }}},
-        {"btnChangeMusic",
-         {[](GameUI& ui) {
+        {"btnChangeMusic", {[](GameUI& ui) {
              if (ui.soundManager) ui.soundManager->MusicChange();
          }}},
-        {"btnChangeMusicOff",
-         {[](GameUI& ui) {
+        {"btnChangeMusicOff", {[](GameUI& ui) {
              if (ui.soundManager) ui.soundManager->MusicOff();
          }}},
     };
@@ -681,7 +699,8 @@ void GameUI::btnClick(std::string btnName) {
     const auto& buttons = Buttons();
     const auto button = buttons.find(btnName);
     if (button == buttons.end()) {
-        Debug::LogError("GameUI on '", gameObject().name, "': no button '", btnName, "' (the click does nothing)");
+        Debug::LogError("GameUI on '", gameObject().name, "': no button '", btnName,
+                        "' (the click does nothing)");
         return;
     }
     button->second.action(*this);
@@ -708,7 +727,8 @@ void GameUI::GameSuccessFunction() {
     SetActive(missionSuccesParticle, true);
     if (GlobalConstant::Mode == 1) {
         getCurretLevelUnlock1 = Data::GetUnlockLevelModeChase();
-        if (getCurretLevelUnlock1 == GlobalConstant::currentLevel) Data::SetUnlockLevelModeChase(getCurretLevelUnlock1 + 1);
+        if (getCurretLevelUnlock1 == GlobalConstant::currentLevel)
+            Data::SetUnlockLevelModeChase(getCurretLevelUnlock1 + 1);
         getCurretLevelUnlock1 = Data::GetUnlockLevelModeChase();
     }
 }

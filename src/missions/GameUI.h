@@ -46,30 +46,30 @@ class TrafficDriver;
 
 // The HUD's panels and widgets (all scene-set).
 struct Panels {
-    Ref<GameObject> tachometer;        // vehicle dashboard
-    Ref<GameObject> miniMap;           // minimap frame
-    Ref<GameObject> bigMap;            // big-map panel
-    Ref<GameObject> vehicleControl;    // driving buttons (optional)
-    Ref<GameObject> playerControl;     // on-foot buttons (optional)
-    Ref<GameObject> touchControlsRoot; // the touch-input package's on-screen controls
+    Ref<GameObject> tachometer;         // vehicle dashboard
+    Ref<GameObject> miniMap;            // minimap frame
+    Ref<GameObject> bigMap;             // big-map panel
+    Ref<GameObject> vehicleControl;     // driving buttons (optional)
+    Ref<GameObject> playerControl;      // on-foot buttons (optional)
+    Ref<GameObject> touchControlsRoot;  // the touch-input package's on-screen controls
     Ref<GameObject> gameOver;
     Ref<GameObject> gameSuccess;
     Ref<GameObject> pausePannel;
-    Ref<GameObject> loadingPannel;     // not used by the HUD
+    Ref<GameObject> loadingPannel;  // not used by the HUD
     Ref<GameObject> GunShopPannel;
-    Ref<GameObject> ShopButton;        // shown while the hero stands on a gun-shop point
+    Ref<GameObject> ShopButton;  // shown while the hero stands on a gun-shop point
     Ref<GameObject> AmmoOutPannel;
     Ref<Text> AmmoText;
-    Ref<Text> money;                   // coin label; follows Data::CoinsChanged
-    Ref<GameObject> Staminapannel;     // optional
+    Ref<Text> money;                // coin label; follows Data::CoinsChanged
+    Ref<GameObject> Staminapannel;  // optional
     Ref<GameObject> mainPannel;
     Ref<GameObject> helpPannel;
     Ref<GameObject> gameplayStore;
-    Ref<GameObject> shopModelOn;       // store preview model
-    Ref<GameObject> mainCamera;        // re-activated when the store closes
+    Ref<GameObject> shopModelOn;  // store preview model
+    Ref<GameObject> mainCamera;   // re-activated when the store closes
     Ref<GameObject> AchivementPannel;
-    Ref<GameObject> wrongWayPannel;    // not used by the HUD
-    Ref<Text> playerPosition;          // final race position (optional)
+    Ref<GameObject> wrongWayPannel;  // not used by the HUD
+    Ref<Text> playerPosition;        // final race position (optional)
     Ref<GameObject> LoadingBar;
     Ref<GameObject> LowKicksPanel;
     void VisitFields(FieldVisitor& f);
@@ -77,7 +77,7 @@ struct Panels {
 
 // Map cameras and icons (scene-set).
 struct MapUI {
-    Ref<GameObject> playerIcon;        // not used by code
+    Ref<GameObject> playerIcon;  // not used by code
     Ref<Camera> miniMapView;
     Ref<Camera> bigMapView;            // orthographic; its size is kept negative (-783 .. -200)
     Ref<Transform> mapPlane;           // its height is the map's base height
@@ -91,9 +91,9 @@ struct VehicleUI {
     Ref<Image> barShiftGUI;
     Ref<Text> speedText;
     Ref<Text> gearText;
-    Ref<GameObject> musicOffbtn;       // not used by code
-    Ref<GameObject> musicOnbtn;        // not used by code
-    Ref<GameObject> musicPannel;       // the in-car music buttons
+    Ref<GameObject> musicOffbtn;  // not used by code
+    Ref<GameObject> musicOnbtn;   // not used by code
+    Ref<GameObject> musicPannel;  // the in-car music buttons
     void VisitFields(FieldVisitor& f);
 };
 
@@ -125,7 +125,7 @@ public:
     Ref<GameObject> pointCanvas;  // hidden when the ammunition runs out
     Ref<Text> kicksCount;
     Ref<TouchController> touchControl;  // not used by the HUD
-    Ref<Slider> staminaBar;  // 0 .. 100
+    Ref<Slider> staminaBar;             // 0 .. 100
     Ref<Slider> healthBar;
     Ref<GameObject> raceTrackColliderColliders;
     Ref<Text> RankText;
@@ -134,13 +134,13 @@ public:
     Ref<Text> totalKill;   // the kill label (optional); the counter is GlobalConstant::totalKill
     Ref<Text> targetKill;  // not used by the HUD
     Ref<GameObject> missionSuccesParticle;  // optional
-    Ref<Behaviour> moneyCounter;  // the success panel's reward counter (MoneyCounterAdd, optional)
+    Ref<Behaviour> moneyCounter;            // the success panel's reward counter (MoneyCounterAdd, optional)
     int tempAmmo = 0;
     int tempKill = 0;
     Ref<Behaviour> updateCharacter;  // the character upgrade behaviour (CharaterUpgradeController)
-    int temp = 0;          // the radio track the sound manager last switched to
-    bool isRun = false;    // the end of the run has been handled
-    bool isRecover = true; // the breathing sound may still start
+    int temp = 0;                    // the radio track the sound manager last switched to
+    bool isRun = false;              // the end of the run has been handled
+    bool isRecover = true;           // the breathing sound may still start
     int getCurretLevelUnlock1 = 0;
     int getCurretLevelUnlock2 = 0;
     int getCurretLevelUnlock3 = 0;

@@ -3,7 +3,9 @@
 #include "state/PendingClasses.h"
 
 namespace CharaterUpgradeControllerCalls {
-Behaviour* SceneInstance() { return Pending::SceneInstance(PendingMember::CharaterUpgradeControllerUpdateCloth); }
+Behaviour* SceneInstance() {
+    return Pending::SceneInstance(PendingMember::CharaterUpgradeControllerUpdateCloth);
+}
 void UpdateCloth(Behaviour& controller) {
     Pending::Call(controller, PendingMember::CharaterUpgradeControllerUpdateCloth);
 }

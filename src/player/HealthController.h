@@ -13,21 +13,22 @@
 class Animator;
 class SoundManger;
 class ThirdPersonUserControl;
-template <class C> class MethodTable;
+template <class C>
+class MethodTable;
 
 class HealthController : public Behaviour {
     GP_OBJECT(HealthController, Behaviour)
 public:
-    float HP = 100;              // playerHealth as seen this frame
-    Prefab bloodparticle;        // spawned at particlePos on an enemy's melee hit, for 1 s
+    float HP = 100;        // playerHealth as seen this frame
+    Prefab bloodparticle;  // spawned at particlePos on an enemy's melee hit, for 1 s
     Ref<Transform> particlePos;
-    Prefab deadTemplate;         // corpse placed where the hero died
+    Prefab deadTemplate;                       // corpse placed where the hero died
     std::vector<int> coins = {200, 300, 400};  // what one money pickup may pay
-    Ref<Animator> animator;                     // found on start
-    Ref<ThirdPersonUserControl> controler;      // found on start
-    Ref<SoundManger> soundManager;              // found on start
-    bool isDead = false;         // death already handled
-    bool ishited = false;        // kept for scene data; nothing reads it
+    Ref<Animator> animator;                    // found on start
+    Ref<ThirdPersonUserControl> controler;     // found on start
+    Ref<SoundManger> soundManager;             // found on start
+    bool isDead = false;                       // death already handled
+    bool ishited = false;                      // kept for scene data; nothing reads it
 
     void Start() override;
     void Update() override;

@@ -131,8 +131,8 @@ bool PlayerCamera::GroundUnderHero(float& height) const {
     // colliders are not ground.
     const Vector3 from = target->position() + Vector3(0, kGroundProbe, 0);
     const float reach = kGroundProbe + std::max(distance, 0.0f) + 1;
-    for (const RaycastHit& hit : Physics::RaycastAll(from, Vector3::down(), reach, Physics::DefaultRaycastLayers,
-                                                     QueryTriggerInteraction::Ignore)) {
+    for (const RaycastHit& hit : Physics::RaycastAll(
+             from, Vector3::down(), reach, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
         if (hit.collider && hit.collider->transform().IsChildOf(*target)) continue;
         height = hit.point.y;
         return true;
@@ -202,7 +202,8 @@ void PlayerCamera::LateUpdate() {
     // where the orbit would reach it.
     float ground = 0;
     const bool onGround = GroundUnderHero(ground);
-    if (onGround) y = std::max(y, std::min(LowestPitchAboveGround(ground, std::max(distance, nearest)), yMaxLimit));
+    if (onGround)
+        y = std::max(y, std::min(LowestPitchAboveGround(ground, std::max(distance, nearest)), yMaxLimit));
     xSmooth = FrameStep::SmoothDamp(xSmooth, x, xVelocity, smoothTime);
     ySmooth = FrameStep::SmoothDamp(ySmooth, y, yVelocity, smoothTime);
     rotation = Quaternion::Euler(ySmooth, xSmooth, 0);
@@ -218,7 +219,8 @@ void PlayerCamera::LateUpdate() {
     const float sight = std::max(AdjustLineOfSight(targetPos + heroPos, direction), nearest);
 
     t.SetRotation(rotation);
-    Vector3 desired = targetPos + heroPos + t.rotation() * Vector3(targetOffset.x, 0, 0.1f) + direction * sight;
+    Vector3 desired =
+        targetPos + heroPos + t.rotation() * Vector3(targetOffset.x, 0, 0.1f) + direction * sight;
     if (onGround) desired.y = std::max(desired.y, ground + kGroundClearance);
     // The same velocity as the sway point's: both springs share it by design. That shared spring
     // can swing the camera past its goal, so the ground is kept once more on the smoothed position.
@@ -245,8 +247,9 @@ void PlayerCamera::CrosshairRay() {
         if (GlobalConstant::isFireing) {
             GlobalConstant::isFireing = false;
             // A bike's rider carries the controller on his own hit collider, under the bike's body.
-            const bool rider = (hit.collider && BikeRiderDeathControllerCalls::Kill(hit.collider->gameObject())) ||
-                               BikeRiderDeathControllerCalls::Kill(obj);
+            const bool rider =
+                (hit.collider && BikeRiderDeathControllerCalls::Kill(hit.collider->gameObject())) ||
+                BikeRiderDeathControllerCalls::Kill(obj);
             if (!rider) {
                 if (StatusInGame* s = StatusOf(obj)) s->hp = 0;
             }

@@ -22,8 +22,8 @@ void Data::SetCoins(int coins) {
 }
 int Data::AddCoins(int amount) {
     const long long sum = static_cast<long long>(GetCoins()) + amount;
-    const int total = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                                             std::numeric_limits<int>::max()));
+    const int total = static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     SetCoins(total);
     return total;
 }
@@ -45,17 +45,27 @@ int Data::GetWatchVideo4() { return PlayerPrefs::GetInt("GetWatchVideo4", 0); }
 void Data::SetWatchVideo4(int value) { PlayerPrefs::SetInt("GetWatchVideo4", value); }
 
 std::vector<int> Data::GetPurchaseGunsList() { return ArrayPrefs::GetIntArray("PurchasedGuns", {0}); }
-void Data::SetPurchaseGunsList(const std::vector<int>& items) { ArrayPrefs::SetIntArray("PurchasedGuns", items); }
-std::vector<int> Data::GetPurchaseCharacterList() { return ArrayPrefs::GetIntArray("PurchasedCharacter", {0}); }
+void Data::SetPurchaseGunsList(const std::vector<int>& items) {
+    ArrayPrefs::SetIntArray("PurchasedGuns", items);
+}
+std::vector<int> Data::GetPurchaseCharacterList() {
+    return ArrayPrefs::GetIntArray("PurchasedCharacter", {0});
+}
 void Data::SetPurchaseCharacterList(const std::vector<int>& items) {
     ArrayPrefs::SetIntArray("PurchasedCharacter", items);
 }
 std::vector<int> Data::GetPurchaseVehicleList() { return ArrayPrefs::GetIntArray("PurchasedVehicle", {0}); }
-void Data::SetPurchaseVehicleList(const std::vector<int>& items) { ArrayPrefs::SetIntArray("PurchasedVehicle", items); }
+void Data::SetPurchaseVehicleList(const std::vector<int>& items) {
+    ArrayPrefs::SetIntArray("PurchasedVehicle", items);
+}
 std::vector<int> Data::GetPurchaseCarList() { return ArrayPrefs::GetIntArray("PurchasedCar", {}); }
-void Data::SetPurchasedCarList(const std::vector<int>& items) { ArrayPrefs::SetIntArray("PurchasedCar", items); }
+void Data::SetPurchasedCarList(const std::vector<int>& items) {
+    ArrayPrefs::SetIntArray("PurchasedCar", items);
+}
 
-int Data::GetTotalWatchVideoGuns(int index) { return PlayerPrefs::GetInt(IndexedKey("TotalWatchVideoGun", index), 0); }
+int Data::GetTotalWatchVideoGuns(int index) {
+    return PlayerPrefs::GetInt(IndexedKey("TotalWatchVideoGun", index), 0);
+}
 void Data::SetTotalWatchVideoGuns(int index, int number) {
     PlayerPrefs::SetInt(IndexedKey("TotalWatchVideoGun", index), number);
 }
@@ -79,12 +89,18 @@ void Data::SetSelectedCharacter(int num) { PlayerPrefs::SetInt("selectedCharacte
 int Data::GetSelectedVehicle() { return PlayerPrefs::GetInt("selectedVehicle", 0); }
 void Data::SetSelectedVehicle(int num) { PlayerPrefs::SetInt("selectedVehicle", num); }
 
-bool Data::GetAchivementPoint(int name) { return ArrayPrefs::GetBool(IndexedKey("pointAchivement", name), false); }
-void Data::SetAchivementPoint(int name, bool value) { ArrayPrefs::SetBool(IndexedKey("pointAchivement", name), value); }
+bool Data::GetAchivementPoint(int name) {
+    return ArrayPrefs::GetBool(IndexedKey("pointAchivement", name), false);
+}
+void Data::SetAchivementPoint(int name, bool value) {
+    ArrayPrefs::SetBool(IndexedKey("pointAchivement", name), value);
+}
 int Data::GetCalimAchivement() { return PlayerPrefs::GetInt("claimAchivement", 0); }
 void Data::SetCalimAchivement(int num) { PlayerPrefs::SetInt("claimAchivement", num); }
 float Data::GetAchievementProgressData(const std::string& name) { return PlayerPrefs::GetFloat(name, 0); }
-void Data::SetAchievementProgressData(const std::string& name, float prograss) { PlayerPrefs::SetFloat(name, prograss); }
+void Data::SetAchievementProgressData(const std::string& name, float prograss) {
+    PlayerPrefs::SetFloat(name, prograss);
+}
 bool Data::GetAchievemenClaim(const std::string& name) { return ArrayPrefs::GetBool(name, false); }
 void Data::SetAchievemenClaim(const std::string& name, bool value) { ArrayPrefs::SetBool(name, value); }
 int Data::GetUnlockLevelModeChase() { return PlayerPrefs::GetInt("UnlockLevelModeChase", 0); }

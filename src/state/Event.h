@@ -25,7 +25,8 @@ public:
             if (Subscribed(token)) handler(args...);
     }
     bool Subscribed(int token) const {
-        return std::any_of(handlers_.begin(), handlers_.end(), [token](const auto& h) { return h.first == token; });
+        return std::any_of(handlers_.begin(), handlers_.end(),
+                           [token](const auto& h) { return h.first == token; });
     }
     size_t size() const { return handlers_.size(); }
 

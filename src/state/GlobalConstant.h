@@ -12,7 +12,8 @@ class FieldVisitor;
 struct GlobalConstant {
     // Mode, pause and run results
     static inline int Mode = 0;  // 0..7; MainMenu, GameController (6 on creation)
-    static inline int currentLevel = 0;  // a level index; MainMenu, LevelSelection, GameUI (btnNext, below the last)
+    static inline int currentLevel =
+        0;  // a level index; MainMenu, LevelSelection, GameUI (btnNext, below the last)
     // With a modal panel paired with Time::timeScale 0; every resume sets the time scale back to 1.
     // GameUI, GamePlayStore, WatchVideoStore, Data_KTN (ammunition reward); PlayerCamera clears it
     static inline bool isPause = false;
@@ -29,10 +30,11 @@ struct GlobalConstant {
     static inline int targetKill = 0;
     static inline int totalBulletSM = 0;
     static inline float totalTime = 0;
-    static inline int notificationCount = 0;  // >= 0; AchievementUpdater +1, AchievementItem -1, AchievementManager
+    static inline int notificationCount =
+        0;  // >= 0; AchievementUpdater +1, AchievementItem -1, AchievementManager
     // Hero status
     static inline float playerHealth = 100;  // 100 full, <= 0 dead (HealthController ends the run once)
-    static inline float playerStamina = 0;  // GameUI only: the stamina bar's value, copied each frame
+    static inline float playerStamina = 0;   // GameUI only: the stamina bar's value, copied each frame
     static inline bool isFastRunnig = false;
     static inline bool isMoving = false;
     static inline bool isAttack = false;
@@ -55,9 +57,11 @@ struct GlobalConstant {
     static inline bool isPistol = false;
     static inline bool isSwitchButtonPress = false;
     static inline bool isReloadingTime = false;
-    static inline float firtFireTime = 0.8f;  // counted down while fire is held; the gun handle resets it to 0.8
+    static inline float firtFireTime =
+        0.8f;  // counted down while fire is held; the gun handle resets it to 0.8
     static inline bool shootPos = false;
-    static inline bool isFireing = false;  // raised by each launcher shot, cleared only by PlayerCamera's crosshair ray
+    static inline bool isFireing =
+        false;  // raised by each launcher shot, cleared only by PlayerCamera's crosshair ray
     static inline bool isChangeControllToFire = false;
     // >= 0, one unit per shot. GameUI (1000 on creation, the stored or challenge rounds on start),
     // Data_KTN (video reward), Store, GamePlayStore, MiniGunPlayerController and the launchers

@@ -5,11 +5,27 @@
 #include "platform/core/TypeInfo.h"
 
 // Role of an AI character.
-enum class CharacterAction { Fighter = 0, Runner = 1, Shooter = 2, PoliceManStatic = 3, PoliceMan = 4, Dancer = 5, Other = 6 };
+enum class CharacterAction {
+    Fighter = 0,
+    Runner = 1,
+    Shooter = 2,
+    PoliceManStatic = 3,
+    PoliceMan = 4,
+    Dancer = 5,
+    Other = 6
+};
 GP_ENUM(CharacterAction, Fighter, Runner, Shooter, PoliceManStatic, PoliceMan, Dancer, Other)
 
 // The hero's sequence of getting into and out of a car.
-enum class PlayerCarStatus { Idle = 0, OpenDoor = 1, inCar = 2, RollDoor = 3, Sit = 4, OutCar = 5, CloseDoor = 6 };
+enum class PlayerCarStatus {
+    Idle = 0,
+    OpenDoor = 1,
+    inCar = 2,
+    RollDoor = 3,
+    Sit = 4,
+    OutCar = 5,
+    CloseDoor = 6
+};
 GP_ENUM(PlayerCarStatus, Idle, OpenDoor, inCar, RollDoor, Sit, OutCar, CloseDoor)
 
 // The hero's sequence of getting on and off a bike.

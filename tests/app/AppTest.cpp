@@ -27,7 +27,6 @@ TEST_F(AppRun, HelpAndBadFlags) {
          {"--headless", "--data-dir", "--content", "--scene", "--script", "--frames", "--fixed-dt", "--seed",
           "--screenshot", "--width", "--height", "--check-content", "--log-level"})
         EXPECT_TRUE(Holds(help.out, flag));
-
 }
 
 // Every refused flag gets one readable "error: " line naming the flag and, for numbers, the range
@@ -77,8 +76,8 @@ TEST_F(AppRun, FlagValuesAtTheEdgesOfTheirRangesAreTaken) {
     App app;
     AppOptions o;
     int code = -1;
-    ASSERT_TRUE(app.ParseOptions({"--fixed-dt", "0.0001", "--frames", "0", "--seed", "4294967295", "--width", "1",
-                                  "--height", "16384"},
+    ASSERT_TRUE(app.ParseOptions({"--fixed-dt", "0.0001", "--frames", "0", "--seed", "4294967295", "--width",
+                                  "1", "--height", "16384"},
                                  o, code));
     EXPECT_FLOAT_EQ(o.fixedDt, 0.0001f);
     EXPECT_EQ(o.frames, 0);
@@ -171,7 +170,9 @@ TEST_F(AppRun, CheckContentPassesOnGoodContent) {
 }
 
 TEST_F(AppRun, CheckContentCountsEveryProblem) {
-    ExpectErrors expected{"unknown component type", "dangling reference to 'nowhere'", "'scenes/gone.json' cannot be loaded", "'prefabs/broken.json' cannot be loaded", "field 'sped': unknown field"};
+    ExpectErrors expected{"unknown component type", "dangling reference to 'nowhere'",
+                          "'scenes/gone.json' cannot be loaded", "'prefabs/broken.json' cannot be loaded",
+                          "field 'sped': unknown field"};
     std::filesystem::create_directories(content / "prefabs/props");
     // One problem each: an unknown component type, a dangling reference, an unknown field, a file
     // that is not JSON, a build scene that is missing.

@@ -112,8 +112,10 @@ TEST_F(Scenario, SecondsGivesUpOnAClockThatCannotGetThere) {
         {"0.001", "20", "seconds 20: after 100000 frames only 1.6"},
     };
     for (const Case& c : cases) {
-        auto r = RunScript(std::string("frames 60\ncall Hero RunnerProbe SetTimeScale ") + c.timeScale + "\nseconds " + c.seconds +
-                           "\ncall Hero RunnerProbe SetTimeScale 1\nseconds 0.5\nexpect field Hero RunnerProbe updates > 30\n");
+        auto r = RunScript(std::string("frames 60\ncall Hero RunnerProbe SetTimeScale ") + c.timeScale +
+                           "\nseconds " + c.seconds +
+                           "\ncall Hero RunnerProbe SetTimeScale 1\nseconds 0.5\nexpect field Hero "
+                           "RunnerProbe updates > 30\n");
         EXPECT_EQ(r.code, 1) << c.timeScale;
         EXPECT_TRUE(Holds(r.err, std::string("script.txt:3: ") + c.reason));
         EXPECT_TRUE(Holds(r.out, "1 passed, 0 failed")) << "the script goes on after the refused line";
@@ -121,7 +123,9 @@ TEST_F(Scenario, SecondsGivesUpOnAClockThatCannotGetThere) {
 }
 
 TEST_F(Scenario, AByteOrderMarkIsNotPartOfTheFirstCommand) {
-    auto r = RunScript("\xEF\xBB\xBF" "frames 2\nexpect field Hero RunnerProbe updates == 2\n");
+    auto r = RunScript(
+        "\xEF\xBB\xBF"
+        "frames 2\nexpect field Hero RunnerProbe updates == 2\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(Holds(r.out, "1 passed, 0 failed"));
 }
@@ -134,7 +138,8 @@ TEST_F(Scenario, AScriptThatIsADirectoryOrMissingFailsWithoutASummary) {
         EXPECT_EQ(r.code, 1) << script;
         EXPECT_TRUE(Holds(r.err, "error: ")) << script;
         EXPECT_TRUE(Holds(r.err, script)) << "the error names the script";
-        EXPECT_EQ(r.out.find("passed"), std::string::npos) << "no '0 passed, 0 failed' for a script never read";
+        EXPECT_EQ(r.out.find("passed"), std::string::npos)
+            << "no '0 passed, 0 failed' for a script never read";
     }
 }
 
@@ -363,7 +368,8 @@ TEST_F(Scenario, QuittingStopsTheScript) {
 // One bad line among good ones: the reason and line number on the error stream, exit code 1, and the
 // lines after it still run.
 TEST_F(Scenario, EveryFailureNamesItsLineAndTheRunGoesOn) {
-    ExpectErrors expected{"is not in the build list", "there is no scene with build index 9", "probe failure"};
+    ExpectErrors expected{"is not in the build list", "there is no scene with build index 9",
+                          "probe failure"};
     struct Case {
         const char* line;
         const char* message;

@@ -10,10 +10,10 @@
 #include "audio/SoundManger.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/core/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -21,9 +21,9 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "state/HudPort.h"
+#include "support/ExpectErrors.h"
 #include "support/GameTest.h"
 #include "support/TestTone.h"
-#include "support/ExpectErrors.h"
 
 namespace {
 
@@ -68,11 +68,14 @@ protected:
     }
     AudioClip* Music() const { return sm->sourcePlaying->clip.get(); }
 
-    std::unique_ptr<AudioClip> menu = TestTone("menu", 4), gameplay = TestTone("gameplay", 4), race = TestTone("race", 4),
-                               club = TestTone("club", 4), over = TestTone("over", 4), bike = TestTone("bike", 4),
-                               click = TestTone("click", 0.05f), hit = TestTone("hit", 0.2f), cry = TestTone("cry", 1),
-                               breath = TestTone("breath", 2), handsUp = TestTone("handsUp", 1);
-    std::unique_ptr<AudioClip> radio[3] = {TestTone("radio0", 4), TestTone("radio1", 4), TestTone("radio2", 4)};
+    std::unique_ptr<AudioClip> menu = TestTone("menu", 4), gameplay = TestTone("gameplay", 4),
+                               race = TestTone("race", 4), club = TestTone("club", 4),
+                               over = TestTone("over", 4), bike = TestTone("bike", 4),
+                               click = TestTone("click", 0.05f), hit = TestTone("hit", 0.2f),
+                               cry = TestTone("cry", 1), breath = TestTone("breath", 2),
+                               handsUp = TestTone("handsUp", 1);
+    std::unique_ptr<AudioClip> radio[3] = {TestTone("radio0", 4), TestTone("radio1", 4),
+                                           TestTone("radio2", 4)};
     SoundManger* sm = nullptr;
 };
 

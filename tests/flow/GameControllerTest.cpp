@@ -29,7 +29,8 @@ std::string GameplayScene(int levelKills = 1) {
         levels += R"(, {"id": "lv)" + std::to_string(i) + R"(", "name": "Level)" + std::to_string(i) +
                   R"(", "parent": "lm", "components": [{"type": "LevelHandler", "totalHavetoKill": )" +
                   std::to_string(levelKills) + R"(, "totalCarHaveToDestroy": 0}]})";
-        levelRefs += std::string(i ? ", " : "") + R"({"ref": "lv)" + std::to_string(i) + R"(", "component": "LevelHandler"})";
+        levelRefs += std::string(i ? ", " : "") + R"({"ref": "lv)" + std::to_string(i) +
+                     R"(", "component": "LevelHandler"})";
     }
     return R"({"objects": [
       {"id": "probe", "name": "Probe", "components": [{"type": "ModeProbe"}]},
@@ -63,7 +64,8 @@ protected:
     GameControllerTest() {
         content.Write("scenes/gameplay.json", GameplayScene());
         content.Write("scenes/menu.json", R"({"objects": []})");
-        SceneManager::SetBuildList({{"Menu", "scenes/menu.json"}, {"Gameplay Openworld", "scenes/gameplay.json"}});
+        SceneManager::SetBuildList(
+            {{"Menu", "scenes/menu.json"}, {"Gameplay Openworld", "scenes/gameplay.json"}});
         ModeProbe::seen.clear();
         GameController::currentPlayerPos = 0;
         LevelManager::currentLevel = 0;

@@ -56,7 +56,9 @@ class HudStoreProbe : public Behaviour {
 public:
     int resets = 0;
     void GunsResetPostion() { ++resets; }
-    static void VisitMethods(MethodTable<HudStoreProbe>& m) { m("GunsResetPostion", &HudStoreProbe::GunsResetPostion); }
+    static void VisitMethods(MethodTable<HudStoreProbe>& m) {
+        m("GunsResetPostion", &HudStoreProbe::GunsResetPostion);
+    }
 };
 GP_REGISTER(HudStoreProbe)
 
@@ -146,7 +148,8 @@ protected:
     void StartHud() { scope.Frames(1); }
     bool Active(const Ref<GameObject>& go) const { return go && go->activeSelf(); }
 
-    std::unique_ptr<AudioClip> over = TestTone("over", 4), click = TestTone("click", 0.05f), breath = TestTone("breath", 2);
+    std::unique_ptr<AudioClip> over = TestTone("over", 4), click = TestTone("click", 0.05f),
+                               breath = TestTone("breath", 2);
     SoundManger* sm = nullptr;
     TrafficManager* traffic = nullptr;
     VehicleCamera* vehicleCamera = nullptr;
@@ -279,7 +282,8 @@ TEST_F(GameUITest, RaceSuccessWritesTheRankWithItsSuffixAndCelebratesOnlyAWin) {
 }
 
 TEST_F(GameUITest, ChaseSuccessUnlocksTheNextLevelOnlyFromTheLastUnlockedOne) {
-    const std::tuple<int, int, int> cases[] = {{1, 2, 3}, {1, 1, 2}, {6, 2, 2}};  // mode, level, unlocked after
+    const std::tuple<int, int, int> cases[] = {
+        {1, 2, 3}, {1, 1, 2}, {6, 2, 2}};  // mode, level, unlocked after
     for (auto [mode, level, unlocked] : cases) {
         Data::SetUnlockLevelModeChase(2);
         GlobalConstant::Mode = mode;
@@ -528,7 +532,8 @@ TEST_F(GameUITest, DashboardShowsTheFollowedCarsGearSpeedNeedleAndShift) {
         control->currentGear = c.gear;
         control->speed = c.speed;
         ui->ShowVehicleUI();
-        EXPECT_EQ(ui->vehicleUI.gearText->text, c.text) << c.automatic << c.neutral << c.gear << " " << c.speed;
+        EXPECT_EQ(ui->vehicleUI.gearText->text, c.text)
+            << c.automatic << c.neutral << c.gear << " " << c.speed;
         EXPECT_EQ(ui->vehicleUI.gearText->color, c.color) << c.text;
         EXPECT_EQ(ui->vehicleUI.speedText->text, std::to_string(static_cast<int>(c.speed)));
     }
@@ -540,7 +545,8 @@ TEST_F(GameUITest, DashboardShowsTheFollowedCarsGearSpeedNeedleAndShift) {
         control->engineRPM = rpm;
         ui->ShowVehicleUI();
         EXPECT_FLOAT_EQ(ui->thisAngle, angle) << rpm;
-        EXPECT_TRUE(ui->vehicleUI.tachometerNeedle->transform().rotation() == Quaternion::Euler(0, 0, -angle)) << rpm;
+        EXPECT_TRUE(ui->vehicleUI.tachometerNeedle->transform().rotation() == Quaternion::Euler(0, 0, -angle))
+            << rpm;
     }
     control->powerShift = 40;
     ui->ShowVehicleUI();
@@ -561,14 +567,18 @@ TEST_F(GameUITest, NextLevelReloadsUntilTheLastChaseLevelThenGoesToTheMenu) {
         int mode, level;
         const char* scene;  // the scene after the frame
         int levelAfter;
-    } cases[] = {{1, 2, "Menu", 2}, {1, 1, "Gameplay", 2}, {3, 0, "Gameplay", 1}, {4, 2, "Gameplay", 2},
+    } cases[] = {{1, 2, "Menu", 2},
+                 {1, 1, "Gameplay", 2},
+                 {3, 0, "Gameplay", 1},
+                 {4, 2, "Gameplay", 2},
                  {6, 0, "Gameplay", 0}};
     for (const Case& c : cases) {
         ASSERT_TRUE(SceneManager::LoadSceneNow("Gameplay"));
         GameObject* stay = GameObject::Create("Probe");
         GameObject* levels = GameObject::Create("Levels");
         auto* manager = levels->AddComponent<LevelManager>();
-        for (int i = 0; i < 3; ++i) manager->levels.push_back(Child(levels, "Level")->AddComponent<LevelHandler>());
+        for (int i = 0; i < 3; ++i)
+            manager->levels.push_back(Child(levels, "Level")->AddComponent<LevelHandler>());
         MakeSound();
         MakeTraffic();
         canvas = nullptr;

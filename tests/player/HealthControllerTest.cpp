@@ -14,8 +14,8 @@
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
-#include "platform/core/Project.h"
 #include "platform/core/Log.h"
+#include "platform/core/Project.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneFile.h"
 #include "platform/packages/HeadLookController.h"
@@ -142,7 +142,8 @@ TEST_F(HealthControllerTest, BlowsTakingHealthBelowZeroInOneStepKillOnce) {
     body->MovePosition(at);
     body->MoveRotation(facing);
     Step(1);
-    for (int i = 0; i < 3; ++i) Volume("Fist" + std::to_string(i), "EnemyfightingOrgan", at + Vector3(0, 1, 0));
+    for (int i = 0; i < 3; ++i)
+        Volume("Fist" + std::to_string(i), "EnemyfightingOrgan", at + Vector3(0, 1, 0));
 
     ASSERT_GT(StepUntil([&] { return G::isGameOver; }), 0);
     EXPECT_FLOAT_EQ(G::playerHealth, -1);  // all three blows landed in the same step
@@ -277,7 +278,6 @@ TEST_F(HealthControllerTest, LeavingAnyVolumeClearsTheShopFlagUntilTheNextStayIn
     EXPECT_FALSE(G::isOnGunShopingPoint);
 }
 
-
 // The game's own pickup, corpse and blood templates, with the project's layers and collision
 // matrix, on a ground under gravity.
 class HealthContentTest : public HealthControllerTest {
@@ -326,8 +326,8 @@ TEST_F(HealthContentTest, CorpseComesToRestLyingWhereTheHeroFell) {
     for (Rigidbody* b : bodies) {
         SCOPED_TRACE(b->gameObject().name);
         const Vector3 p = b->transform().position();
-        EXPECT_GT(p.y, 0.0f);   // on the ground, not through it
-        EXPECT_LT(p.y, 0.4f);   // lying, not standing
+        EXPECT_GT(p.y, 0.0f);  // on the ground, not through it
+        EXPECT_LT(p.y, 0.4f);  // lying, not standing
         EXPECT_LT(Vector3::Distance(Vector3(p.x, 0, p.z), at), 1.2f);
         EXPECT_LT(b->velocity.magnitude(), 0.05f);
     }

@@ -241,10 +241,10 @@ TEST_F(CameraAroundHeroTest, NeverEndsInsideTheHero) {
         bool aiming;
         float aimDistance;
     } cases[] = {{0, false, 1.6f}, {30, false, 1.6f}, {-30, false, 1.6f}, {60, false, 1.6f},
-                 {0, true, 1.6f},  {-40, true, 1.6f}, {0, true, 0},      {-20, true, 0}};
+                 {0, true, 1.6f},  {-40, true, 1.6f}, {0, true, 0},       {-20, true, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << (c.aiming ? " aiming" : "") << " at "
-                                        << c.aimDistance);
+        SCOPED_TRACE(testing::Message()
+                     << "pitch " << c.pitch << (c.aiming ? " aiming" : "") << " at " << c.aimDistance);
         GlobalConstant::shootPos = c.aiming;
         cam->ShotingCameraDistanc = c.aimDistance;
         cam->ShootingtargetOffset = {c.aimDistance > 0 ? 0.6f : 0.0f, 1.5f, 0};

@@ -65,7 +65,8 @@ Tree Read(const fs::path& src) {
             bool hasCpp = false;
             for (auto& e : fs::directory_iterator(dir)) hasCpp |= e.path().extension() == ".cpp";
             if (hasCpp)
-                tree.problems.push_back("src/" + folder + ": has .cpp files but no gp_library in its CMakeLists.txt");
+                tree.problems.push_back("src/" + folder +
+                                        ": has .cpp files but no gp_library in its CMakeLists.txt");
             continue;
         }
         Library lib;
@@ -80,13 +81,16 @@ Tree Read(const fs::path& src) {
             } else if (section == "DEPS") {
                 lib.deps.push_back(a);
             } else if (section == "SOURCES") {
-                if (a.find("${") != std::string::npos) globbed = true;  // file(GLOB ...) of the folder
-                else lib.sources.insert(a);
+                if (a.find("${") != std::string::npos)
+                    globbed = true;  // file(GLOB ...) of the folder
+                else
+                    lib.sources.insert(a);
             }
         }
         for (auto& e : fs::directory_iterator(dir)) {
             const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".h" || (globbed && e.path().extension() == ".cpp")) lib.sources.insert(name);
+            if (e.path().extension() == ".h" || (globbed && e.path().extension() == ".cpp"))
+                lib.sources.insert(name);
         }
         tree.libraries[folder] = lib;
     }
@@ -97,7 +101,8 @@ Tree Read(const fs::path& src) {
         const std::string folder = fs::relative(e.path().parent_path(), src).generic_string();
         const std::string file = "src/" + fs::relative(e.path(), src).generic_string();
         auto lib = tree.libraries.find(folder);
-        const bool inLibrary = lib != tree.libraries.end() && lib->second.sources.count(e.path().filename().string());
+        const bool inLibrary =
+            lib != tree.libraries.end() && lib->second.sources.count(e.path().filename().string());
         std::ifstream in(e.path());
         int n = 0;
         for (std::string line; std::getline(in, line);) {
@@ -107,7 +112,9 @@ Tree Read(const fs::path& src) {
             const std::string path = m[1];
             std::string to;
             if (fs::exists(e.path().parent_path() / path))
-                to = fs::relative((e.path().parent_path() / path).parent_path(), src).lexically_normal().generic_string();
+                to = fs::relative((e.path().parent_path() / path).parent_path(), src)
+                         .lexically_normal()
+                         .generic_string();
             else if (fs::exists(src / path))
                 to = fs::path(path).parent_path().generic_string();
             else
@@ -125,8 +132,10 @@ std::vector<std::string> Check(const Tree& tree) {
 
     // The layering, folder to folder: what a folder may include at all (its DEPS then say which).
     auto allowed = [](const std::string& from, const std::string& to) -> std::string {
-        if (from == "platform/math") return "math is the bottom of the platform layer and includes no other folder";
-        if (from == "platform/core" && to != "platform/math") return "platform/core includes only platform/math";
+        if (from == "platform/math")
+            return "math is the bottom of the platform layer and includes no other folder";
+        if (from == "platform/core" && to != "platform/math")
+            return "platform/core includes only platform/math";
         if (IsPlatform(from) && !IsPlatform(to)) {
             if ((from == "platform/packages" || from == "platform/ads") && to == "state") return "";
             return "the platform layer never includes the game (only platform/packages and platform/ads may "
@@ -183,7 +192,8 @@ std::vector<std::string> Check(const Tree& tree) {
                     cycle += *it + " -> ";
                     platform |= IsPlatform(byTarget.at(*it)->folder);
                 }
-                if (platform) problems.push_back("DEPS form a cycle through the platform layer: " + cycle + dep);
+                if (platform)
+                    problems.push_back("DEPS form a cycle through the platform layer: " + cycle + dep);
             } else if (state[dep] == 0) {
                 visit(dep);
             }

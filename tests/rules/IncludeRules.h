@@ -13,8 +13,8 @@ namespace include_rules {
 struct Library {
     std::string folder;  // relative to src/, e.g. "platform/core"
     std::string target;
-    std::vector<std::string> deps;   // project targets only (system ones are SYSTEM_DEPS)
-    std::set<std::string> sources;   // file names of the folder the library builds (headers included)
+    std::vector<std::string> deps;  // project targets only (system ones are SYSTEM_DEPS)
+    std::set<std::string> sources;  // file names of the folder the library builds (headers included)
 };
 
 struct Tree {

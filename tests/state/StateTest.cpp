@@ -24,8 +24,9 @@ TEST_F(StateTest, SharedStateIsReadableAndWritableByName) {
     struct Case {
         const char* field;
         FieldKind kind;
-    } cases[] = {{"Mode", FieldKind::Int}, {"money", FieldKind::Int}, {"firtFireTime", FieldKind::Float},
-                 {"isGameOver", FieldKind::Bool}, {"CurrrentGun", FieldKind::Int}, {"isWorngWay", FieldKind::Bool}};
+    } cases[] = {{"Mode", FieldKind::Int},           {"money", FieldKind::Int},
+                 {"firtFireTime", FieldKind::Float}, {"isGameOver", FieldKind::Bool},
+                 {"CurrrentGun", FieldKind::Int},    {"isWorngWay", FieldKind::Bool}};
     for (auto& c : cases) {
         FieldAccess f;
         ASSERT_TRUE(StateRecord::FindField(c.field, f)) << c.field;

@@ -32,7 +32,8 @@ inline VehicleController* Car(const std::string& name, const Vector3& at, float 
     body->angularDrag = 0.5f;
     auto* vc = car->AddComponent<VehicleController>();
     const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-    const Vector3 places[] = {{-0.8f, 0.3f, 1.35f}, {0.8f, 0.3f, 1.35f}, {-0.8f, 0.3f, -1.35f}, {0.8f, 0.3f, -1.35f}};
+    const Vector3 places[] = {
+        {-0.8f, 0.3f, 1.35f}, {0.8f, 0.3f, 1.35f}, {-0.8f, 0.3f, -1.35f}, {0.8f, 0.3f, -1.35f}};
     Ref<WheelCollider>* slots[] = {&vc->wheelFL, &vc->wheelFR, &vc->wheelRL, &vc->wheelRR};
     for (int i = 0; i < 4; ++i) {
         GameObject* w = GameObject::Create(names[i]);

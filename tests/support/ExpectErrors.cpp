@@ -37,7 +37,8 @@ ExpectErrors::ExpectErrors(std::initializer_list<std::string> substrings, std::s
 ExpectErrors::ExpectErrors(const std::vector<std::string>& substrings, std::source_location where)
     : ExpectErrors(substrings, where, true) {}
 
-ExpectErrors::ExpectErrors(const std::vector<std::string>& substrings, std::source_location where, bool required)
+ExpectErrors::ExpectErrors(const std::vector<std::string>& substrings, std::source_location where,
+                           bool required)
     : where_(where), required_(required) {
     for (auto& s : substrings) seen_.emplace_back(s, 0);
     auto& w = ErrorWatch::Get();
@@ -88,7 +89,8 @@ class ErrorWatchListener : public ::testing::EmptyTestEventListener {
         constexpr size_t shown = 10;
         for (size_t i = 0; i < lines.size() && i < shown; ++i)
             ADD_FAILURE() << "error line not declared with ExpectErrors: \"" << lines[i] << "\"";
-        if (lines.size() > shown) ADD_FAILURE() << "and " << lines.size() - shown << " more undeclared error lines";
+        if (lines.size() > shown)
+            ADD_FAILURE() << "and " << lines.size() - shown << " more undeclared error lines";
     }
 };
 }  // namespace

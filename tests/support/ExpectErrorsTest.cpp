@@ -28,8 +28,9 @@ TEST(ExpectErrorsTest, AnUndeclaredLineIsHeldAgainstTheTest) {
     }
     Debug::LogError("cannot open 'prefs.sqlite' after its scope ended");
     std::thread([] { Debug::LogError("worker: write failed"); }).join();
-    EXPECT_EQ(TakeUndeclaredErrors(), (std::vector<std::string>{"cannot open 'prefs.sqlite' after its scope ended",
-                                                                "worker: write failed"}));
+    EXPECT_EQ(TakeUndeclaredErrors(),
+              (std::vector<std::string>{"cannot open 'prefs.sqlite' after its scope ended",
+                                        "worker: write failed"}));
 }
 
 TEST(ExpectErrorsTest, NestedScopesBothSeeTheirLines) {

@@ -21,7 +21,9 @@ inline GameObject* Child(GameObject* parent, const std::string& name, bool activ
     go->SetActive(active);
     return go;
 }
-inline Text* Label(GameObject* parent, const std::string& name) { return Child(parent, name)->AddComponent<Text>(); }
+inline Text* Label(GameObject* parent, const std::string& name) {
+    return Child(parent, name)->AddComponent<Text>();
+}
 // A 0..100 bar.
 inline Slider* Bar(GameObject* parent, const std::string& name, float value) {
     auto* s = Child(parent, name)->AddComponent<Slider>();

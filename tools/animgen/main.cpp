@@ -73,7 +73,8 @@ struct Pose {
         json k = json::array();
         for (int i = 0; i <= 8; ++i) {
             float t = length * i / 8;
-            k.push_back({t, 0, std::round(amp * std::fabs(std::sin(3.14159265f * cycles * i / 8)) * 1000) / 1000, 0});
+            k.push_back(
+                {t, 0, std::round(amp * std::fabs(std::sin(3.14159265f * cycles * i / 8)) * 1000) / 1000, 0});
         }
         bones[bone]["position"] = k;
         return *this;
@@ -87,94 +88,194 @@ std::vector<Pose> Poses() {
         p.push_back({n, len, loop});
         return p.back();
     };
-    add("idle", 3, true).Swing("Chest", 0, 0, 2).Swing("LeftUpperArm", 2, 5, 2).Swing("RightUpperArm", 2, -5, 2);
+    add("idle", 3, true)
+        .Swing("Chest", 0, 0, 2)
+        .Swing("LeftUpperArm", 2, 5, 2)
+        .Swing("RightUpperArm", 2, -5, 2);
     add("walk", 1, true)
-        .Swing("LeftUpperLeg", 0, 0, 25).Swing("RightUpperLeg", 0, 0, 25, 0.5f)
-        .Swing("LeftLowerLeg", 0, 15, 15, 0.25f).Swing("RightLowerLeg", 0, 15, 15, 0.75f)
-        .Swing("LeftUpperArm", 0, 0, 20, 0.5f).Swing("RightUpperArm", 0, 0, 20).Bob("Hips", 0.04f);
+        .Swing("LeftUpperLeg", 0, 0, 25)
+        .Swing("RightUpperLeg", 0, 0, 25, 0.5f)
+        .Swing("LeftLowerLeg", 0, 15, 15, 0.25f)
+        .Swing("RightLowerLeg", 0, 15, 15, 0.75f)
+        .Swing("LeftUpperArm", 0, 0, 20, 0.5f)
+        .Swing("RightUpperArm", 0, 0, 20)
+        .Bob("Hips", 0.04f);
     add("run", 0.6f, true)
-        .Swing("LeftUpperLeg", 0, -10, 45).Swing("RightUpperLeg", 0, -10, 45, 0.5f)
-        .Swing("LeftLowerLeg", 0, 40, 35, 0.25f).Swing("RightLowerLeg", 0, 40, 35, 0.75f)
-        .Swing("LeftUpperArm", 0, 0, 40, 0.5f).Swing("RightUpperArm", 0, 0, 40)
-        .Hold("LeftLowerArm", -70, 0, 0).Hold("RightLowerArm", -70, 0, 0).Hold("Spine", 10, 0, 0).Bob("Hips", 0.08f);
-    add("crouch", 1, true).Hold("Hips", 0, 0, 0).Hold("LeftUpperLeg", -70, 0, 0).Hold("RightUpperLeg", -70, 0, 0)
-        .Hold("LeftLowerLeg", 100, 0, 0).Hold("RightLowerLeg", 100, 0, 0).Hold("Spine", 25, 0, 0);
+        .Swing("LeftUpperLeg", 0, -10, 45)
+        .Swing("RightUpperLeg", 0, -10, 45, 0.5f)
+        .Swing("LeftLowerLeg", 0, 40, 35, 0.25f)
+        .Swing("RightLowerLeg", 0, 40, 35, 0.75f)
+        .Swing("LeftUpperArm", 0, 0, 40, 0.5f)
+        .Swing("RightUpperArm", 0, 0, 40)
+        .Hold("LeftLowerArm", -70, 0, 0)
+        .Hold("RightLowerArm", -70, 0, 0)
+        .Hold("Spine", 10, 0, 0)
+        .Bob("Hips", 0.08f);
+    add("crouch", 1, true)
+        .Hold("Hips", 0, 0, 0)
+        .Hold("LeftUpperLeg", -70, 0, 0)
+        .Hold("RightUpperLeg", -70, 0, 0)
+        .Hold("LeftLowerLeg", 100, 0, 0)
+        .Hold("RightLowerLeg", 100, 0, 0)
+        .Hold("Spine", 25, 0, 0);
     p.back().bones["Hips"]["position"] = json::array({{0, 0, -0.4, 0}});
-    add("airborne", 1, true).Hold("LeftUpperLeg", -40, 0, 0).Hold("RightUpperLeg", -10, 0, 0)
-        .Hold("LeftLowerLeg", 60, 0, 0).Hold("RightLowerLeg", 30, 0, 0).Hold("LeftUpperArm", 0, 0, 60).Hold("RightUpperArm", 0, 0, -60);
-    add("punch", 0.7f, false).Keys("RightUpperArm", {{0, 0, 0, 0}, {0.4f, -90, 0, 0}, {1, 0, 0, 0}})
-        .Keys("RightLowerArm", {{0, -90, 0, 0}, {0.4f, 0, 0, 0}, {1, -90, 0, 0}}).Hold("LeftUpperArm", -60, 0, 0)
-        .Hold("LeftLowerArm", -90, 0, 0).Keys("Spine", {{0, 0, 0, 0}, {0.4f, 0, -25, 0}, {1, 0, 0, 0}});
-    add("punch2", 0.7f, false).Keys("LeftUpperArm", {{0, 0, 0, 0}, {0.4f, -90, 0, 0}, {1, 0, 0, 0}})
-        .Keys("LeftLowerArm", {{0, -90, 0, 0}, {0.4f, 0, 0, 0}, {1, -90, 0, 0}}).Hold("RightUpperArm", -60, 0, 0)
+    add("airborne", 1, true)
+        .Hold("LeftUpperLeg", -40, 0, 0)
+        .Hold("RightUpperLeg", -10, 0, 0)
+        .Hold("LeftLowerLeg", 60, 0, 0)
+        .Hold("RightLowerLeg", 30, 0, 0)
+        .Hold("LeftUpperArm", 0, 0, 60)
+        .Hold("RightUpperArm", 0, 0, -60);
+    add("punch", 0.7f, false)
+        .Keys("RightUpperArm", {{0, 0, 0, 0}, {0.4f, -90, 0, 0}, {1, 0, 0, 0}})
+        .Keys("RightLowerArm", {{0, -90, 0, 0}, {0.4f, 0, 0, 0}, {1, -90, 0, 0}})
+        .Hold("LeftUpperArm", -60, 0, 0)
+        .Hold("LeftLowerArm", -90, 0, 0)
+        .Keys("Spine", {{0, 0, 0, 0}, {0.4f, 0, -25, 0}, {1, 0, 0, 0}});
+    add("punch2", 0.7f, false)
+        .Keys("LeftUpperArm", {{0, 0, 0, 0}, {0.4f, -90, 0, 0}, {1, 0, 0, 0}})
+        .Keys("LeftLowerArm", {{0, -90, 0, 0}, {0.4f, 0, 0, 0}, {1, -90, 0, 0}})
+        .Hold("RightUpperArm", -60, 0, 0)
         .Keys("Spine", {{0, 0, 0, 0}, {0.4f, 0, 25, 0}, {1, 0, 0, 0}});
-    add("kick", 0.9f, false).Keys("RightUpperLeg", {{0, 0, 0, 0}, {0.45f, -95, 0, 0}, {1, 0, 0, 0}})
-        .Keys("RightLowerLeg", {{0, 60, 0, 0}, {0.45f, 0, 0, 0}, {1, 0, 0, 0}}).Hold("LeftUpperArm", 0, 0, 40)
-        .Hold("RightUpperArm", 0, 0, -40).Keys("Spine", {{0, 0, 0, 0}, {0.45f, -15, 0, 0}, {1, 0, 0, 0}});
-    add("kick2", 0.9f, false).Keys("Hips", {{0, 0, 0, 0}, {0.5f, 0, 180, 0}, {1, 0, 360, 0}})
+    add("kick", 0.9f, false)
+        .Keys("RightUpperLeg", {{0, 0, 0, 0}, {0.45f, -95, 0, 0}, {1, 0, 0, 0}})
+        .Keys("RightLowerLeg", {{0, 60, 0, 0}, {0.45f, 0, 0, 0}, {1, 0, 0, 0}})
+        .Hold("LeftUpperArm", 0, 0, 40)
+        .Hold("RightUpperArm", 0, 0, -40)
+        .Keys("Spine", {{0, 0, 0, 0}, {0.45f, -15, 0, 0}, {1, 0, 0, 0}});
+    add("kick2", 0.9f, false)
+        .Keys("Hips", {{0, 0, 0, 0}, {0.5f, 0, 180, 0}, {1, 0, 360, 0}})
         .Keys("RightUpperLeg", {{0, 0, 0, 0}, {0.5f, -80, 0, 60}, {1, 0, 0, 0}});
-    add("aim_pistol", 1, true).Hold("RightUpperArm", -90, 0, 0).Hold("RightLowerArm", 0, 0, 0).Hold("Head", 0, 10, 0);
-    add("aim_rifle", 1, true).Hold("RightUpperArm", -80, 0, 0).Hold("LeftUpperArm", -80, 30, 0)
-        .Hold("LeftLowerArm", -20, 0, 0).Hold("Spine", 0, 15, 0);
-    add("reload", 2.2f, false).Keys("LeftUpperArm", {{0, -60, 30, 0}, {0.5f, -20, 0, 0}, {1, -60, 30, 0}})
-        .Hold("RightUpperArm", -50, 0, 0).Keys("Head", {{0, 0, 0, 0}, {0.5f, 20, 0, 0}, {1, 0, 0, 0}});
-    add("dance", 1.2f, true).Swing("LeftUpperArm", 2, 90, 40).Swing("RightUpperArm", 2, -90, 40, 0.5f)
-        .Swing("Hips", 1, 0, 25).Swing("Spine", 2, 0, 10, 0.25f).Bob("Hips", 0.06f, 4);
-    add("swim", 1.4f, true).Hold("Hips", -80, 0, 0).Swing("LeftUpperArm", 0, -90, 90).Swing("RightUpperArm", 0, -90, 90, 0.5f)
-        .Swing("LeftUpperLeg", 0, 0, 20).Swing("RightUpperLeg", 0, 0, 20, 0.5f);
-    add("sit", 1, true).Hold("LeftUpperLeg", -90, 0, 0).Hold("RightUpperLeg", -90, 0, 0).Hold("LeftLowerLeg", 90, 0, 0)
-        .Hold("RightLowerLeg", 90, 0, 0).Hold("LeftUpperArm", -60, 0, 0).Hold("RightUpperArm", -60, 0, 0);
-    add("ride", 1, true).Hold("LeftUpperLeg", -70, 0, 20).Hold("RightUpperLeg", -70, 0, -20).Hold("LeftLowerLeg", 70, 0, 0)
-        .Hold("RightLowerLeg", 70, 0, 0).Hold("LeftUpperArm", -70, 0, 0).Hold("RightUpperArm", -70, 0, 0).Hold("Spine", 25, 0, 0);
-    add("car_open_door", 1.2f, false).Keys("RightUpperArm", {{0, 0, 0, 0}, {0.5f, -70, 0, 20}, {1, -40, 0, 60}});
-    add("car_get_in", 1.5f, false).Keys("Hips", {{0, 0, 0, 0}, {1, 0, -90, 0}})
-        .Keys("LeftUpperLeg", {{0, 0, 0, 0}, {1, -90, 0, 0}}).Keys("RightUpperLeg", {{0, 0, 0, 0}, {1, -90, 0, 0}});
+    add("aim_pistol", 1, true)
+        .Hold("RightUpperArm", -90, 0, 0)
+        .Hold("RightLowerArm", 0, 0, 0)
+        .Hold("Head", 0, 10, 0);
+    add("aim_rifle", 1, true)
+        .Hold("RightUpperArm", -80, 0, 0)
+        .Hold("LeftUpperArm", -80, 30, 0)
+        .Hold("LeftLowerArm", -20, 0, 0)
+        .Hold("Spine", 0, 15, 0);
+    add("reload", 2.2f, false)
+        .Keys("LeftUpperArm", {{0, -60, 30, 0}, {0.5f, -20, 0, 0}, {1, -60, 30, 0}})
+        .Hold("RightUpperArm", -50, 0, 0)
+        .Keys("Head", {{0, 0, 0, 0}, {0.5f, 20, 0, 0}, {1, 0, 0, 0}});
+    add("dance", 1.2f, true)
+        .Swing("LeftUpperArm", 2, 90, 40)
+        .Swing("RightUpperArm", 2, -90, 40, 0.5f)
+        .Swing("Hips", 1, 0, 25)
+        .Swing("Spine", 2, 0, 10, 0.25f)
+        .Bob("Hips", 0.06f, 4);
+    add("swim", 1.4f, true)
+        .Hold("Hips", -80, 0, 0)
+        .Swing("LeftUpperArm", 0, -90, 90)
+        .Swing("RightUpperArm", 0, -90, 90, 0.5f)
+        .Swing("LeftUpperLeg", 0, 0, 20)
+        .Swing("RightUpperLeg", 0, 0, 20, 0.5f);
+    add("sit", 1, true)
+        .Hold("LeftUpperLeg", -90, 0, 0)
+        .Hold("RightUpperLeg", -90, 0, 0)
+        .Hold("LeftLowerLeg", 90, 0, 0)
+        .Hold("RightLowerLeg", 90, 0, 0)
+        .Hold("LeftUpperArm", -60, 0, 0)
+        .Hold("RightUpperArm", -60, 0, 0);
+    add("ride", 1, true)
+        .Hold("LeftUpperLeg", -70, 0, 20)
+        .Hold("RightUpperLeg", -70, 0, -20)
+        .Hold("LeftLowerLeg", 70, 0, 0)
+        .Hold("RightLowerLeg", 70, 0, 0)
+        .Hold("LeftUpperArm", -70, 0, 0)
+        .Hold("RightUpperArm", -70, 0, 0)
+        .Hold("Spine", 25, 0, 0);
+    add("car_open_door", 1.2f, false)
+        .Keys("RightUpperArm", {{0, 0, 0, 0}, {0.5f, -70, 0, 20}, {1, -40, 0, 60}});
+    add("car_get_in", 1.5f, false)
+        .Keys("Hips", {{0, 0, 0, 0}, {1, 0, -90, 0}})
+        .Keys("LeftUpperLeg", {{0, 0, 0, 0}, {1, -90, 0, 0}})
+        .Keys("RightUpperLeg", {{0, 0, 0, 0}, {1, -90, 0, 0}});
     add("car_close_door", 0.8f, false).Keys("LeftUpperArm", {{0, -40, 0, -60}, {1, -60, 0, 0}});
-    add("car_get_out", 1.5f, false).Keys("Hips", {{0, 0, -90, 0}, {1, 0, 0, 0}})
-        .Keys("LeftUpperLeg", {{0, -90, 0, 0}, {1, 0, 0, 0}}).Keys("RightUpperLeg", {{0, -90, 0, 0}, {1, 0, 0, 0}});
-    add("bike_get_on", 1.2f, false).Keys("RightUpperLeg", {{0, 0, 0, 0}, {0.5f, -60, 0, -60}, {1, -70, 0, -20}});
-    add("bike_get_off", 1.2f, false).Keys("RightUpperLeg", {{0, -70, 0, -20}, {0.5f, -60, 0, -60}, {1, 0, 0, 0}});
-    add("fall", 1.5f, false).Keys("Hips", {{0, 0, 0, 0}, {0.6f, -80, 0, 0}, {1, -90, 0, 0}})
-        .Keys("LeftUpperArm", {{0, 0, 0, 0}, {1, 0, 0, 100}}).Keys("RightUpperArm", {{0, 0, 0, 0}, {1, 0, 0, -100}});
+    add("car_get_out", 1.5f, false)
+        .Keys("Hips", {{0, 0, -90, 0}, {1, 0, 0, 0}})
+        .Keys("LeftUpperLeg", {{0, -90, 0, 0}, {1, 0, 0, 0}})
+        .Keys("RightUpperLeg", {{0, -90, 0, 0}, {1, 0, 0, 0}});
+    add("bike_get_on", 1.2f, false)
+        .Keys("RightUpperLeg", {{0, 0, 0, 0}, {0.5f, -60, 0, -60}, {1, -70, 0, -20}});
+    add("bike_get_off", 1.2f, false)
+        .Keys("RightUpperLeg", {{0, -70, 0, -20}, {0.5f, -60, 0, -60}, {1, 0, 0, 0}});
+    add("fall", 1.5f, false)
+        .Keys("Hips", {{0, 0, 0, 0}, {0.6f, -80, 0, 0}, {1, -90, 0, 0}})
+        .Keys("LeftUpperArm", {{0, 0, 0, 0}, {1, 0, 0, 100}})
+        .Keys("RightUpperArm", {{0, 0, 0, 0}, {1, 0, 0, -100}});
     p.back().bones["Hips"]["position"] = json::array({{0, 0, 0, 0}, {1.5f, 0, -0.8f, 0}});
-    add("die", 1.8f, false).Keys("Hips", {{0, 0, 0, 0}, {0.7f, 80, 0, 0}, {1, 90, 0, 0}})
+    add("die", 1.8f, false)
+        .Keys("Hips", {{0, 0, 0, 0}, {0.7f, 80, 0, 0}, {1, 90, 0, 0}})
         .Keys("Head", {{0, 0, 0, 0}, {1, -30, 0, 0}});
     p.back().bones["Hips"]["position"] = json::array({{0, 0, 0, 0}, {1.8f, 0, -0.85f, 0}});
-    add("get_hit", 0.6f, false).Keys("Spine", {{0, 0, 0, 0}, {0.3f, -25, 0, 0}, {1, 0, 0, 0}})
+    add("get_hit", 0.6f, false)
+        .Keys("Spine", {{0, 0, 0, 0}, {0.3f, -25, 0, 0}, {1, 0, 0, 0}})
         .Keys("Head", {{0, 0, 0, 0}, {0.3f, -20, 0, 0}, {1, 0, 0, 0}});
     add("rope_throw", 0.8f, false).Keys("RightUpperArm", {{0, 0, 0, 0}, {0.4f, -170, 0, 0}, {1, -120, 0, 0}});
-    add("fly", 1, true).Hold("Hips", -70, 0, 0).Hold("RightUpperArm", -170, 0, 0).Hold("LeftUpperArm", 0, 0, 30)
-        .Swing("LeftUpperLeg", 0, 10, 5).Swing("RightUpperLeg", 0, 20, 5, 0.5f);
-    add("wall_idle", 1.5f, true).Hold("LeftUpperArm", -160, 0, 20).Hold("RightUpperArm", -160, 0, -20)
-        .Hold("LeftUpperLeg", -30, 0, 0).Hold("RightUpperLeg", -10, 0, 0).Swing("Spine", 0, 0, 2);
-    add("climb", 1, true).Swing("LeftUpperArm", 0, -150, 25).Swing("RightUpperArm", 0, -150, 25, 0.5f)
-        .Swing("LeftUpperLeg", 0, -30, 30, 0.5f).Swing("RightUpperLeg", 0, -30, 30);
-    add("roof_climb", 1.2f, false).Keys("Hips", {{0, 0, 0, 0}, {0.5f, 30, 0, 0}, {1, 0, 0, 0}})
-        .Keys("LeftUpperArm", {{0, -160, 0, 0}, {1, 0, 0, 0}}).Keys("RightUpperArm", {{0, -160, 0, 0}, {1, 0, 0, 0}});
-    add("jump_start", 0.65f, false).Keys("LeftUpperLeg", {{0, -60, 0, 0}, {1, 0, 0, 0}})
-        .Keys("RightUpperLeg", {{0, -60, 0, 0}, {1, 0, 0, 0}}).Keys("LeftUpperArm", {{0, 0, 0, 0}, {1, -170, 0, 0}})
+    add("fly", 1, true)
+        .Hold("Hips", -70, 0, 0)
+        .Hold("RightUpperArm", -170, 0, 0)
+        .Hold("LeftUpperArm", 0, 0, 30)
+        .Swing("LeftUpperLeg", 0, 10, 5)
+        .Swing("RightUpperLeg", 0, 20, 5, 0.5f);
+    add("wall_idle", 1.5f, true)
+        .Hold("LeftUpperArm", -160, 0, 20)
+        .Hold("RightUpperArm", -160, 0, -20)
+        .Hold("LeftUpperLeg", -30, 0, 0)
+        .Hold("RightUpperLeg", -10, 0, 0)
+        .Swing("Spine", 0, 0, 2);
+    add("climb", 1, true)
+        .Swing("LeftUpperArm", 0, -150, 25)
+        .Swing("RightUpperArm", 0, -150, 25, 0.5f)
+        .Swing("LeftUpperLeg", 0, -30, 30, 0.5f)
+        .Swing("RightUpperLeg", 0, -30, 30);
+    add("roof_climb", 1.2f, false)
+        .Keys("Hips", {{0, 0, 0, 0}, {0.5f, 30, 0, 0}, {1, 0, 0, 0}})
+        .Keys("LeftUpperArm", {{0, -160, 0, 0}, {1, 0, 0, 0}})
+        .Keys("RightUpperArm", {{0, -160, 0, 0}, {1, 0, 0, 0}});
+    add("jump_start", 0.65f, false)
+        .Keys("LeftUpperLeg", {{0, -60, 0, 0}, {1, 0, 0, 0}})
+        .Keys("RightUpperLeg", {{0, -60, 0, 0}, {1, 0, 0, 0}})
+        .Keys("LeftUpperArm", {{0, 0, 0, 0}, {1, -170, 0, 0}})
         .Keys("RightUpperArm", {{0, 0, 0, 0}, {1, -170, 0, 0}});
-    add("land", 0.5f, false).Keys("LeftUpperLeg", {{0, -70, 0, 0}, {1, 0, 0, 0}})
-        .Keys("RightUpperLeg", {{0, -70, 0, 0}, {1, 0, 0, 0}}).Keys("LeftLowerLeg", {{0, 100, 0, 0}, {1, 0, 0, 0}})
+    add("land", 0.5f, false)
+        .Keys("LeftUpperLeg", {{0, -70, 0, 0}, {1, 0, 0, 0}})
+        .Keys("RightUpperLeg", {{0, -70, 0, 0}, {1, 0, 0, 0}})
+        .Keys("LeftLowerLeg", {{0, 100, 0, 0}, {1, 0, 0, 0}})
         .Keys("RightLowerLeg", {{0, 100, 0, 0}, {1, 0, 0, 0}});
-    add("hit_down", 0.8f, false).Keys("RightUpperArm", {{0, -170, 0, 0}, {0.5f, -30, 0, 0}, {1, 0, 0, 0}})
+    add("hit_down", 0.8f, false)
+        .Keys("RightUpperArm", {{0, -170, 0, 0}, {0.5f, -30, 0, 0}, {1, 0, 0, 0}})
         .Keys("LeftUpperArm", {{0, -170, 0, 0}, {0.5f, -30, 0, 0}, {1, 0, 0, 0}});
     add("turn_right", 0.8f, false).Keys("Hips", {{0, 0, 0, 0}, {1, 0, 0, -25}});
-    add("exercise_bicep", 1.6f, true).Swing("LeftLowerArm", 0, -70, 60).Swing("RightLowerArm", 0, -70, 60, 0.5f);
-    add("exercise_weight", 2, true).Swing("LeftUpperArm", 0, -120, 50).Swing("RightUpperArm", 0, -120, 50)
-        .Swing("LeftUpperLeg", 0, -30, 30, 0.25f).Swing("RightUpperLeg", 0, -30, 30, 0.25f);
-    add("stealth_takedown", 2.5f, false).Keys("RightUpperArm", {{0, 0, 0, 0}, {0.3f, -90, 0, -40}, {1, -60, 0, -40}})
+    add("exercise_bicep", 1.6f, true)
+        .Swing("LeftLowerArm", 0, -70, 60)
+        .Swing("RightLowerArm", 0, -70, 60, 0.5f);
+    add("exercise_weight", 2, true)
+        .Swing("LeftUpperArm", 0, -120, 50)
+        .Swing("RightUpperArm", 0, -120, 50)
+        .Swing("LeftUpperLeg", 0, -30, 30, 0.25f)
+        .Swing("RightUpperLeg", 0, -30, 30, 0.25f);
+    add("stealth_takedown", 2.5f, false)
+        .Keys("RightUpperArm", {{0, 0, 0, 0}, {0.3f, -90, 0, -40}, {1, -60, 0, -40}})
         .Keys("LeftUpperArm", {{0, 0, 0, 0}, {0.3f, -90, 0, 40}, {1, -60, 0, 40}});
-    add("stealth_victim", 2.5f, false).Keys("Head", {{0, 0, 0, 0}, {0.4f, -30, 20, 0}, {1, -40, 0, 0}})
+    add("stealth_victim", 2.5f, false)
+        .Keys("Head", {{0, 0, 0, 0}, {0.4f, -30, 20, 0}, {1, -40, 0, 0}})
         .Keys("Hips", {{0, 0, 0, 0}, {0.8f, 0, 0, 0}, {1, 80, 0, 0}});
     add("throw", 0.9f, false).Keys("RightUpperArm", {{0, -150, 0, 0}, {0.5f, -60, 0, 0}, {1, 0, 0, 0}});
     add("hold", 1, true).Hold("RightUpperArm", -40, 0, 0).Hold("RightLowerArm", -70, 0, 0);
-    add("cast", 1.2f, false).Keys("RightUpperArm", {{0, 0, 0, 0}, {0.5f, -90, 0, 0}, {1, 0, 0, 0}})
+    add("cast", 1.2f, false)
+        .Keys("RightUpperArm", {{0, 0, 0, 0}, {0.5f, -90, 0, 0}, {1, 0, 0, 0}})
         .Keys("LeftUpperArm", {{0, 0, 0, 0}, {0.5f, -90, 0, 0}, {1, 0, 0, 0}});
-    add("area_cast", 1.2f, false).Keys("RightUpperArm", {{0, 0, 0, -170}, {0.5f, 0, 0, -90}, {1, 0, 0, 0}})
+    add("area_cast", 1.2f, false)
+        .Keys("RightUpperArm", {{0, 0, 0, -170}, {0.5f, 0, 0, -90}, {1, 0, 0, 0}})
         .Keys("LeftUpperArm", {{0, 0, 0, 170}, {0.5f, 0, 0, 90}, {1, 0, 0, 0}});
-    add("clap", 0.5f, true).Hold("RightUpperArm", -60, 0, 0).Hold("LeftUpperArm", -60, 0, 0)
-        .Swing("RightLowerArm", 1, 30, 30).Swing("LeftLowerArm", 1, -30, 30);
+    add("clap", 0.5f, true)
+        .Hold("RightUpperArm", -60, 0, 0)
+        .Hold("LeftUpperArm", -60, 0, 0)
+        .Swing("RightLowerArm", 1, 30, 30)
+        .Swing("LeftLowerArm", 1, -30, 30);
     add("transform", 1.8f, false).Keys("Hips", {{0, 0, 0, 0}, {1, 0, 720, 0}});
     return p;
 }
@@ -192,16 +293,27 @@ struct Controller {
         if (def != 0) p["default"] = def;
         params.push_back(p);
     }
-    void Floats(std::initializer_list<const char*> n) { for (auto* s : n) Param(s, "float"); }
-    void Bools(std::initializer_list<const char*> n) { for (auto* s : n) Param(s, "bool"); }
-    void Triggers(std::initializer_list<const char*> n) { for (auto* s : n) Param(s, "trigger"); }
+    void Floats(std::initializer_list<const char*> n) {
+        for (auto* s : n) Param(s, "float");
+    }
+    void Bools(std::initializer_list<const char*> n) {
+        for (auto* s : n) Param(s, "bool");
+    }
+    void Triggers(std::initializer_list<const char*> n) {
+        for (auto* s : n) Param(s, "trigger");
+    }
     json& Layer(const std::string& name, const std::string& def, float weight = 1, bool ik = false) {
-        layers.push_back({{"name", name}, {"defaultState", def}, {"weight", weight}, {"ikPass", ik},
-                          {"states", json::array()}, {"transitions", json::array()}});
+        layers.push_back({{"name", name},
+                          {"defaultState", def},
+                          {"weight", weight},
+                          {"ikPass", ik},
+                          {"states", json::array()},
+                          {"transitions", json::array()}});
         layer = &layers.back();
         return *layer;
     }
-    json& State(const std::string& name, const std::string& pose, float length, bool loop, json extra = json::object()) {
+    json& State(const std::string& name, const std::string& pose, float length, bool loop,
+                json extra = json::object()) {
         json s = {{"name", name}, {"length", length}, {"loop", loop}};
         if (!pose.empty()) s["pose"] = "poses/" + pose + ".json";
         for (auto& [k, v] : extra.items()) s[k] = v;
@@ -225,8 +337,8 @@ struct Controller {
     // A state entered from on foot while a bool is on, and left when it goes off. (From on foot only:
     // two such bools on at once would otherwise hand the character back and forth every step.)
     std::vector<std::string> onFoot;
-    void WhileBool(const std::string& state, const std::string& pose, float length, bool loop, const std::string& b,
-                   const std::string& back) {
+    void WhileBool(const std::string& state, const std::string& pose, float length, bool loop,
+                   const std::string& b, const std::string& back) {
         State(state, pose, length, loop);
         for (auto& from : onFoot) T(from, state, json::array({Cond(b, "If")}));
         T(state, back, json::array({Cond(b, "IfNot")}));
@@ -252,15 +364,20 @@ void Locomotion(Controller& c, const std::string& idle = "Grounded") {
             {{"blend",
               {{"parameter", "Forward"},
                {"motions", json::array({{{"threshold", 0}, {"pose", "poses/idle.json"}, {"length", 3}},
-                                        {{"threshold", 0.5}, {"pose", "poses/walk.json"}, {"length", 1},
+                                        {{"threshold", 0.5},
+                                         {"pose", "poses/walk.json"},
+                                         {"length", 1},
                                          {"rootVelocity", {0, 0, 1.5}}},
-                                        {{"threshold", 1}, {"pose", "poses/run.json"}, {"length", 0.6},
+                                        {{"threshold", 1},
+                                         {"pose", "poses/run.json"},
+                                         {"length", 0.6},
                                          {"rootVelocity", {0, 0, 5}}}})}}}});
     c.State("Crouching", "crouch", 1, true, {{"rootVelocity", {0, 0, 0.8}}, {"speedParameter", "Forward"}});
     c.State("Airborne", "airborne", 1, true);
     c.T(idle, "Crouching", json::array({Controller::Cond("Crouch", "If")}), 0.2f);
     c.T("Crouching", idle, json::array({Controller::Cond("Crouch", "IfNot")}), 0.2f);
-    for (const char* s : {"Crouching"}) c.T(s, "Airborne", json::array({Controller::Cond("OnGround", "IfNot")}), 0.1f);
+    for (const char* s : {"Crouching"})
+        c.T(s, "Airborne", json::array({Controller::Cond("OnGround", "IfNot")}), 0.1f);
     c.T(idle, "Airborne", json::array({Controller::Cond("OnGround", "IfNot")}), 0.1f);
     c.T("Airborne", idle, json::array({Controller::Cond("OnGround", "If")}), 0.1f);
 }
@@ -284,13 +401,36 @@ json Hero() {
     c.Layer("Base Layer", "Grounded", 1, true);
     Locomotion(c);
     c.Floats({"Stealth Blend", "WallForward", "WallTurn", "CarStatus", "BikeStatus"});
-    c.Bools({"isReloading", "isDance", "isPistol", "isShooting", "isSMpistol", "isSMGun", "isRunFast",
-             "IsMiniGunShooting", "exbicep", "exweight", "exrunning", "isPunch", "isPunch2", "isKick", "isKick2",
-             "isSwimming", "DriveCar", "DriveBike", "BikeHit", "hitGround", "IsMiniGunFire"});
-    c.Triggers({"RopeThrow", "FlyHeroIdle", "Fly", "IdleOnWall", "IsGrounding", "Stealth", "RightTurn", "RightTurnOff",
-                "Land", "Idle", "Run", "RoofClimb", "MoveUp", "StartJump", "EndJump", "GetHit", "HitDown", "CharToCar",
-                "IsMiniGunReload", "ThrowBall", "BaseBallIdle", "IsThrowMagicBall", "IsThrowMagicLaser",
-                "IsAreaMagicAttack_1", "IsAreaMagicAttack_2"});
+    c.Bools({"isReloading",  "isDance",   "isPistol",          "isShooting", "isSMpistol",
+             "isSMGun",      "isRunFast", "IsMiniGunShooting", "exbicep",    "exweight",
+             "exrunning",    "isPunch",   "isPunch2",          "isKick",     "isKick2",
+             "isSwimming",   "DriveCar",  "DriveBike",         "BikeHit",    "hitGround",
+             "IsMiniGunFire"});
+    c.Triggers({"RopeThrow",
+                "FlyHeroIdle",
+                "Fly",
+                "IdleOnWall",
+                "IsGrounding",
+                "Stealth",
+                "RightTurn",
+                "RightTurnOff",
+                "Land",
+                "Idle",
+                "Run",
+                "RoofClimb",
+                "MoveUp",
+                "StartJump",
+                "EndJump",
+                "GetHit",
+                "HitDown",
+                "CharToCar",
+                "IsMiniGunReload",
+                "ThrowBall",
+                "BaseBallIdle",
+                "IsThrowMagicBall",
+                "IsThrowMagicLaser",
+                "IsAreaMagicAttack_1",
+                "IsAreaMagicAttack_2"});
     c.WhileBool("Punch", "punch", 0.7f, false, "isPunch", "Grounded");
     c.WhileBool("Punch2", "punch2", 0.7f, false, "isPunch2", "Grounded");
     c.WhileBool("Kick", "kick", 0.9f, false, "isKick", "Grounded");
@@ -320,7 +460,9 @@ json Hero() {
     c.T("Wall Idle", "Wall Climb", json::array({Controller::Cond("WallForward", "Greater", 0.1f)}), 0.1f);
     c.T("Wall Idle", "Wall Climb", json::array({Controller::Cond("WallForward", "Less", -0.1f)}), 0.1f);
     c.T("Wall Climb", "Wall Idle",
-        json::array({Controller::Cond("WallForward", "Less", 0.1f), Controller::Cond("WallForward", "Greater", -0.1f)}), 0.1f);
+        json::array({Controller::Cond("WallForward", "Less", 0.1f),
+                     Controller::Cond("WallForward", "Greater", -0.1f)}),
+        0.1f);
     c.OnTrigger("Roof Climb", "roof_climb", 1.2f, "RoofClimb", "Grounded");
     c.OnTrigger("Move Up", "climb", 1, "MoveUp", "Wall Idle");
     c.OnTrigger("Start Jump", "jump_start", 0.65f, "StartJump", "");
@@ -345,10 +487,17 @@ json Hero() {
     c.OnTrigger("Area Magic Attack 2", "area_cast", 1.2f, "IsAreaMagicAttack_2", "Grounded");
     // Vehicles: "Drive Car" is played by name; "CarStatus" walks through the phases.
     Phases(c, "CarStatus",
-           {{"Drive Car", "car_open_door", ""}, {"Car In", "car_get_in", ""}, {"Car Roll Door", "car_close_door", ""},
-            {"Car Sit", "sit", "loop"}, {"Car Out", "car_get_out", ""}, {"Car Close Door", "car_close_door", ""}},
+           {{"Drive Car", "car_open_door", ""},
+            {"Car In", "car_get_in", ""},
+            {"Car Roll Door", "car_close_door", ""},
+            {"Car Sit", "sit", "loop"},
+            {"Car Out", "car_get_out", ""},
+            {"Car Close Door", "car_close_door", ""}},
            "DriveCar", "Grounded");
-    Phases(c, "BikeStatus", {{"Drive Bike", "bike_get_on", ""}, {"Bike Sit", "ride", "loop"}, {"Bike Getting Off", "bike_get_off", ""}},
+    Phases(c, "BikeStatus",
+           {{"Drive Bike", "bike_get_on", ""},
+            {"Bike Sit", "ride", "loop"},
+            {"Bike Getting Off", "bike_get_off", ""}},
            "DriveBike", "Grounded");
     c.State("Bike Fall", "fall", 1.5f, false);
     c.T("Any", "Bike Fall", json::array({Controller::Cond("BikeHit", "If")}), 0.1f);
@@ -367,8 +516,8 @@ json Pedestrian() {
     c.Layer("Base Layer", "Grounded", 1, true);
     Locomotion(c);
     c.Floats({"Walk", "Dance", "Stealth Blend", "Blend"});
-    c.Bools({"walkInAttack", "isShooter", "StartFight", "weaponOn", "onGameOver", "isDance", "isRun", "isAttack",
-             "RunOnfire", "die", "clap"});
+    c.Bools({"walkInAttack", "isShooter", "StartFight", "weaponOn", "onGameOver", "isDance", "isRun",
+             "isAttack", "RunOnfire", "die", "clap"});
     c.Triggers({"Stealth", "IsReload", "BackHit"});
     c.WhileBool("Running", "run", 0.6f, true, "isRun", "Grounded");
     c.WhileBool("Dancing", "dance", 1.2f, true, "isDance", "Grounded");
@@ -413,8 +562,9 @@ json Passenger() {
     c.T("Idle", "Walk", json::array({Controller::Cond("walk", "If")}), 0.2f);
     c.T("Walk", "Idle", json::array({Controller::Cond("walk", "IfNot")}), 0.2f);
     // Phases 1..6 of getting into and out of a taxi.
-    const char* names[6][2] = {{"Open Door", "car_open_door"}, {"In Car", "car_get_in"}, {"Roll Door", "car_close_door"},
-                               {"Sit", "sit"}, {"Out Car", "car_get_out"}, {"Close Door", "car_close_door"}};
+    const char* names[6][2] = {{"Open Door", "car_open_door"},  {"In Car", "car_get_in"},
+                               {"Roll Door", "car_close_door"}, {"Sit", "sit"},
+                               {"Out Car", "car_get_out"},      {"Close Door", "car_close_door"}};
     for (int i = 0; i < 6; ++i) {
         c.State(names[i][0], names[i][1], 1.2f, i == 3);
         auto cond = json::array({Controller::Cond("CarStatus", "Equals", static_cast<float>(i + 1))});

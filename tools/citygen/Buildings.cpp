@@ -12,7 +12,8 @@ int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid) {
     const double block = grid.block, period = grid.period, x0 = grid.x0, z0 = grid.z0;
     const auto& b = layout.at("buildings");
     std::mt19937 rng(layout.value("seed", 1));
-    std::uniform_real_distribution<double> height(b.at("minHeight").get<double>(), b.at("maxHeight").get<double>());
+    std::uniform_real_distribution<double> height(b.at("minHeight").get<double>(),
+                                                  b.at("maxHeight").get<double>());
     const auto colors = b.at("colors").get<std::vector<std::string>>();
     const double inset = b.value("inset", 4.0);
 
@@ -25,8 +26,8 @@ int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid) {
             const double side = block - 2 * inset;
             // Walls the rope can fly to: alternate between the two rope-surface layers.
             const int layer = (n % 2 == 0) ? 12 : 23;
-            StaticBox(w, "building" + std::to_string(n), "Building" + std::to_string(n), "buildings", cx, h / 2, cz,
-                      side, h, side, layer, colors[n % colors.size()]);
+            StaticBox(w, "building" + std::to_string(n), "Building" + std::to_string(n), "buildings", cx,
+                      h / 2, cz, side, h, side, layer, colors[n % colors.size()]);
             ++n;
         }
     return n;

@@ -36,7 +36,10 @@ void BuildCameraAndSwitchedObjects(SceneWriter& w, const json& layout) {
     cam["transform"] = {{"rotation", Vec(12, 0, 0)}};
     const auto& camData = layout.value("camera", json::object());
     cam["components"] = json::array({
-        json{{"type", "Camera"}, {"fieldOfView", camData.value("fieldOfView", 60.0)}, {"nearClipPlane", 0.1}, {"farClipPlane", 1000.0},
+        json{{"type", "Camera"},
+             {"fieldOfView", camData.value("fieldOfView", 60.0)},
+             {"nearClipPlane", 0.1},
+             {"farClipPlane", 1000.0},
              {"cullingMask", kStreetView}},
         json{{"type", "AudioListener"}},
         json{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
@@ -67,7 +70,8 @@ void BuildCameraAndSwitchedObjects(SceneWriter& w, const json& layout) {
     });
     json& sun = w.Add("sun", "Sun");
     sun["transform"] = {{"rotation", Vec(50, -30, 0)}};
-    sun["components"] = json::array({json{{"type", "Light"}, {"lightType", "Directional"}, {"intensity", 1.0}}});
+    sun["components"] =
+        json::array({json{{"type", "Light"}, {"lightType", "Directional"}, {"intensity", 1.0}}});
 }
 
 int BuildPickups(SceneWriter& w, const json& layout, const std::string& contentDir) {
@@ -75,8 +79,9 @@ int BuildPickups(SceneWriter& w, const json& layout, const std::string& contentD
     int pickups = 0;
     w.Add("pickups", "Pickups", "city");
     const auto& pick = layout.value("pickups", json::object());
-    for (const auto& [kind, file] : {std::pair<std::string, std::string>{"healthBags", "prefabs/health_bag.json"},
-                                     std::pair<std::string, std::string>{"money", "prefabs/money_pickup.json"}}) {
+    for (const auto& [kind, file] :
+         {std::pair<std::string, std::string>{"healthBags", "prefabs/health_bag.json"},
+          std::pair<std::string, std::string>{"money", "prefabs/money_pickup.json"}}) {
         const json prefab = ReadJson(contentDir + "/" + pick.value(kind + "Prefab", file));
         int k = 0;
         for (const auto& at : pick.value(kind, json::array())) {
@@ -101,20 +106,27 @@ void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes) 
                                             {"totalCarHaveToDestroy", l.at("cars")}}});
         levelRefs.push_back(RefComponent(id, "LevelHandler"));
     }
-    w.Last("levels")["components"] = json::array({json{{"type", "LevelManager"}, {"levels", levelRefs}, {"CompletePanel", Ref("levelComplete")}}});
+    w.Last("levels")["components"] = json::array(
+        {json{{"type", "LevelManager"}, {"levels", levelRefs}, {"CompletePanel", Ref("levelComplete")}}});
 
     // The bootstrap.
     json players = json::array(), positions = json::array();
     for (auto& id : heroes.ids) players.push_back(Ref(id));
     for (auto& id : heroes.spawnIds) positions.push_back(RefComponent(id, "Transform"));
-    if (heroes.spawnIds.empty()) throw std::runtime_error("\"spawnPoints\" is empty: a run needs somewhere to start");
+    if (heroes.spawnIds.empty())
+        throw std::runtime_error("\"spawnPoints\" is empty: a run needs somewhere to start");
     json& gc = w.Add("gameController", "GameController");
     gc["components"] = json::array({json{
         {"type", "GameController"},
         {"player", players},
-        {"openWorldHandler", {{"enviorment", Ref("city")}, {"envPos", RefComponent("city", "Transform")},
-                              {"playerPos", RefComponent(heroes.spawnIds.front(), "Transform")}, {"AIControl", Ref("ai")},
-                              {"player_y", 0}, {"firstPoint", Ref("firstPoint")}, {"vehicleFirst", json::array()}}},
+        {"openWorldHandler",
+         {{"enviorment", Ref("city")},
+          {"envPos", RefComponent("city", "Transform")},
+          {"playerPos", RefComponent(heroes.spawnIds.front(), "Transform")},
+          {"AIControl", Ref("ai")},
+          {"player_y", 0},
+          {"firstPoint", Ref("firstPoint")},
+          {"vehicleFirst", json::array()}}},
         {"racingModeHandler", {{"gamePlayUI", Ref("raceHud")}}},
         {"Canvas_", Ref("hud")},
         {"camera", Ref("cameraRig")},

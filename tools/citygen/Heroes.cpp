@@ -15,7 +15,9 @@ void Hero(SceneWriter& w, const std::string& id, const std::string& name, bool r
     h["active"] = false;
     h["transform"] = {{"position", Vec(0, 1, 0)}};
     h["components"] = json::array({
-        json{{"type", "Rigidbody"}, {"mass", 70}, {"constraints", {"FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"}}},
+        json{{"type", "Rigidbody"},
+             {"mass", 70},
+             {"constraints", {"FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"}}},
         json{{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8}, {"center", Vec(0, 0.9, 0)}},
     });
     const std::string skin = robot ? "#9aa3ad" : "#2f5fb3";

@@ -15,23 +15,28 @@ namespace {
 // parent less the insets; `Span` stretches it between anchor fractions.
 
 json Corner(double ax, double ay, double x, double y, double wd, double ht) {
-    return json{{"type", "RectTransform"}, {"anchorMin", {ax, ay}}, {"anchorMax", {ax, ay}}, {"pivot", {ax, ay}},
-                {"anchoredPosition", {x, y}}, {"sizeDelta", {wd, ht}}};
+    return json{{"type", "RectTransform"}, {"anchorMin", {ax, ay}},      {"anchorMax", {ax, ay}},
+                {"pivot", {ax, ay}},       {"anchoredPosition", {x, y}}, {"sizeDelta", {wd, ht}}};
 }
 json Fill(double left = 0, double bottom = 0, double right = 0, double top = 0) {
-    return json{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 0.5}},
-                {"anchoredPosition", {(left - right) / 2, (bottom - top) / 2}}, {"sizeDelta", {-(left + right), -(bottom + top)}}};
+    return json{{"type", "RectTransform"},
+                {"anchorMin", {0, 0}},
+                {"anchorMax", {1, 1}},
+                {"pivot", {0.5, 0.5}},
+                {"anchoredPosition", {(left - right) / 2, (bottom - top) / 2}},
+                {"sizeDelta", {-(left + right), -(bottom + top)}}};
 }
 json Span(double x0, double y0, double x1, double y1) {
-    return json{{"type", "RectTransform"}, {"anchorMin", {x0, y0}}, {"anchorMax", {x1, y1}}, {"pivot", {0.5, 0.5}},
-                {"anchoredPosition", {0, 0}}, {"sizeDelta", {0, 0}}};
+    return json{{"type", "RectTransform"}, {"anchorMin", {x0, y0}},      {"anchorMax", {x1, y1}},
+                {"pivot", {0.5, 0.5}},     {"anchoredPosition", {0, 0}}, {"sizeDelta", {0, 0}}};
 }
 json ImageOf(const std::string& color, bool raycast = true) {
     json c = {{"type", "Image"}, {"color", color}};
     if (!raycast) c["raycastTarget"] = false;
     return c;
 }
-json TextOf(const std::string& text, int size, const std::string& align = "MiddleLeft", const std::string& color = "#ffffff") {
+json TextOf(const std::string& text, int size, const std::string& align = "MiddleLeft",
+            const std::string& color = "#ffffff") {
     return json{{"type", "Text"}, {"text", text}, {"fontSize", size}, {"alignment", align}, {"color", color}};
 }
 
@@ -40,7 +45,8 @@ public:
     Hud(SceneWriter& w, std::string ui) : w_(w), ui_(std::move(ui)) {}
 
     // A UI object; `active` false leaves it switched off until the HUD shows it.
-    json& Node(const std::string& id, const std::string& name, const std::string& parent, json rect, bool active = true) {
+    json& Node(const std::string& id, const std::string& name, const std::string& parent, json rect,
+               bool active = true) {
         json& o = w_.Add(id, name, parent);
         o["layer"] = 5;
         if (!active) o["active"] = false;
@@ -53,8 +59,9 @@ public:
         o["components"].push_back(ImageOf(color));
         return o;
     }
-    json& Label(const std::string& id, const std::string& name, const std::string& parent, json rect, const std::string& text,
-                int size, const std::string& align = "MiddleLeft", const std::string& color = "#ffffff") {
+    json& Label(const std::string& id, const std::string& name, const std::string& parent, json rect,
+                const std::string& text, int size, const std::string& align = "MiddleLeft",
+                const std::string& color = "#ffffff") {
         json& o = Node(id, name, parent, std::move(rect));
         o["components"].push_back(TextOf(text, size, align, color));
         return o;
@@ -67,7 +74,8 @@ public:
         if (bindings.is_null()) bindings = json::array({Call("btnClick", name)});
         Node(id, name, parent, std::move(rect));
         Last(id)["components"].push_back(ImageOf(color));
-        Last(id)["components"].push_back(json{{"type", "Button"}, {"targetGraphic", RefComponent(id, "Image")}, {"onClick", bindings}});
+        Last(id)["components"].push_back(
+            json{{"type", "Button"}, {"targetGraphic", RefComponent(id, "Image")}, {"onClick", bindings}});
         Label(id + "_label", name + "Label", id, Fill(6, 2, 6, 2), caption, size, "MiddleCenter");
         return Last(id);
     }
@@ -77,22 +85,30 @@ public:
         return b;
     }
     // A horizontal bar from 0 to 100 with its fill.
-    json& Bar(const std::string& id, const std::string& name, const std::string& parent, json rect, const std::string& fill) {
+    json& Bar(const std::string& id, const std::string& name, const std::string& parent, json rect,
+              const std::string& fill) {
         Panel(id, name, parent, std::move(rect), "#0b0d10c0");
         Panel(id + "_fill", name + "Fill", id, Fill(2, 2, 2, 2), fill, true);
         Last(id + "_fill")["components"][1]["raycastTarget"] = false;
-        Last(id)["components"].push_back(json{{"type", "Slider"}, {"minValue", 0}, {"maxValue", 100}, {"value", 100},
-                                              {"interactable", false}, {"fillRect", RefComponent(id + "_fill", "RectTransform")}});
+        Last(id)["components"].push_back(json{{"type", "Slider"},
+                                              {"minValue", 0},
+                                              {"maxValue", 100},
+                                              {"value", 100},
+                                              {"interactable", false},
+                                              {"fillRect", RefComponent(id + "_fill", "RectTransform")}});
         return Last(id);
     }
     // A modal panel: a dimmed full screen with a centred card; returns the card's id.
-    std::string Modal(const std::string& id, const std::string& name, const std::string& title, const std::string& titleColor,
-                      double wd, double ht, const std::string& body = "") {
+    std::string Modal(const std::string& id, const std::string& name, const std::string& title,
+                      const std::string& titleColor, double wd, double ht, const std::string& body = "") {
         Panel(id, name, ui_, Fill(), "#000000a0", false);
         const std::string card = id + "_card";
         Panel(card, name + "Card", id, Corner(0.5, 0.5, 0, 0, wd, ht), "#161b22f0");
-        Label(id + "_title", name + "Title", card, Corner(0.5, 1, 0, -18, wd - 40, 56), title, 40, "MiddleCenter", titleColor);
-        if (!body.empty()) Label(id + "_body", name + "Text", card, Fill(30, 90, 30, 84), body, 20, "UpperCenter", "#d8dde3");
+        Label(id + "_title", name + "Title", card, Corner(0.5, 1, 0, -18, wd - 40, 56), title, 40,
+              "MiddleCenter", titleColor);
+        if (!body.empty())
+            Label(id + "_body", name + "Text", card, Fill(30, 90, 30, 84), body, 20, "UpperCenter",
+                  "#d8dde3");
         return card;
     }
     json& Last(const std::string& id) { return w_.Last(id); }
@@ -113,10 +129,11 @@ private:
 constexpr double kMapView[4] = {0.1, 0.13, 0.8, 0.52};
 
 // One on-screen touch zone of the touch-input package (units of the 1280 x 720 reference, from its anchor).
-json Zone(const std::string& name, const std::string& button, const std::string& label, double ax, double ay, double x, double y,
-          double size, const std::string& color, bool shown = true) {
-    return json{{"name", name}, {"button", button}, {"label", label}, {"anchor", {ax, ay}}, {"rect", {x, y, size, size}},
-                {"color", color}, {"hideGraphics", !shown}, {"reportPresses", shown}};
+json Zone(const std::string& name, const std::string& button, const std::string& label, double ax, double ay,
+          double x, double y, double size, const std::string& color, bool shown = true) {
+    return json{{"name", name},           {"button", button},           {"label", label},
+                {"anchor", {ax, ay}},     {"rect", {x, y, size, size}}, {"color", color},
+                {"hideGraphics", !shown}, {"reportPresses", shown}};
 }
 
 }  // namespace
@@ -132,7 +149,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
         json{{"type", "Canvas"}, {"referenceResolution", {1280, 720}}, {"matchWidthOrHeight", 0.5}},
         Fill(),
     });
-    const std::string blue = "#2d6cdf", green = "#2f9e55", red = "#c8403a", grey = "#4a525c", gold = "#d9a520";
+    const std::string blue = "#2d6cdf", green = "#2f9e55", red = "#c8403a", grey = "#4a525c",
+                      gold = "#d9a520";
 
     // Under everything: the underwater tint the camera shows while it is in water.
     h.Panel("ui_waterOverlay", "WaterOverlay", "hud", Fill(), "#1f5fa880", false);
@@ -145,25 +163,31 @@ void BuildHud(SceneWriter& w, const json& layout) {
     // the zones to the mode. The HUD shows them (and the on-foot and driving buttons) only in touch
     // control or once a finger touched the screen; in keyboard and controller control the key or
     // button hints of the main panel stand in their place.
-    const std::string fightColor = "#ff9a3c3c", shootColor = "#ff4a4a3c", moveColor = "#ffffff2a", modeColor = "#59a6ff3c";
+    const std::string fightColor = "#ff9a3c3c", shootColor = "#ff4a4a3c", moveColor = "#ffffff2a",
+                      modeColor = "#59a6ff3c";
     const double s = 84, a = -100, b = -192, c = -284, r1 = 16, r2 = 108, r3 = 200;
     json zones = json::array({
-        Zone("Fire", "Fire1", "FIRE", 1, 0, a, r1, s, shootColor),               // 0
-        Zone("SwitchGun", "switchGun", "SWAP", 1, 0, c, r2, s, shootColor),      // 1
-        Zone("Punch", "punch", "PUNCH", 1, 0, b, r1, s, fightColor),            // 2
-        Zone("Jump", "Jump", "JUMP", 1, 0, a, r2, s, moveColor),                // 3
-        Zone("Run", "Run", "RUN", 1, 0, b, r2, s, moveColor),                   // 4
-        Zone("Kick", "kick", "KICK", 1, 0, c, r1, s, fightColor),               // 5
-        Zone("ShootControl", "SwichControlShoot", "GUN", 1, 0, a, r3, s, modeColor),   // 6
-        Zone("Dance", "Dance", "DANCE", 1, 0, c, r3, s, moveColor),             // 7
-        Zone("FightControl", "SwichControlFight", "FISTS", 1, 0, b, r3, s, modeColor), // 8
-        Zone("Rope", "Fire2", "ROPE", 1, 0, c - 92, r1, s, moveColor, false),   // 9
+        Zone("Fire", "Fire1", "FIRE", 1, 0, a, r1, s, shootColor),                               // 0
+        Zone("SwitchGun", "switchGun", "SWAP", 1, 0, c, r2, s, shootColor),                      // 1
+        Zone("Punch", "punch", "PUNCH", 1, 0, b, r1, s, fightColor),                             // 2
+        Zone("Jump", "Jump", "JUMP", 1, 0, a, r2, s, moveColor),                                 // 3
+        Zone("Run", "Run", "RUN", 1, 0, b, r2, s, moveColor),                                    // 4
+        Zone("Kick", "kick", "KICK", 1, 0, c, r1, s, fightColor),                                // 5
+        Zone("ShootControl", "SwichControlShoot", "GUN", 1, 0, a, r3, s, modeColor),             // 6
+        Zone("Dance", "Dance", "DANCE", 1, 0, c, r3, s, moveColor),                              // 7
+        Zone("FightControl", "SwichControlFight", "FISTS", 1, 0, b, r3, s, modeColor),           // 8
+        Zone("Rope", "Fire2", "ROPE", 1, 0, c - 92, r1, s, moveColor, false),                    // 9
         Zone("ExerciseExit", "ExerciseExit", "EXIT", 0.5, 0, -60, 16, 120, "#ffffff60", false),  // 10
     });
-    json sticks = json::array({json{{"name", "Move"}, {"anchor", {0, 0}}, {"center", {150, 150}}, {"radius", 100},
-                                    {"horizontalAxis", "Horizontal"}, {"verticalAxis", "Vertical"}}});
+    json sticks = json::array({json{{"name", "Move"},
+                                    {"anchor", {0, 0}},
+                                    {"center", {150, 150}},
+                                    {"radius", 100},
+                                    {"horizontalAxis", "Horizontal"},
+                                    {"verticalAxis", "Vertical"}}});
     json& touch = w.Add("ui_touchControls", "TouchControls", "hud");
-    touch["components"] = json::array({json{{"type", "TouchController"}, {"zones", zones}, {"sticks", sticks}}});
+    touch["components"] =
+        json::array({json{{"type", "TouchController"}, {"zones", zones}, {"sticks", sticks}}});
 
     // The on-foot buttons the hero switches in touch control, placed over the zones they stand for
     // (the fire button and the fists act in shoot control; punch, kick and the gun in fight control).
@@ -178,47 +202,59 @@ void BuildHud(SceneWriter& w, const json& layout) {
     over("ui_switchControlFire", "SwitchControlFire", a, r3, true);
     over("ui_punchBtn", "PunchBtn", b, r1, true);
     over("ui_kickBtn", "KickBtn", c, r1, true);
-    over("ui_transformBtn", "TransformBtn", c - 92, r2, true);  // the robot's turn into a car; a human has none
+    over("ui_transformBtn", "TransformBtn", c - 92, r2,
+         true);  // the robot's turn into a car; a human has none
     // Getting into a car (touch): shown by the vehicles while the hero stands at a car's door.
     h.Button("btnGetIn", "ui_playerControl", Corner(1, 0, -24, r3 + s + 16, 150, 56), "GET IN", green, 20,
-             json::array({json{{"target", RefComponent("hud", "VehicleInputManager")}, {"method", "DrivingRequest"}}}));
+             json::array({json{{"target", RefComponent("hud", "VehicleInputManager")},
+                               {"method", "DrivingRequest"}}}));
     w.Last("ui_btnGetIn")["active"] = false;
 
     // Driving buttons (shown while the hero drives; the keyboard drives in control mode 1).
     h.Node("ui_vehicleControl", "VehicleControl", "hud", Fill(), false);
     auto vim = [&](const std::string& method) {
-        return json::array({json{{"target", RefComponent("hud", "VehicleInputManager")}, {"method", method}}});
+        return json::array(
+            {json{{"target", RefComponent("hud", "VehicleInputManager")}, {"method", method}}});
     };
-    h.Button("btnGetOut", "ui_vehicleControl", Corner(1, 0, -24, 380, 150, 56), "GET OUT", grey, 20, vim("DrivingRequest"));
-    h.Button("btnCameraView", "ui_vehicleControl", Corner(1, 0, -24, 446, 150, 56), "VIEW", grey, 20, vim("ChangeCameraView"));
+    h.Button("btnGetOut", "ui_vehicleControl", Corner(1, 0, -24, 380, 150, 56), "GET OUT", grey, 20,
+             vim("DrivingRequest"));
+    h.Button("btnCameraView", "ui_vehicleControl", Corner(1, 0, -24, 446, 150, 56), "VIEW", grey, 20,
+             vim("ChangeCameraView"));
 
     // ---- main panel --------------------------------------------------------------------------
     h.Node("ui_main", "MainPanel", "hud", Fill());
     // Counters, top left.
     h.Panel("ui_stats", "Stats", "ui_main", Corner(0, 1, 16, -16, 250, 148), "#0b0d10a8");
-    const char* rows[][3] = {{"COINS", "ui_money", "500"}, {"AMMO", "ui_ammo", "0"}, {"KILLS", "ui_kills", "0"}, {"KICKS", "ui_kicks", "0"}};
+    const char* rows[][3] = {{"COINS", "ui_money", "500"},
+                             {"AMMO", "ui_ammo", "0"},
+                             {"KILLS", "ui_kills", "0"},
+                             {"KICKS", "ui_kicks", "0"}};
     for (int i = 0; i < 4; ++i) {
         const double y = -10 - 32 * i;
-        h.Label(std::string(rows[i][1]) + "_caption", std::string(rows[i][0]) + "Caption", "ui_stats", Corner(0, 1, 14, y, 100, 30),
-                rows[i][0], 18, "MiddleLeft", i == 0 ? gold : "#aab4bf");
-        h.Label(rows[i][1], std::string(rows[i][0]) + "Text", "ui_stats", Corner(0, 1, 112, y, 126, 30), rows[i][2], 24, "MiddleRight");
+        h.Label(std::string(rows[i][1]) + "_caption", std::string(rows[i][0]) + "Caption", "ui_stats",
+                Corner(0, 1, 14, y, 100, 30), rows[i][0], 18, "MiddleLeft", i == 0 ? gold : "#aab4bf");
+        h.Label(rows[i][1], std::string(rows[i][0]) + "Text", "ui_stats", Corner(0, 1, 112, y, 126, 30),
+                rows[i][2], 24, "MiddleRight");
     }
     // Store and achievements, under the counters.
     h.Button("btnInGamePannel", "ui_main", Corner(0, 1, 16, -174, 120, 44), "STORE", green, 18);
     h.Button("btnAchivementBtn", "ui_main", Corner(0, 1, 146, -174, 120, 44), "AWARDS", gold, 18);
     // Health and stamina, top centre.
     h.Panel("ui_barsBack", "BarsFrame", "ui_main", Corner(0.5, 1, 0, -10, 470, 64), "#0b0d10a8");
-    h.Label("ui_healthCaption", "HealthCaption", "ui_main", Corner(0.5, 1, -180, -14, 90, 26), "HEALTH", 16, "MiddleRight", "#ff9a90");
+    h.Label("ui_healthCaption", "HealthCaption", "ui_main", Corner(0.5, 1, -180, -14, 90, 26), "HEALTH", 16,
+            "MiddleRight", "#ff9a90");
     h.Bar("ui_healthBar", "HealthBar", "ui_main", Corner(0.5, 1, 50, -16, 330, 24), "#d8443c");
     h.Node("ui_staminaPanel", "StaminaPanel", "ui_main", Corner(0.5, 1, -5, -44, 440, 24));
-    h.Label("ui_staminaCaption", "StaminaCaption", "ui_staminaPanel", Corner(0, 0.5, 0, 0, 90, 24), "STAMINA", 16, "MiddleRight",
-            "#a8ecb0");
+    h.Label("ui_staminaCaption", "StaminaCaption", "ui_staminaPanel", Corner(0, 0.5, 0, 0, 90, 24), "STAMINA",
+            16, "MiddleRight", "#a8ecb0");
     h.Bar("ui_staminaBar", "StaminaBar", "ui_staminaPanel", Corner(1, 0.5, 0, 0, 330, 14), "#3fbf5f");
     // The objective (hidden with its frame when the ammunition runs out).
     h.Node("ui_pointCanvas", "PointCanvas", "ui_main", Corner(0.5, 1, 0, -76, 460, 56));
     h.Panel("ui_objectiveBack", "ObjectiveFrame", "ui_pointCanvas", Fill(), "#0b0d1080");
-    h.Label("ui_objective", "ObjectiveText", "ui_objectiveBack", Fill(10, 4, 10, 4), "", 17, "MiddleCenter", "#f2f4f7");
-    h.Label("ui_targetKill", "TargetKillText", "ui_main", Corner(0.5, 1, 0, -136, 300, 24), "", 16, "MiddleCenter");
+    h.Label("ui_objective", "ObjectiveText", "ui_objectiveBack", Fill(10, 4, 10, 4), "", 17, "MiddleCenter",
+            "#f2f4f7");
+    h.Label("ui_targetKill", "TargetKillText", "ui_main", Corner(0.5, 1, 0, -136, 300, 24), "", 16,
+            "MiddleCenter");
     h.Label("ui_rank", "RankText", "ui_main", Corner(0.5, 1, 0, -136, 200, 40), "", 30, "MiddleCenter", gold);
     w.Last("ui_rank")["active"] = false;
     // Minimap, top right, with the big-map button on it; pause and help beside it.
@@ -254,7 +290,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
     h.Panel("ui_needle", "TachometerNeedle", "ui_tachometer", Corner(0.5, 0, 0, 40, 6, 80), "#ff5a3c");
     h.Panel("ui_shiftBar", "ShiftBar", "ui_tachometer", Corner(0, 0, 12, 12, 216, 10), "#ffd24a");
     h.Label("ui_speed", "SpeedText", "ui_tachometer", Corner(0, 1, 12, -8, 110, 40), "0", 32, "MiddleLeft");
-    h.Label("ui_speedUnit", "SpeedUnit", "ui_tachometer", Corner(0, 1, 12, -46, 110, 20), "KM/H", 14, "MiddleLeft", "#aab4bf");
+    h.Label("ui_speedUnit", "SpeedUnit", "ui_tachometer", Corner(0, 1, 12, -46, 110, 20), "KM/H", 14,
+            "MiddleLeft", "#aab4bf");
     h.Label("ui_gear", "GearText", "ui_tachometer", Corner(1, 1, -12, -8, 60, 40), "N", 32, "MiddleRight");
     h.Node("ui_musicOn", "MusicOnBtn", "ui_tachometer", Corner(1, 0, 0, 0, 1, 1), false);
     h.Node("ui_musicOff", "MusicOffBtn", "ui_tachometer", Corner(1, 0, 0, 0, 1, 1), false);
@@ -267,9 +304,12 @@ void BuildHud(SceneWriter& w, const json& layout) {
         "V  aim and fire      B / T  gun / fists\n"
         "K  dance      C  crouch      L  leave exercise\n"
         "Escape  pause      hold Alt  cursor for the buttons";
-    h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, -160, 520, 250), "#161b22e8", layout.value("tutorial", true));
-    h.Label("ui_tutorialTitle", "TutorialTitle", "ui_tutorial", Corner(0.5, 1, 0, -12, 480, 44), "HOW TO PLAY", 30, "MiddleCenter", gold);
-    h.Label("ui_tutorialText", "TutorialText", "ui_tutorial", Fill(24, 70, 24, 60), keys, 19, "UpperCenter", "#e6e9ee");
+    h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, -160, 520, 250), "#161b22e8",
+            layout.value("tutorial", true));
+    h.Label("ui_tutorialTitle", "TutorialTitle", "ui_tutorial", Corner(0.5, 1, 0, -12, 480, 44),
+            "HOW TO PLAY", 30, "MiddleCenter", gold);
+    h.Label("ui_tutorialText", "TutorialText", "ui_tutorial", Fill(24, 70, 24, 60), keys, 19, "UpperCenter",
+            "#e6e9ee");
     h.Button("btnToturail", "ui_tutorial", Corner(0.5, 0, 0, 14, 160, 46), "GOT IT", green, 20);
 
     // ---- panels over the play ------------------------------------------------------------------
@@ -284,7 +324,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
     h.Panel("ui_bigMapBottom", "BigMapBottom", "ui_bigMap", Span(0, 0, 1, my0), "#0b0d10");
     h.Panel("ui_bigMapLeft", "BigMapLeft", "ui_bigMap", Span(0, my0, mx0, my1), "#0b0d10");
     h.Panel("ui_bigMapRight", "BigMapRight", "ui_bigMap", Span(mx1, my0, 1, my1), "#0b0d10");
-    h.Label("ui_bigMapTitle", "BigMapTitle", "ui_bigMapTop", Corner(0.5, 0, 0, 8, 400, 50), "CITY MAP", 30, "MiddleCenter", gold);
+    h.Label("ui_bigMapTitle", "BigMapTitle", "ui_bigMapTop", Corner(0.5, 0, 0, 8, 400, 50), "CITY MAP", 30,
+            "MiddleCenter", gold);
     // The map camera's size is negative (the big map's convention), so a step toward zero zooms in.
     h.Button("btnMapZoomIn", "ui_bigMapBottom", Corner(0.5, 0.5, -150, 0, 120, 44), "ZOOM +", blue, 18,
              json::array({h.Call("MapSize", "50")}));
@@ -302,31 +343,39 @@ void BuildHud(SceneWriter& w, const json& layout) {
     h.Button("btnResume", card, Corner(0.5, 1, 0, -90, 260, 54), "RESUME", green, 24);
     h.Button("btnRestart", card, Corner(0.5, 1, 0, -156, 260, 54), "RESTART", blue, 24);
     h.Button("btnMainMenu", card, Corner(0.5, 1, 0, -222, 260, 54), "MAIN MENU", grey, 24);
-    h.Button("btnQuit", card, Corner(0.5, 1, 0, -288, 260, 54), "QUIT", red, 24);  // desktops only (the HUD hides it on phones)
+    h.Button("btnQuit", card, Corner(0.5, 1, 0, -288, 260, 54), "QUIT", red,
+             24);  // desktops only (the HUD hides it on phones)
     // Gun shop, gameplay store and achievements: their contents come with the stores.
-    card = h.Modal("ui_gunShop", "GunShopPanel", "GUN SHOP", gold, 520, 300, "Guns and ammunition for coins.");
+    card =
+        h.Modal("ui_gunShop", "GunShopPanel", "GUN SHOP", gold, 520, 300, "Guns and ammunition for coins.");
     card = h.Modal("ui_store", "GameplayStore", "STORE", gold, 520, 300, "Health and upgrades for coins.");
     h.Button("btnCloseStore", card, Corner(0.5, 0, 0, 20, 180, 50), "CLOSE", red, 22);
-    card = h.Modal("ui_achievements", "AchievementPanel", "ACHIEVEMENTS", gold, 520, 300, "Your achievements and their rewards.");
+    card = h.Modal("ui_achievements", "AchievementPanel", "ACHIEVEMENTS", gold, 520, 300,
+                   "Your achievements and their rewards.");
     h.Button("btnAchivementClose", card, Corner(0.5, 0, 0, 20, 180, 50), "CLOSE", red, 22);
     h.Node("ui_shopModel", "ShopModel", "hud", Fill(), false);
     // Out of ammunition, out of kicks.
-    card = h.Modal("ui_ammoOut", "AmmoOutPanel", "OUT OF AMMO", "#ff8a80", 520, 300, "Watch a video for 30 rounds?");
+    card = h.Modal("ui_ammoOut", "AmmoOutPanel", "OUT OF AMMO", "#ff8a80", 520, 300,
+                   "Watch a video for 30 rounds?");
     h.Button("btnWatchVideo", card, Corner(0.5, 0, -100, 20, 180, 50), "WATCH", green, 22);
     h.Button("btnCancel", card, Corner(0.5, 0, 100, 20, 180, 50), "NO THANKS", grey, 20);
-    card = h.Modal("ui_lowKicks", "LowKicksPanel", "NO KICKS LEFT", "#ff8a80", 520, 260, "Kicks come back with a video.");
-    h.Button("btnCloseKicks", card, Corner(0.5, 0, 0, 20, 180, 50), "OK", grey, 22, json::array({h.Call("HideKicksPanel")}));
+    card = h.Modal("ui_lowKicks", "LowKicksPanel", "NO KICKS LEFT", "#ff8a80", 520, 260,
+                   "Kicks come back with a video.");
+    h.Button("btnCloseKicks", card, Corner(0.5, 0, 0, 20, 180, 50), "OK", grey, 22,
+             json::array({h.Call("HideKicksPanel")}));
     // End of the run.
     card = h.Modal("ui_gameOver", "GameOverPanel", "GAME OVER", "#ff5a4e", 460, 300, "You were killed.");
     h.Button("btnRestart", card, Corner(0.5, 0, 0, 86, 260, 54), "RESTART", blue, 24);
     h.Button("btnMainMenu", card, Corner(0.5, 0, 0, 20, 260, 54), "MAIN MENU", grey, 24);
     card = h.Modal("ui_success", "GameSuccessPanel", "MISSION COMPLETE", "#7be08f", 500, 330, "+500 coins");
-    h.Label("ui_playerPosition", "PlayerPositionText", card, Corner(0.5, 1, 0, -120, 300, 50), "", 36, "MiddleCenter", gold);
+    h.Label("ui_playerPosition", "PlayerPositionText", card, Corner(0.5, 1, 0, -120, 300, 50), "", 36,
+            "MiddleCenter", gold);
     h.Button("btnNext", card, Corner(0.5, 0, 0, 86, 260, 54), "NEXT", green, 24);
     h.Button("btnMainMenu", card, Corner(0.5, 0, 0, 20, 260, 54), "MAIN MENU", grey, 24);
     // While a scene loads.
     h.Panel("ui_loading", "LoadingBar", "hud", Fill(), "#07090cf0", false);
-    h.Label("ui_loadingText", "LoadingText", "ui_loading", Corner(0.5, 0.5, 0, 0, 400, 60), "LOADING...", 36, "MiddleCenter");
+    h.Label("ui_loadingText", "LoadingText", "ui_loading", Corner(0.5, 0.5, 0, 0, 400, 60), "LOADING...", 36,
+            "MiddleCenter");
     // Not used by the HUD, kept as its record lists them.
     h.Node("ui_wrongWay", "WrongWayPanel", "hud", Fill(), false);
     h.Node("ui_loadingPanel", "LoadingPanel", "hud", Fill(), false);
@@ -337,41 +386,74 @@ void BuildHud(SceneWriter& w, const json& layout) {
     json& mini = w.Add("miniMapCamera", "MiniMapCamera");
     mini["layer"] = 20;
     mini["transform"] = {{"position", Vec(0, 100, 0)}, {"rotation", Vec(90, 0, 0)}};
-    mini["components"] = json::array({json{{"type", "Camera"}, {"orthographic", true}, {"orthographicSize", 60}, {"depth", -10},
-                                           {"clearFlags", "SolidColor"}, {"backgroundColor", "#20262c"}}});
+    mini["components"] = json::array({json{{"type", "Camera"},
+                                           {"orthographic", true},
+                                           {"orthographicSize", 60},
+                                           {"depth", -10},
+                                           {"clearFlags", "SolidColor"},
+                                           {"backgroundColor", "#20262c"}}});
     json& mm = w.Add("miniMapController", "MiniMapController");
-    mm["components"] = json::array({json{{"type", "MiniMap"}, {"mapCamera", RefComponent("miniMapCamera", "Camera")},
-                                         {"miniMapFrame", RefComponent("ui_miniMap", "RectTransform")}, {"height", 100},
-                                         {"zoom", map.value("zoom", 70.0)}, {"textureSize", 512}}});
+    mm["components"] = json::array({json{{"type", "MiniMap"},
+                                         {"mapCamera", RefComponent("miniMapCamera", "Camera")},
+                                         {"miniMapFrame", RefComponent("ui_miniMap", "RectTransform")},
+                                         {"height", 100},
+                                         {"zoom", map.value("zoom", 70.0)},
+                                         {"textureSize", 512}}});
     json& big = w.Add("bigMapCamera", "BigMapCamera");
     big["active"] = false;
     big["layer"] = 20;
     big["transform"] = {{"position", Vec(0, 300, 0)}, {"rotation", Vec(90, 180, 0)}};
-    big["components"] = json::array({json{{"type", "Camera"}, {"orthographic", true},
-                                          {"orthographicSize", map.value("bigMapSize", -260.0)}, {"depth", 5},
-                                          {"farClipPlane", 1000.0}, {"rect", {kMapView[0], kMapView[1], kMapView[2], kMapView[3]}},
-                                          {"clearFlags", "SolidColor"}, {"backgroundColor", "#20262c"}}});
+    big["components"] = json::array({json{{"type", "Camera"},
+                                          {"orthographic", true},
+                                          {"orthographicSize", map.value("bigMapSize", -260.0)},
+                                          {"depth", 5},
+                                          {"farClipPlane", 1000.0},
+                                          {"rect", {kMapView[0], kMapView[1], kMapView[2], kMapView[3]}},
+                                          {"clearFlags", "SolidColor"},
+                                          {"backgroundColor", "#20262c"}}});
 
     w.Last("hud")["components"].push_back(json{
         {"type", "GameUI"},
         {"panels",
-         {{"tachometer", Ref("ui_tachometer")}, {"miniMap", Ref("ui_miniMap")}, {"bigMap", Ref("ui_bigMap")},
-          {"vehicleControl", Ref("ui_vehicleControl")}, {"playerControl", Ref("ui_playerControl")},
-          {"touchControlsRoot", Ref("ui_touchControls")}, {"gameOver", Ref("ui_gameOver")}, {"gameSuccess", Ref("ui_success")},
-          {"pausePannel", Ref("ui_pause")}, {"loadingPannel", Ref("ui_loadingPanel")}, {"GunShopPannel", Ref("ui_gunShop")},
-          {"ShopButton", Ref("ui_btnGunShop")}, {"AmmoOutPannel", Ref("ui_ammoOut")}, {"AmmoText", RefComponent("ui_ammo", "Text")},
-          {"money", RefComponent("ui_money", "Text")}, {"Staminapannel", Ref("ui_staminaPanel")}, {"mainPannel", Ref("ui_main")},
-          {"helpPannel", Ref("ui_help")}, {"gameplayStore", Ref("ui_store")}, {"shopModelOn", Ref("ui_shopModel")},
-          {"mainCamera", Ref("mainCamera")}, {"AchivementPannel", Ref("ui_achievements")}, {"wrongWayPannel", Ref("ui_wrongWay")},
-          {"playerPosition", RefComponent("ui_playerPosition", "Text")}, {"LoadingBar", Ref("ui_loading")},
+         {{"tachometer", Ref("ui_tachometer")},
+          {"miniMap", Ref("ui_miniMap")},
+          {"bigMap", Ref("ui_bigMap")},
+          {"vehicleControl", Ref("ui_vehicleControl")},
+          {"playerControl", Ref("ui_playerControl")},
+          {"touchControlsRoot", Ref("ui_touchControls")},
+          {"gameOver", Ref("ui_gameOver")},
+          {"gameSuccess", Ref("ui_success")},
+          {"pausePannel", Ref("ui_pause")},
+          {"loadingPannel", Ref("ui_loadingPanel")},
+          {"GunShopPannel", Ref("ui_gunShop")},
+          {"ShopButton", Ref("ui_btnGunShop")},
+          {"AmmoOutPannel", Ref("ui_ammoOut")},
+          {"AmmoText", RefComponent("ui_ammo", "Text")},
+          {"money", RefComponent("ui_money", "Text")},
+          {"Staminapannel", Ref("ui_staminaPanel")},
+          {"mainPannel", Ref("ui_main")},
+          {"helpPannel", Ref("ui_help")},
+          {"gameplayStore", Ref("ui_store")},
+          {"shopModelOn", Ref("ui_shopModel")},
+          {"mainCamera", Ref("mainCamera")},
+          {"AchivementPannel", Ref("ui_achievements")},
+          {"wrongWayPannel", Ref("ui_wrongWay")},
+          {"playerPosition", RefComponent("ui_playerPosition", "Text")},
+          {"LoadingBar", Ref("ui_loading")},
           {"LowKicksPanel", Ref("ui_lowKicks")}}},
         {"mapUI",
-         {{"miniMapView", RefComponent("miniMapCamera", "Camera")}, {"bigMapView", RefComponent("bigMapCamera", "Camera")},
-          {"mapPlane", RefComponent("ground", "Transform")}, {"bigMapViewCamera", Ref("bigMapCamera")}}},
+         {{"miniMapView", RefComponent("miniMapCamera", "Camera")},
+          {"bigMapView", RefComponent("bigMapCamera", "Camera")},
+          {"mapPlane", RefComponent("ground", "Transform")},
+          {"bigMapViewCamera", Ref("bigMapCamera")}}},
         {"vehicleUI",
-         {{"tachometerNeedle", RefComponent("ui_needle", "Image")}, {"barShiftGUI", RefComponent("ui_shiftBar", "Image")},
-          {"speedText", RefComponent("ui_speed", "Text")}, {"gearText", RefComponent("ui_gear", "Text")},
-          {"musicOffbtn", Ref("ui_musicOff")}, {"musicOnbtn", Ref("ui_musicOn")}, {"musicPannel", Ref("ui_musicPanel")}}},
+         {{"tachometerNeedle", RefComponent("ui_needle", "Image")},
+          {"barShiftGUI", RefComponent("ui_shiftBar", "Image")},
+          {"speedText", RefComponent("ui_speed", "Text")},
+          {"gearText", RefComponent("ui_gear", "Text")},
+          {"musicOffbtn", Ref("ui_musicOff")},
+          {"musicOnbtn", Ref("ui_musicOn")},
+          {"musicPannel", Ref("ui_musicPanel")}}},
         {"toturailImg", Ref("ui_tutorial")},
         {"keyHints", Ref("ui_keyHints")},
         {"padHints", Ref("ui_padHints")},
@@ -387,7 +469,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
         {"targetKill", RefComponent("ui_targetKill", "Text")},
     });
     w.Last("hud")["components"].push_back(json{{"type", "PauseKey"}});
-    w.Last("hud")["components"].push_back(json{{"type", "VehicleInputManager"}, {"controlMode", layout.value("controlMode", 1)},
+    w.Last("hud")["components"].push_back(json{{"type", "VehicleInputManager"},
+                                               {"controlMode", layout.value("controlMode", 1)},
                                                {"getInButton", Ref("ui_btnGetIn")}});
 }
 

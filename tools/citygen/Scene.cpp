@@ -8,7 +8,9 @@ namespace citygen {
 json Vec(double x, double y, double z) { return json::array({x, y, z}); }
 
 json Ref(const std::string& id) { return json{{"ref", id}}; }
-json RefComponent(const std::string& id, const std::string& type) { return json{{"ref", id}, {"component", type}}; }
+json RefComponent(const std::string& id, const std::string& type) {
+    return json{{"ref", id}, {"component", type}};
+}
 
 json Renderer(const std::string& mesh, const std::string& color) {
     return json{{"type", "MeshRenderer"}, {"mesh", mesh}, {"color", color}};
@@ -53,7 +55,8 @@ Grid Grid::FromLayout(const json& layout) {
 }
 
 void StaticBox(SceneWriter& w, const std::string& id, const std::string& name, const std::string& parent,
-               double x, double y, double z, double sx, double sy, double sz, int layer, const std::string& color) {
+               double x, double y, double z, double sx, double sy, double sz, int layer,
+               const std::string& color) {
     json& o = w.Add(id, name, parent);
     o["layer"] = layer;
     o["transform"] = {{"position", Vec(x, y, z)}};
@@ -78,8 +81,8 @@ void RenameRefs(json& v, const std::string& prefix) {
 
 }  // namespace
 
-std::string CopyPrefab(SceneWriter& w, const json& prefab, const std::string& prefix, const std::string& parent,
-                       double x, double y, double z, double yaw) {
+std::string CopyPrefab(SceneWriter& w, const json& prefab, const std::string& prefix,
+                       const std::string& parent, double x, double y, double z, double yaw) {
     std::string root;
     for (const auto& src : prefab.at("objects")) {
         json o = src;

@@ -43,11 +43,12 @@ constexpr int kStreetView = ~(1 << 20);
 
 // A box with a static collider and a visual child scaled to it.
 void StaticBox(SceneWriter& w, const std::string& id, const std::string& name, const std::string& parent,
-               double x, double y, double z, double sx, double sy, double sz, int layer, const std::string& color);
+               double x, double y, double z, double sx, double sy, double sz, int layer,
+               const std::string& color);
 
 // Writes a copy of a prefab's objects into the scene, its root placed at (x, z) facing `yaw`;
 // returns the root's id.
-std::string CopyPrefab(SceneWriter& w, const json& prefab, const std::string& prefix, const std::string& parent,
-                       double x, double y, double z, double yaw);
+std::string CopyPrefab(SceneWriter& w, const json& prefab, const std::string& prefix,
+                       const std::string& parent, double x, double y, double z, double yaw);
 
 }  // namespace citygen

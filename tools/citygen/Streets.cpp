@@ -50,7 +50,9 @@ int BuildStreets(SceneWriter& w, const json& layout, const Grid& grid) {
                 const double across = (north ? x0 : z0) + i * period;
                 const double px = north ? across : along, pz = north ? along : across;
                 const char* dir = north ? "n" : "e";
-                json& n = w.Add(nodeId(dir, i, k), std::string("Node") + dir + std::to_string(i) + "_" + std::to_string(k), "roadNodes");
+                json& n = w.Add(nodeId(dir, i, k),
+                                std::string("Node") + dir + std::to_string(i) + "_" + std::to_string(k),
+                                "roadNodes");
                 n["transform"] = {{"position", Vec(px, 0, pz)}};
                 json node = {{"type", "RoadNode"}, {"laneWidth", laneWidth}};
                 if (k + 1 <= steps) node["nextNode"] = RefComponent(nodeId(dir, i, k + 1), "RoadNode");
@@ -58,11 +60,12 @@ int BuildStreets(SceneWriter& w, const json& layout, const Grid& grid) {
                 // At a crossing: the crossing street's nodes on either side are further ways on.
                 if (k % perBlock == 0) {
                     const char* other = north ? "e" : "n";
-                    const int crossing = k / perBlock;         // which street crosses here
+                    const int crossing = k / perBlock;  // which street crosses here
                     const int otherSteps = north ? alongX : alongZ;
-                    const int at = i * perBlock;                // this street's place on the other
+                    const int at = i * perBlock;  // this street's place on the other
                     json nexts = json::array(), prevs = json::array();
-                    if (at + 1 <= otherSteps) nexts.push_back(RefComponent(nodeId(other, crossing, at + 1), "RoadNode"));
+                    if (at + 1 <= otherSteps)
+                        nexts.push_back(RefComponent(nodeId(other, crossing, at + 1), "RoadNode"));
                     if (at > 0) prevs.push_back(RefComponent(nodeId(other, crossing, at - 1), "RoadNode"));
                     if (!nexts.empty()) node["nextNodes"] = nexts;
                     if (!prevs.empty()) node["previousNodes"] = prevs;
@@ -84,8 +87,9 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
     int parked = 0;
     for (const auto& pc : traffic.value("parkedCars", json::array())) {
         const std::string prefix = "parked" + std::to_string(parked) + "_";
-        const std::string root = CopyPrefab(w, car, prefix, "parkedCars", pc.at(0).get<double>(), 0.3, pc.at(1).get<double>(),
-                                            pc.size() > 2 ? pc.at(2).get<double>() : 0.0);
+        const std::string root =
+            CopyPrefab(w, car, prefix, "parkedCars", pc.at(0).get<double>(), 0.3, pc.at(1).get<double>(),
+                       pc.size() > 2 ? pc.at(2).get<double>() : 0.0);
         // Parked: nobody drives it until the hero gets in.
         for (auto& o : w.Last(root)["components"])
             if (o.value("type", "") == "TrafficDriver") {
@@ -96,8 +100,9 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
     }
     json& vcam = w.Add("vehicleCamera", "VehicleCamera");
     vcam["transform"] = {{"position", Vec(0, 3, -6)}};
-    vcam["components"] = json::array({json{{"type", "Camera"}, {"enabled", false}, {"depth", 1}, {"cullingMask", kStreetView}},
-                                      json{{"type", "VehicleCamera"}, {"enabled", false}}});
+    vcam["components"] =
+        json::array({json{{"type", "Camera"}, {"enabled", false}, {"depth", 1}, {"cullingMask", kStreetView}},
+                     json{{"type", "VehicleCamera"}, {"enabled", false}}});
     json& tm = w.Add("trafficManager", "TrafficManager", "city");
     tm["components"] = json::array({json{{"type", "TrafficManager"},
                                          {"trafficCars", json::array({json{{"prefab", carPrefab}}})},

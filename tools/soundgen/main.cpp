@@ -219,7 +219,8 @@ Buffer Reload() {
     for (float at : {0.05f, 0.45f, 0.7f}) {
         auto c = Click(at < 0.5f ? 1800.0f : 2600.0f);
         size_t start = static_cast<size_t>(at * kRate);
-        for (size_t i = 0; i < c.size() && start + i < b.size(); ++i) b[start + i] += c[i] + 0.3f * Noise() * (1 - float(i) / c.size());
+        for (size_t i = 0; i < c.size() && start + i < b.size(); ++i)
+            b[start + i] += c[i] + 0.3f * Noise() * (1 - float(i) / c.size());
     }
     return b;
 }
@@ -231,8 +232,8 @@ struct Song {
     int bars;
     std::vector<int> chords;  // root of each bar, semitones from A (220 Hz)
     bool minor;
-    float drums;              // 0 none .. 1 full
-    float lead;               // melody level
+    float drums;  // 0 none .. 1 full
+    float lead;   // melody level
     int seed;
 };
 
@@ -255,7 +256,8 @@ Buffer Music(const Song& s) {
         }
     };
     const int third = s.minor ? 3 : 4;
-    std::vector<int> scale = s.minor ? std::vector<int>{0, 2, 3, 5, 7, 8, 10} : std::vector<int>{0, 2, 4, 5, 7, 9, 11};
+    std::vector<int> scale =
+        s.minor ? std::vector<int>{0, 2, 3, 5, 7, 8, 10} : std::vector<int>{0, 2, 4, 5, 7, 9, 11};
     for (int bar = 0; bar < s.bars; ++bar) {
         int root = s.chords[bar % s.chords.size()];
         float t0 = bar * 4 * beat;
@@ -281,7 +283,8 @@ Buffer Music(const Song& s) {
                 float at = t0 + e * beat / 2;
                 if (e % 4 == 0 || (s.drums > 0.7f && e == 6))
                     add(at, 0.3f, 0, [=](float t) {
-                        return s.drums * 0.6f * std::sin(2 * kPi * (50 + 100 * std::exp(-t * 30)) * t) * Env(t, 0.002f, 0.12f);
+                        return s.drums * 0.6f * std::sin(2 * kPi * (50 + 100 * std::exp(-t * 30)) * t) *
+                               Env(t, 0.002f, 0.12f);
                     });
                 if (e % 4 == 2) {
                     auto snare = std::make_shared<std::mt19937>(static_cast<unsigned>(bar * 8 + e));
@@ -346,7 +349,8 @@ int main(int argc, char** argv) {
     w("death_1.wav", Shout(130, 0.9f, 500, 900));
     w("death_2.wav", Shout(190, 0.8f, 650, 1100));
     for (int i = 1; i <= 4; ++i) {
-        w("footstep_ground_" + std::to_string(i) + ".wav", Footstep(1500 + 300 * i, 0.03f + 0.005f * i, false));
+        w("footstep_ground_" + std::to_string(i) + ".wav",
+          Footstep(1500 + 300 * i, 0.03f + 0.005f * i, false));
         w("footstep_water_" + std::to_string(i) + ".wav", Footstep(3500 + 400 * i, 0.08f + 0.01f * i, true));
     }
     w("swim.wav", Footstep(3000, 0.2f, true));
@@ -369,6 +373,7 @@ int main(int argc, char** argv) {
         {"radio_2", {84, 8, {0, 3, 5, 3}, true, 0.5f, 1.0f, 7}},
         {"radio_3", {132, 8, {0, 5, 7, 5}, false, 0.9f, 0.7f, 8}},
     };
-    for (auto& [name, song] : songs) ok = Write(std::string(name) + (ogg ? ".ogg" : ".wav"), Music(song), 2, ogg) && ok;
+    for (auto& [name, song] : songs)
+        ok = Write(std::string(name) + (ogg ? ".ogg" : ".wav"), Music(song), 2, ogg) && ok;
     return ok ? 0 : 1;
 }

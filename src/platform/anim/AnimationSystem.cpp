@@ -7,12 +7,14 @@
 #include "platform/core/Time.h"
 
 namespace {
-template <class V> void AddTo(V& list, Object* o) {
+template <class V>
+void AddTo(V& list, Object* o) {
     for (auto& e : list)
         if (e.object == o) return;
     list.push_back({o, o->liveBlock()});
 }
-template <class V> void RemoveFrom(V& list, Object* o, bool stepping) {
+template <class V>
+void RemoveFrom(V& list, Object* o, bool stepping) {
     for (auto& e : list)
         if (e.object == o) e.object = nullptr;
     if (!stepping) std::erase_if(list, [](auto& e) { return !e.object; });

@@ -23,10 +23,10 @@ using Ctrl = AnimatorController;
 
 namespace {
 
-const char* kBoneNames[] = {"Hips",          "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg",  "RightLowerLeg",
-                            "LeftFoot",      "RightFoot",    "Spine",         "Chest",         "Neck",
-                            "Head",          "LeftShoulder", "RightShoulder", "LeftUpperArm",  "RightUpperArm",
-                            "LeftLowerArm",  "RightLowerArm", "LeftHand",     "RightHand"};
+const char* kBoneNames[] = {"Hips",         "LeftUpperLeg",  "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg",
+                            "LeftFoot",     "RightFoot",     "Spine",         "Chest",        "Neck",
+                            "Head",         "LeftShoulder",  "RightShoulder", "LeftUpperArm", "RightUpperArm",
+                            "LeftLowerArm", "RightLowerArm", "LeftHand",      "RightHand"};
 
 MethodArg ArgFromJson(const nlohmann::json& j) {
     if (j.is_boolean()) return j.get<bool>();
@@ -64,8 +64,8 @@ struct AnimatorRuntime {
 
     struct LayerState {
         int cur = 0;
-        float t = 0;          // normalized time of cur
-        bool fresh = true;    // cur was just entered: an event at its very start still fires
+        float t = 0;        // normalized time of cur
+        bool fresh = true;  // cur was just entered: an event at its very start still fires
         int next = -1;
         float nextT = 0;
         bool nextFresh = true;
@@ -82,7 +82,8 @@ struct AnimatorRuntime {
     };
     std::vector<Bone> bones;
     std::unordered_map<std::string, int> boneIndex;  // by track key
-    std::vector<Ref<Transform>> humanBones = std::vector<Ref<Transform>>(static_cast<size_t>(HumanBodyBones::LastBone));
+    std::vector<Ref<Transform>> humanBones =
+        std::vector<Ref<Transform>>(static_cast<size_t>(HumanBodyBones::LastBone));
     bool humanBound = false;
 
     struct Goal {
@@ -124,7 +125,8 @@ struct AnimatorRuntime {
             for (size_t s = 0; s < l.states.size(); ++s) {
                 for (auto& bj : l.states[s].behaviours) {
                     auto typeIt = bj.is_object() ? bj.find("type") : bj.end();
-                    std::string type = typeIt != bj.end() && typeIt->is_string() ? typeIt->get<std::string>() : "";
+                    std::string type =
+                        typeIt != bj.end() && typeIt->is_string() ? typeIt->get<std::string>() : "";
                     auto b = StateMachineBehaviour::Create(type);
                     if (!b) {
                         Debug::LogError("controller '", ctrl->path, "': state '", l.states[s].name,
@@ -249,8 +251,8 @@ struct AnimatorRuntime {
             Engine::SafeCall(b, m->name.c_str(), [&] { m->invoke(*b, arg); });
         }
         if (!found && reportedMissing.insert(method).second)
-            Debug::LogError("Animator on '", owner.gameObject().name, "': state '", state,
-                            "' calls '", method, "', which no behaviour of the object has");
+            Debug::LogError("Animator on '", owner.gameObject().name, "': state '", state, "' calls '",
+                            method, "', which no behaviour of the object has");
     }
 
     void Enter(int layer, int s) {
@@ -270,7 +272,8 @@ struct AnimatorRuntime {
         auto& st = StateOf(layer, s);
         for (auto& e : st.events) {
             if (!st.loop) {
-                if (Crossed(from, to, e.time, false, fresh)) Dispatch(e.function, ArgFromJson(e.arg), st.name);
+                if (Crossed(from, to, e.time, false, fresh))
+                    Dispatch(e.function, ArgFromJson(e.arg), st.name);
                 continue;
             }
             // Once per pass: count the passes through e.time in the step (several at high speed).
@@ -293,12 +296,24 @@ struct AnimatorRuntime {
             float v = Value(c.parameter);
             bool ok = false;
             switch (c.mode) {
-                case Ctrl::ConditionMode::If: ok = v != 0; break;
-                case Ctrl::ConditionMode::IfNot: ok = v == 0; break;
-                case Ctrl::ConditionMode::Greater: ok = v > c.threshold; break;
-                case Ctrl::ConditionMode::Less: ok = v < c.threshold; break;
-                case Ctrl::ConditionMode::Equals: ok = v == c.threshold; break;
-                case Ctrl::ConditionMode::NotEqual: ok = v != c.threshold; break;
+                case Ctrl::ConditionMode::If:
+                    ok = v != 0;
+                    break;
+                case Ctrl::ConditionMode::IfNot:
+                    ok = v == 0;
+                    break;
+                case Ctrl::ConditionMode::Greater:
+                    ok = v > c.threshold;
+                    break;
+                case Ctrl::ConditionMode::Less:
+                    ok = v < c.threshold;
+                    break;
+                case Ctrl::ConditionMode::Equals:
+                    ok = v == c.threshold;
+                    break;
+                case Ctrl::ConditionMode::NotEqual:
+                    ok = v != c.threshold;
+                    break;
             }
             if (!ok) return false;
         }
@@ -311,7 +326,8 @@ struct AnimatorRuntime {
                 if (params[it->second].type == Ctrl::ParamType::Trigger) params[it->second].value = 0;
     }
 
-    bool ExitReached(const Ctrl::Transition& tr, const Ctrl::State& st, float from, float to, bool fresh) const {
+    bool ExitReached(const Ctrl::Transition& tr, const Ctrl::State& st, float from, float to,
+                     bool fresh) const {
         if (!tr.hasExitTime) return true;
         if (tr.exitTime < 1.0f && st.loop) return Crossed(from, to, tr.exitTime, true, fresh);
         return to >= tr.exitTime;
@@ -593,7 +609,8 @@ void Animator::EnsureRuntime() {
         rt_ = std::make_unique<AnimatorRuntime>(*this);
         rt_->Bind(runtimeAnimatorController.get());
         if (rt_->ctrl)
-            for (size_t l = 0; l < rt_->layers.size(); ++l) rt_->Enter(static_cast<int>(l), rt_->layers[l].cur);
+            for (size_t l = 0; l < rt_->layers.size(); ++l)
+                rt_->Enter(static_cast<int>(l), rt_->layers[l].cur);
     }
 }
 
@@ -686,7 +703,8 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
                     rt_->ctrl->path, "'");
 }
 
-void Animator::CrossFade(const std::string& state, float normalizedDuration, int layer, float normalizedTime) {
+void Animator::CrossFade(const std::string& state, float normalizedDuration, int layer,
+                         float normalizedTime) {
     EnsureRuntime();
     if (!rt_->ctrl) return;
     int l = layer < 0 ? 0 : layer;
@@ -733,7 +751,8 @@ AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
     return info;
 }
 bool Animator::HasState(int layer, const std::string& state) const {
-    return rt_ && rt_->ctrl && layer >= 0 && layer < layerCount() && rt_->ctrl->layers[layer].FindState(state) >= 0;
+    return rt_ && rt_->ctrl && layer >= 0 && layer < layerCount() &&
+           rt_->ctrl->layers[layer].FindState(state) >= 0;
 }
 
 int Animator::layerCount() const { return rt_ && rt_->ctrl ? static_cast<int>(rt_->layers.size()) : 0; }
@@ -774,17 +793,24 @@ void Animator::SetIKRotationWeight(AvatarIKGoal goal, float w) {
     EnsureRuntime();
     rt_->goals[GoalIndex(goal)].rotationWeight = std::clamp(w, 0.0f, 1.0f);
 }
-Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const { return rt_ ? rt_->goals[GoalIndex(goal)].position : Vector3{}; }
+Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const {
+    return rt_ ? rt_->goals[GoalIndex(goal)].position : Vector3{};
+}
 Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const {
     return rt_ ? rt_->goals[GoalIndex(goal)].rotation : Quaternion::identity();
 }
-float Animator::GetIKPositionWeight(AvatarIKGoal goal) const { return rt_ ? rt_->goals[GoalIndex(goal)].positionWeight : 0; }
-float Animator::GetIKRotationWeight(AvatarIKGoal goal) const { return rt_ ? rt_->goals[GoalIndex(goal)].rotationWeight : 0; }
+float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+    return rt_ ? rt_->goals[GoalIndex(goal)].positionWeight : 0;
+}
+float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
+    return rt_ ? rt_->goals[GoalIndex(goal)].rotationWeight : 0;
+}
 void Animator::SetLookAtPosition(const Vector3& p) {
     EnsureRuntime();
     rt_->lookAt = p;
 }
-void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                               float clampWeight) {
     EnsureRuntime();
     rt_->lookWeight = std::clamp(weight, 0.0f, 1.0f);
     rt_->lookBody = std::clamp(bodyWeight, 0.0f, 1.0f);

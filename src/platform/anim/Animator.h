@@ -31,25 +31,43 @@
 #include "platform/math/Math.h"
 
 class AnimatorController;
-template <class C> class MethodTable;
+template <class C>
+class MethodTable;
 struct AnimatorRuntime;
 
 enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
 GP_ENUM(AvatarIKGoal, LeftFoot, RightFoot, LeftHand, RightHand)
 
 enum class HumanBodyBones {
-    Hips, LeftUpperLeg, RightUpperLeg, LeftLowerLeg, RightLowerLeg, LeftFoot, RightFoot, Spine, Chest,
-    Neck, Head, LeftShoulder, RightShoulder, LeftUpperArm, RightUpperArm, LeftLowerArm, RightLowerArm,
-    LeftHand, RightHand, LastBone
+    Hips,
+    LeftUpperLeg,
+    RightUpperLeg,
+    LeftLowerLeg,
+    RightLowerLeg,
+    LeftFoot,
+    RightFoot,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    LeftShoulder,
+    RightShoulder,
+    LeftUpperArm,
+    RightUpperArm,
+    LeftLowerArm,
+    RightLowerArm,
+    LeftHand,
+    RightHand,
+    LastBone
 };
-GP_ENUM(HumanBodyBones, Hips, LeftUpperLeg, RightUpperLeg, LeftLowerLeg, RightLowerLeg, LeftFoot, RightFoot, Spine,
-        Chest, Neck, Head, LeftShoulder, RightShoulder, LeftUpperArm, RightUpperArm, LeftLowerArm, RightLowerArm,
-        LeftHand, RightHand, LastBone)
+GP_ENUM(HumanBodyBones, Hips, LeftUpperLeg, RightUpperLeg, LeftLowerLeg, RightLowerLeg, LeftFoot, RightFoot,
+        Spine, Chest, Neck, Head, LeftShoulder, RightShoulder, LeftUpperArm, RightUpperArm, LeftLowerArm,
+        RightLowerArm, LeftHand, RightHand, LastBone)
 
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 
 struct AnimatorStateInfo {
-    std::string name;          // the state's name ("Drive Car")
+    std::string name;  // the state's name ("Drive Car")
     std::string tag;
     int fullPathHash = 0;      // hash of "Layer.State"
     int shortNameHash = 0;     // hash of the state name (Animator::StringToHash)
@@ -110,7 +128,8 @@ public:
     // the state is already playing and starts at 0 otherwise. An unknown state is one error line.
     void Play(const std::string& state, int layer = -1, float normalizedTime = -1.0f);
     // Starts a blend of `duration` seconds (normalized to the current state) into `state`.
-    void CrossFade(const std::string& state, float normalizedDuration, int layer = -1, float normalizedTime = -1.0f);
+    void CrossFade(const std::string& state, float normalizedDuration, int layer = -1,
+                   float normalizedTime = -1.0f);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;  // empty name when not blending
     bool IsInTransition(int layer) const;
@@ -152,7 +171,8 @@ public:
     void Advance(float dt);
     // Forgets the cached bones (call after adding or removing bone objects).
     void Rebind();
-    // By name, for scene bindings and scenarios: SetTrigger, ResetTrigger, Play (a state on any layer), Rebind.
+    // By name, for scene bindings and scenarios: SetTrigger, ResetTrigger, Play (a state on any layer),
+    // Rebind.
     static void VisitMethods(MethodTable<Animator>& m);
     void PlayState(const std::string& state);  // Play(state) with the defaults
 

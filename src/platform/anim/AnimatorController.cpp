@@ -16,11 +16,16 @@ namespace {
 
 bool ParseType(const std::string& s, AnimatorController::ParamType& out) {
     using P = AnimatorController::ParamType;
-    if (s == "float") out = P::Float;
-    else if (s == "int" || s == "integer") out = P::Int;
-    else if (s == "bool") out = P::Bool;
-    else if (s == "trigger") out = P::Trigger;
-    else return false;
+    if (s == "float")
+        out = P::Float;
+    else if (s == "int" || s == "integer")
+        out = P::Int;
+    else if (s == "bool")
+        out = P::Bool;
+    else if (s == "trigger")
+        out = P::Trigger;
+    else
+        return false;
     return true;
 }
 
@@ -56,17 +61,19 @@ std::string ContentName(const std::filesystem::path& file) {
 
 struct LoaderRegistration {
     LoaderRegistration() {
-        ContentCheck::AddFileCheck([] { ContentCheck::LoadEveryAsset("controllers", AnimatorController::StaticType()); });
-        Assets::RegisterLoader(AnimatorController::StaticType(),
-                               [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
-                                   nlohmann::json j;
-                                   if (!ReadJsonFile(file, j, error)) return nullptr;
-                                   if (!j.is_object()) {
-                                       error = "not a valid controller (JSON object expected)";
-                                       return nullptr;
-                                   }
-                                   return AnimatorController::FromJson(j, ContentName(file));
-                               });
+        ContentCheck::AddFileCheck(
+            [] { ContentCheck::LoadEveryAsset("controllers", AnimatorController::StaticType()); });
+        Assets::RegisterLoader(
+            AnimatorController::StaticType(),
+            [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
+                nlohmann::json j;
+                if (!ReadJsonFile(file, j, error)) return nullptr;
+                if (!j.is_object()) {
+                    error = "not a valid controller (JSON object expected)";
+                    return nullptr;
+                }
+                return AnimatorController::FromJson(j, ContentName(file));
+            });
     }
 };
 const LoaderRegistration registration;
@@ -85,7 +92,8 @@ int AnimatorController::FindParameter(const std::string& n) const {
     return -1;
 }
 
-std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j, const std::string& where) {
+std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j,
+                                                                 const std::string& where) {
     auto c = std::make_unique<AnimatorController>();
     auto bad = [&](const std::string& what) { Debug::LogError("controller '", where, "': ", what); };
     // Values of the wrong kind are reported with their place, like scene fields, and the default
@@ -107,8 +115,10 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 continue;
             }
             if (auto d = p.find("default"); d != p.end()) {
-                if (d->is_boolean()) param.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
-                else param.defaultValue = r.Float(p, "default", 0);
+                if (d->is_boolean())
+                    param.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
+                else
+                    param.defaultValue = r.Float(p, "default", 0);
             }
             if (c->FindParameter(param.name) >= 0) {
                 bad("parameter '" + param.name + "' is declared twice; the first is kept");
@@ -129,7 +139,8 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     }
     for (auto& lj : *ls) {
         Layer layer;
-        layer.name = c->layers.empty() ? std::string("Base Layer") : "Layer " + std::to_string(c->layers.size());
+        layer.name =
+            c->layers.empty() ? std::string("Base Layer") : "Layer " + std::to_string(c->layers.size());
         if (!lj.is_object()) {
             bad("layer " + std::to_string(c->layers.size()) + " is not an object; an empty layer is used");
             layer.states.push_back(EmptyState());
@@ -178,10 +189,12 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                                 m.pose = Assets::Load<PoseClip>(pose->get<std::string>());
                             s.motions.push_back(m);
                         }
-                    std::stable_sort(s.motions.begin(), s.motions.end(),
-                                     [](const Motion& a, const Motion& b) { return a.threshold < b.threshold; });
+                    std::stable_sort(
+                        s.motions.begin(), s.motions.end(),
+                        [](const Motion& a, const Motion& b) { return a.threshold < b.threshold; });
                     if (s.motions.empty() || c->FindParameter(s.blendParameter) < 0) {
-                        bad("state '" + s.name + "': a blend needs a known float parameter and motions; ignored");
+                        bad("state '" + s.name +
+                            "': a blend needs a known float parameter and motions; ignored");
                         s.motions.clear();
                         s.blendParameter.clear();
                     }
@@ -204,7 +217,8 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 for (const char* key : {"onEnter", "onExit"}) {
                     auto& out = std::string(key) == "onEnter" ? s.onEnter : s.onExit;
                     if (auto h = sj.find(key); h != sj.end()) {
-                        if (h->is_string()) out.push_back(h->get<std::string>());
+                        if (h->is_string())
+                            out.push_back(h->get<std::string>());
                         else if (h->is_array())
                             for (auto& m : *h)
                                 if (m.is_string()) out.push_back(m.get<std::string>());
@@ -212,7 +226,8 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 }
                 if (auto bs = sj.find("behaviours"); bs != sj.end() && bs->is_array()) s.behaviours = *bs;
                 if (layer.FindState(s.name) >= 0) {
-                    bad("layer '" + layer.name + "': state '" + s.name + "' is declared twice; the first is kept");
+                    bad("layer '" + layer.name + "': state '" + s.name +
+                        "' is declared twice; the first is kept");
                     continue;
                 }
                 layer.states.push_back(std::move(s));
@@ -222,7 +237,9 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         std::string def = lr.String(lj, "defaultState", "");
         if (!def.empty()) {
             int d = layer.FindState(def);
-            if (d < 0) bad("layer '" + layer.name + "': default state '" + def + "' is not a state; the first is used");
+            if (d < 0)
+                bad("layer '" + layer.name + "': default state '" + def +
+                    "' is not a state; the first is used");
             layer.defaultState = std::max(d, 0);
         }
         if (auto ts = lj.find("transitions"); ts != lj.end() && ts->is_array()) {

@@ -12,7 +12,8 @@
 //                   // or, instead of pose/length/rootVelocity, a 1D blend by a float parameter:
 //                   "blend": {"parameter": "Forward", "motions": [
 //                       {"threshold": 0, "pose": "poses/idle.json", "length": 3},
-//                       {"threshold": 1, "pose": "poses/walk.json", "length": 1, "rootVelocity": [0, 0, 2]}]},
+//                       {"threshold": 1, "pose": "poses/walk.json", "length": 1, "rootVelocity": [0, 0,
+//                       2]}]},
 //                   "events": [ {"time": 0.5, "function": "FootL", "arg": 1} ],
 //                   "onEnter": ["Method"], "onExit": ["Method"],  // methods by name on the object
 //                   "behaviours": [ {"type": "StateBehaviourClass", <field>: <value>} ] } ],

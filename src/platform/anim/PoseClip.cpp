@@ -27,10 +27,12 @@ bool ParseKeys(const nlohmann::json& j, std::vector<PoseClip::Key>& out) {
 }
 
 // Finds the pair of keys around t and the blend between them.
-template <class F> auto Sample(const std::vector<PoseClip::Key>& keys, float t, F&& blend) {
+template <class F>
+auto Sample(const std::vector<PoseClip::Key>& keys, float t, F&& blend) {
     if (t <= keys.front().time) return blend(keys.front().value, keys.front().value, 0.0f);
     if (t >= keys.back().time) return blend(keys.back().value, keys.back().value, 0.0f);
-    auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const PoseClip::Key& k) { return v < k.time; });
+    auto hi = std::upper_bound(keys.begin(), keys.end(), t,
+                               [](float v, const PoseClip::Key& k) { return v < k.time; });
     auto lo = hi - 1;
     float span = hi->time - lo->time;
     float u = span > 0 ? (t - lo->time) / span : 0.0f;
@@ -48,16 +50,17 @@ std::string ContentName(const std::filesystem::path& file) {
 struct LoaderRegistration {
     LoaderRegistration() {
         ContentCheck::AddFileCheck([] { ContentCheck::LoadEveryAsset("poses", PoseClip::StaticType()); });
-        Assets::RegisterLoader(PoseClip::StaticType(),
-                               [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
-                                   nlohmann::json j;
-                                   if (!ReadJsonFile(file, j, error)) return nullptr;
-                                   if (!j.is_object()) {
-                                       error = "not a valid pose clip (JSON object expected)";
-                                       return nullptr;
-                                   }
-                                   return PoseClip::FromJson(j, ContentName(file));
-                               });
+        Assets::RegisterLoader(
+            PoseClip::StaticType(),
+            [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
+                nlohmann::json j;
+                if (!ReadJsonFile(file, j, error)) return nullptr;
+                if (!j.is_object()) {
+                    error = "not a valid pose clip (JSON object expected)";
+                    return nullptr;
+                }
+                return PoseClip::FromJson(j, ContentName(file));
+            });
     }
 };
 const LoaderRegistration registration;
@@ -80,7 +83,8 @@ std::unique_ptr<PoseClip> PoseClip::FromJson(const nlohmann::json& j, const std:
     if (bones != j.end() && bones->is_object()) {
         for (auto& [name, bj] : bones->items()) {
             if (!bj.is_object()) {
-                reader.Problem("bones." + name, "wrong kind of value: expected {\"rotation\": keys, \"position\": keys}");
+                reader.Problem("bones." + name,
+                               "wrong kind of value: expected {\"rotation\": keys, \"position\": keys}");
                 continue;
             }
             Track t;
@@ -111,5 +115,6 @@ Quaternion PoseClip::SampleRotation(const Track& track, float t) const {
 Vector3 PoseClip::SamplePosition(const Track& track, float t) const {
     if (track.position.empty()) return Vector3::zero();
     if (loop) t = std::fmod(std::fmod(t, length) + length, length);
-    return Sample(track.position, t, [](const Vector3& a, const Vector3& b, float u) { return Vector3::Lerp(a, b, u); });
+    return Sample(track.position, t,
+                  [](const Vector3& a, const Vector3& b, float u) { return Vector3::Lerp(a, b, u); });
 }

@@ -26,6 +26,6 @@ public:
     static std::unique_ptr<StateMachineBehaviour> Create(const std::string& type);  // null when unknown
 };
 
-#define GP_STATE_BEHAVIOUR(Class)                                                                   \
+#define GP_STATE_BEHAVIOUR(Class)                                                                    \
     [[maybe_unused]] static const bool gp_state_behaviour_##Class = StateMachineBehaviour::Register( \
         #Class, [] { return std::unique_ptr<StateMachineBehaviour>(new Class()); });

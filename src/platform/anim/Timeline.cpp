@@ -89,8 +89,11 @@ void Timeline::Evaluate(float from, float to) {
             case TimelineTrackKind::Animation:
                 if (!tr.fired && to >= tr.start) {
                     tr.fired = true;
-                    if (auto* a = go ? go->GetComponent<Animator>() : nullptr) a->Play(tr.state, -1, 0);
-                    else Debug::LogError("Timeline '", name, "': animation track at ", tr.start, " has no animator");
+                    if (auto* a = go ? go->GetComponent<Animator>() : nullptr)
+                        a->Play(tr.state, -1, 0);
+                    else
+                        Debug::LogError("Timeline '", name, "': animation track at ", tr.start,
+                                        " has no animator");
                 }
                 break;
             case TimelineTrackKind::Signal:

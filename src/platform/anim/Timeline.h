@@ -3,9 +3,12 @@
 // head passes them. Scene data:
 //   {"type": "Timeline", "duration": 12, "playOnAwake": true, "wrapMode": "Hold",   // Hold|Loop|None
 //    "tracks": [
-//      {"kind": "Activation", "target": {"ref": "car"}, "start": 0, "end": 4},      // active inside [start, end)
-//      {"kind": "Animation", "target": {"ref": "hero"}, "start": 1, "state": "Wave"},// Animator.Play(state) at start
-//      {"kind": "Signal", "target": {"ref": "ctl"}, "start": 6, "method": "Open", "arg": "x"}, // a method by name
+//      {"kind": "Activation", "target": {"ref": "car"}, "start": 0, "end": 4},      // active inside [start,
+//      end)
+//      {"kind": "Animation", "target": {"ref": "hero"}, "start": 1, "state": "Wave"},// Animator.Play(state)
+//      at start
+//      {"kind": "Signal", "target": {"ref": "ctl"}, "start": 6, "method": "Open", "arg": "x"}, // a method by
+//      name
 //      {"kind": "Transform", "target": {"ref": "cam"}, "start": 0, "end": 5,         // moves from -> to
 //       "from": {"ref": "camA"}, "to": {"ref": "camB"}} ] }
 // The head advances in game time in the animation step. At the end: Hold keeps the last frame
@@ -18,7 +21,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 
-template <class C> class MethodTable;
+template <class C>
+class MethodTable;
 
 enum class TimelineWrapMode { Hold, Loop, None };
 GP_ENUM(TimelineWrapMode, Hold, Loop, None)
@@ -30,11 +34,11 @@ struct TimelineTrack {
     TimelineTrackKind kind = TimelineTrackKind::Activation;
     Ref<GameObject> target;
     float start = 0, end = 0;
-    std::string state;   // Animation
-    std::string method;  // Signal
-    std::string arg;     // Signal (empty: no argument)
+    std::string state;        // Animation
+    std::string method;       // Signal
+    std::string arg;          // Signal (empty: no argument)
     Ref<Transform> from, to;  // Transform
-    bool fired = false;  // Animation and Signal clips fire once per pass
+    bool fired = false;       // Animation and Signal clips fire once per pass
     void VisitFields(FieldVisitor& f) {
         f("kind", kind);
         f("target", target);

@@ -11,10 +11,11 @@ GP_REGISTER(AudioClip)
 namespace {
 struct LoaderRegistration {
     LoaderRegistration() {
-        Assets::RegisterLoader(AudioClip::StaticType(),
-                               [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
-                                   return AudioClip::FromFile(file.string(), error);
-                               });
+        Assets::RegisterLoader(
+            AudioClip::StaticType(),
+            [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
+                return AudioClip::FromFile(file.string(), error);
+            });
     }
 };
 const LoaderRegistration registration;

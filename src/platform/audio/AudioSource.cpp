@@ -219,8 +219,10 @@ void AudioSource::SyncVoices() {
         alSourcei(v.source, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE);
         alSourcef(v.source, AL_REFERENCE_DISTANCE, minDistance);
         alSourcef(v.source, AL_MAX_DISTANCE, maxDistance);
-        if (positional) alSource3f(v.source, AL_POSITION, p.x, p.y, -p.z);
-        else alSource3f(v.source, AL_POSITION, 0, 0, 0);
+        if (positional)
+            alSource3f(v.source, AL_POSITION, p.x, p.y, -p.z);
+        else
+            alSource3f(v.source, AL_POSITION, 0, 0, 0);
     };
     sync(main_);
     for (auto& v : shots_) sync(v);

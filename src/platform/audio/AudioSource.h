@@ -1,8 +1,9 @@
 #pragma once
 // A sound source on an object. Positional from spatialBlend 0.5 up (it follows its transform and
-// fades with distance between minDistance and maxDistance), flat below. PlayOneShot plays a clip on a voice of its own, overlapping the source's clip and
-// other one-shots; Stop ends both. The logical state (what plays, since when, paused or not) is kept
-// by the source itself from game time, so it is the same whether or not an audio device is open.
+// fades with distance between minDistance and maxDistance), flat below. PlayOneShot plays a clip on a voice
+// of its own, overlapping the source's clip and other one-shots; Stop ends both. The logical state (what
+// plays, since when, paused or not) is kept by the source itself from game time, so it is the same whether or
+// not an audio device is open.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -10,7 +11,8 @@
 #include "platform/math/Math.h"
 
 class AudioClip;
-template <class C> class MethodTable;
+template <class C>
+class MethodTable;
 
 class AudioSource : public Behaviour {
     GP_OBJECT(AudioSource, Behaviour)
@@ -42,7 +44,7 @@ public:
     bool isPlaying() const;  // the source's own clip (not one-shots), false while paused
     bool isPaused() const { return paused_; }
     int oneShotCount() const;  // one-shots still sounding
-    float time() const;       // seconds into the clip
+    float time() const;        // seconds into the clip
     void SetTime(float seconds);
 
     // A temporary object at `position` that plays the clip once and is destroyed when it ends.
@@ -51,8 +53,8 @@ public:
     static void VisitMethods(MethodTable<AudioSource>& m);
 
     // ---- used by the audio system ----------------------------------------------------------
-    void Step(float dt);   // advances the logical clock and ends finished voices
-    void SyncVoices();     // pushes position and gain to OpenAL
+    void Step(float dt);  // advances the logical clock and ends finished voices
+    void SyncVoices();    // pushes position and gain to OpenAL
     float effectiveGain(float scale = 1.0f) const;
 
 private:

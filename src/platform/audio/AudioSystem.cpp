@@ -48,7 +48,8 @@ std::string TakeAlsaMessage() {
     return std::exchange(g_alsaFirstMessage, std::string());
 }
 
-extern "C" void KeepAlsaMessage(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+extern "C" void KeepAlsaMessage(const char* file, int line, const char* function, int err, const char* fmt,
+                                ...) {
     if (!fmt) return;
     char text[256];
     va_list args;
@@ -102,7 +103,7 @@ bool AudioSystem::EnsureDevice() {
     if (!dev) {
         // Sources keep their logical state (times, voices, what plays): the game goes on silent.
         const std::string alsa = TakeAlsaMessage();
-        const std::string why = headless      ? "the silent back end did not open"
+        const std::string why = headless       ? "the silent back end did not open"
                                 : alsa.empty() ? "the default device did not open"
                                                : "ALSA: " + alsa;
         Debug::LogError("no sound device: ", why, "; the game goes on silent");

@@ -24,7 +24,9 @@ std::vector<std::function<void()>>& FileChecks() {
 
 namespace ContentCheck {
 
-void AddSceneCheck(std::function<void(const PrefabData& scene)> check) { SceneChecks().push_back(std::move(check)); }
+void AddSceneCheck(std::function<void(const PrefabData& scene)> check) {
+    SceneChecks().push_back(std::move(check));
+}
 void AddFileCheck(std::function<void()> check) { FileChecks().push_back(std::move(check)); }
 
 void RunSceneChecks(const PrefabData& scene) {

@@ -76,7 +76,7 @@ public:
     Scene& activeScene();
     Scene& dontDestroyScene();
     std::vector<Scene*> loadedScenes();
-    Scene* creationScene();               // where new objects go
+    Scene* creationScene();  // where new objects go
     // Where prefab templates live (built once per prefab file, copied by Instantiate). Not a loaded
     // scene: finds and systems never see it, and its objects are never activated.
     Scene& templateScene();

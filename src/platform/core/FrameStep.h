@@ -17,8 +17,8 @@ inline float SmoothDampAngle(float current, float target, float& currentVelocity
     return Mathf::SmoothDampAngle(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime);
 }
 
-inline Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity, float smoothTime,
-                          float maxSpeed = Mathf::Infinity) {
+inline Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
+                          float smoothTime, float maxSpeed = Mathf::Infinity) {
     return Vector3::SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime);
 }
 

@@ -127,7 +127,8 @@ bool DataReader::Bool(const nlohmann::json& item, const char* key, bool fallback
     return fallback;
 }
 
-float DataReader::Float(const nlohmann::json& item, const char* key, float fallback, float min, float max) const {
+float DataReader::Float(const nlohmann::json& item, const char* key, float fallback, float min,
+                        float max) const {
     auto it = item.find(key);
     if (it == item.end()) return fallback;
     float v = fallback;
@@ -157,7 +158,8 @@ int DataReader::Int(const nlohmann::json& item, const char* key, int fallback, i
     return fallback;
 }
 
-std::string DataReader::String(const nlohmann::json& item, const char* key, const std::string& fallback) const {
+std::string DataReader::String(const nlohmann::json& item, const char* key,
+                               const std::string& fallback) const {
     auto it = item.find(key);
     if (it == item.end()) return fallback;
     if (it->is_string()) return it->get<std::string>();

@@ -55,9 +55,11 @@ bool Project::Load() {
             for (auto& pair : *ig) {
                 int a = 0, b = 0;  // layer numbers that do not fit are refused, not wrapped
                 if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
-                    !pair[1].is_number_integer() || !JsonInt(pair[0], a, 0, 31) || !JsonInt(pair[1], b, 0, 31)) {
+                    !pair[1].is_number_integer() || !JsonInt(pair[0], a, 0, 31) ||
+                    !JsonInt(pair[1], b, 0, 31)) {
                     Debug::LogError(
-                        "content/project.json: collisionMatrix.ignore: expected pairs of layer numbers 0..31, got ",
+                        "content/project.json: collisionMatrix.ignore: expected pairs of layer numbers "
+                        "0..31, got ",
                         pair.dump());
                     ok = false;
                     continue;

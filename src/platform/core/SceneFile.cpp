@@ -88,4 +88,3 @@ std::string Prefab::path() const {
     if (auto* go = source.get()) return go->name;
     return "";
 }
-

@@ -60,7 +60,8 @@ void ApplyTransform(Transform& t, const json& tj, const Sink& sink) {
             sink("transform.scale", "wrong kind of value: expected [x, y, z]");
     }
     for (auto& [key, value] : tj.items())
-        if (key != "position" && key != "rotation" && key != "scale") sink("transform." + key, "unknown field");
+        if (key != "position" && key != "rotation" && key != "scale")
+            sink("transform." + key, "unknown field");
 }
 
 // The keys of an object itself (the rest of it is in its components).
@@ -87,7 +88,8 @@ void ApplyObjectKeys(GameObject& go, const json& o, const Sink& sink) {
             sink("active", "wrong kind of value: expected true or false");
     }
     if (auto it = o.find("transform"); it != o.end()) ApplyTransform(go.transform(), *it, sink);
-    static const char* known[] = {"id", "name", "tag", "layer", "active", "parent", "transform", "components"};
+    static const char* known[] = {"id",     "name",   "tag",       "layer",
+                                  "active", "parent", "transform", "components"};
     for (auto& [key, value] : o.items())
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
             std::end(known))
@@ -173,7 +175,8 @@ void AddComponents(FileBuild& b) {
                 continue;
             }
             if (t == &Transform::StaticType()) {
-                Report({b.file, b.ids[i], type}, "", "the transform is given by the object's \"transform\" key");
+                Report({b.file, b.ids[i], type}, "",
+                       "the transform is given by the object's \"transform\" key");
                 continue;
             }
             if (!t->factory) {

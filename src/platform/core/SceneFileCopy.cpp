@@ -122,7 +122,8 @@ void CopyField(const FieldAccess& to, const FieldAccess& from, const CopyMap& ma
 // Copies `sources` (whole subtrees: each object's parent is among them or it is a root of the
 // copy) in the phases of a file build: objects, parents, components, fields. The copies come in the
 // order of `sources`; the caller parents the roots and settles their active flags.
-std::vector<GameObject*> CopyObjects(const std::vector<GameObject*>& sources, Scene& scene, const std::string& file) {
+std::vector<GameObject*> CopyObjects(const std::vector<GameObject*>& sources, Scene& scene,
+                                     const std::string& file) {
     // 1. objects
     CopyMap map;
     map.to.reserve(sources.size() * 4);
@@ -154,7 +155,8 @@ std::vector<GameObject*> CopyObjects(const std::vector<GameObject*>& sources, Sc
             if (dynamic_cast<Transform*>(c.get()) || c->destroyPending()) continue;
             const TypeInfo& type = c->GetType();
             if (!type.factory) {
-                scenefile::Report({file, made[i]->name, type.name}, "", "this type cannot be created from data");
+                scenefile::Report({file, made[i]->name, type.name}, "",
+                                  "this type cannot be created from data");
                 continue;
             }
             auto copy = type.factory();

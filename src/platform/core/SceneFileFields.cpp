@@ -23,13 +23,14 @@ struct Setting {
     const Sink& sink;
 
     void Refuse(const std::string& why) const { sink(path, why); }
-    void Wrong(const char* expected) const { sink(path, std::string("wrong kind of value: expected ") + expected); }
+    void Wrong(const char* expected) const {
+        sink(path, std::string("wrong kind of value: expected ") + expected);
+    }
     // For vectors and colours: numbers too large for a float are out of range, anything else the
     // wrong kind.
     void WrongNumbers(const char* expected) const {
-        bool numbers = v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), [](const json& e) {
-            return e.is_number();
-        });
+        bool numbers = v.is_array() && !v.empty() &&
+                       std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); });
         if (numbers)
             sink(path, std::string("out of range: a number too large for a float in ") + expected);
         else
@@ -79,7 +80,8 @@ void SetInt(const Setting& s) {
     int value = 0;
     if (JsonInt(s.v, value))
         s.Target<int>() = value;
-    else if (s.v.is_number_integer() || (s.v.is_number_float() && s.v.get<double>() == std::floor(s.v.get<double>())))
+    else if (s.v.is_number_integer() ||
+             (s.v.is_number_float() && s.v.get<double>() == std::floor(s.v.get<double>())))
         s.Refuse("out of range: expected a whole number in -2147483648..2147483647");
     else
         s.Wrong("a whole number");
@@ -310,14 +312,22 @@ struct KindSetter {
 
 // Indexed by FieldKind: a new kind of field needs its row here, in the enumeration's order.
 constexpr KindSetter kSetters[] = {
-    {FieldKind::Bool, SetBool},           {FieldKind::Int, SetInt},
-    {FieldKind::Float, SetFloat},         {FieldKind::Double, SetDouble},
-    {FieldKind::String, SetString},       {FieldKind::Vector2, SetVector2},
-    {FieldKind::Vector3, SetVector3},     {FieldKind::Vector4, SetVector4},
-    {FieldKind::Quaternion, SetQuaternion}, {FieldKind::Color, SetColor},
-    {FieldKind::Rect, SetRect},           {FieldKind::LayerMask, SetLayerMask},
-    {FieldKind::Enum, SetEnum},           {FieldKind::Ref, SetRef},
-    {FieldKind::Prefab, SetPrefab},       {FieldKind::Array, SetArray},
+    {FieldKind::Bool, SetBool},
+    {FieldKind::Int, SetInt},
+    {FieldKind::Float, SetFloat},
+    {FieldKind::Double, SetDouble},
+    {FieldKind::String, SetString},
+    {FieldKind::Vector2, SetVector2},
+    {FieldKind::Vector3, SetVector3},
+    {FieldKind::Vector4, SetVector4},
+    {FieldKind::Quaternion, SetQuaternion},
+    {FieldKind::Color, SetColor},
+    {FieldKind::Rect, SetRect},
+    {FieldKind::LayerMask, SetLayerMask},
+    {FieldKind::Enum, SetEnum},
+    {FieldKind::Ref, SetRef},
+    {FieldKind::Prefab, SetPrefab},
+    {FieldKind::Array, SetArray},
     {FieldKind::Record, SetRecord},
 };
 
@@ -331,7 +341,9 @@ static_assert(SettersInKindOrder(), "kSetters needs one row per FieldKind, in th
 class JsonWriter : public FieldVisitor {
 public:
     JsonWriter(json& out, const RefWriter& refs) : out_(out), refs_(refs) {}
-    void Visit(const char* name, const FieldAccess& field) override { out_[name] = FieldToJson(field, refs_); }
+    void Visit(const char* name, const FieldAccess& field) override {
+        out_[name] = FieldToJson(field, refs_);
+    }
 
 private:
     json& out_;
@@ -508,7 +520,8 @@ bool FindFieldByPath(const std::function<void(FieldVisitor&)>& visitTop, const s
         } else if (cur.kind == FieldKind::Array) {
             char* end = nullptr;
             long idx = std::strtol(parts[i].c_str(), &end, 10);
-            if (end == parts[i].c_str() || *end || idx < 0 || static_cast<size_t>(idx) >= cur.arraySize(cur.ptr))
+            if (end == parts[i].c_str() || *end || idx < 0 ||
+                static_cast<size_t>(idx) >= cur.arraySize(cur.ptr))
                 return false;
             cur = cur.arrayElement(cur.ptr, static_cast<size_t>(idx));
         } else {

@@ -169,7 +169,8 @@ bool SceneManager::Configure() {
     SetBuildList(std::move(list));
     S().start = DataReader("content/build.json", "").String(j, "start", "");
     if (!S().start.empty() && BuildIndexOf(S().start) < 0) {
-        Debug::LogError("content/build.json: the start scene '", S().start, "' is not in the list; starting at index 0");
+        Debug::LogError("content/build.json: the start scene '", S().start,
+                        "' is not in the list; starting at index 0");
         S().start.clear();
     }
     return true;

@@ -177,7 +177,8 @@ void Application::Configure(const std::filesystem::path& contentDir) {
     if (!in) return fallBack("cannot read " + file.string());
     nlohmann::json project;
     std::string why;
-    if (!ReadJsonFile(file, project, why)) return fallBack("broken JSON in " + file.string() + " (" + why + ")");
+    if (!ReadJsonFile(file, project, why))
+        return fallBack("broken JSON in " + file.string() + " (" + why + ")");
     if (!project.is_object()) return fallBack(file.string() + " is not a JSON object");
     Configure(project, file.string());
 }

@@ -37,7 +37,8 @@ bool Merge(const std::filesystem::path& file, std::map<std::string, RemoteValue>
     if (!in) return false;
     nlohmann::json j;
     if (std::string why; !ReadJsonFile(file, j, why)) {
-        Debug::LogError("broken remote configuration ", file.string(), " (", why, "); its values are ignored");
+        Debug::LogError("broken remote configuration ", file.string(), " (", why,
+                        "); its values are ignored");
         return true;
     }
     if (!j.is_object()) {

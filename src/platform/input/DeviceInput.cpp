@@ -59,7 +59,8 @@ void DeviceInput::EndOfEvents() {
     // The keys the controller holds come first: whatever is bound to a key follows it.
     std::set<KeyCode> pad;
     for (const auto& [key, controls] : map.controllerKeys)
-        if (std::any_of(controls.begin(), controls.end(), [&](const std::string& c) { return ControlHeld(c); }))
+        if (std::any_of(controls.begin(), controls.end(),
+                        [&](const std::string& c) { return ControlHeld(c); }))
             pad.insert(key);
     for (KeyCode k : pad)
         if (!KeyHeld(k)) Input::SetKey(k, true);
@@ -71,14 +72,16 @@ void DeviceInput::EndOfEvents() {
         return std::any_of(ks.begin(), ks.end(), [&](KeyCode k) { return KeyHeld(k); });
     };
     for (const auto& [name, m] : map.buttons) {
-        bool on = held(m.keys) ||
-                  std::any_of(m.controller.begin(), m.controller.end(), [&](const std::string& b) { return ControlHeld(b); });
+        bool on = held(m.keys) || std::any_of(m.controller.begin(), m.controller.end(),
+                                              [&](const std::string& b) { return ControlHeld(b); });
         bool& fed = fedButtons_[name];
         if (on != fed) {
             Input::SetButton(name, on);
-        } else if (!on && (std::any_of(m.keys.begin(), m.keys.end(), [&](KeyCode k) { return pressedKeys_.count(k) > 0; }) ||
-                           std::any_of(m.controller.begin(), m.controller.end(),
-                                       [&](const std::string& b) { return pressedControls_.count(b) > 0; }))) {
+        } else if (!on && (std::any_of(m.keys.begin(), m.keys.end(),
+                                       [&](KeyCode k) { return pressedKeys_.count(k) > 0; }) ||
+                           std::any_of(m.controller.begin(), m.controller.end(), [&](const std::string& b) {
+                               return pressedControls_.count(b) > 0;
+                           }))) {
             // Pressed and released since the last frame: down this frame, up the next.
             Input::SetButton(name, true);
             Input::SetButton(name, false);
@@ -89,10 +92,14 @@ void DeviceInput::EndOfEvents() {
     pressedControls_.clear();
     for (const auto& [name, m] : map.axes) {
         float v = 0;
-        if (m.mouse == "x") v += mouseDx_ * m.sensitivity;
-        else if (m.mouse == "y") v += mouseDy_ * m.sensitivity;
-        else if (m.mouse == "wheel") v += wheel_ * m.sensitivity;
-        else v += (held(m.positive) ? 1.0f : 0.0f) - (held(m.negative) ? 1.0f : 0.0f);
+        if (m.mouse == "x")
+            v += mouseDx_ * m.sensitivity;
+        else if (m.mouse == "y")
+            v += mouseDy_ * m.sensitivity;
+        else if (m.mouse == "wheel")
+            v += wheel_ * m.sensitivity;
+        else
+            v += (held(m.positive) ? 1.0f : 0.0f) - (held(m.negative) ? 1.0f : 0.0f);
         if (!m.controller.empty()) {
             auto it = controllerAxes_.find(m.controller);
             if (it != controllerAxes_.end()) v += (m.invert ? -it->second : it->second) * m.controllerScale;

@@ -135,7 +135,9 @@ void Input::BeginFrame() {
     s.up.reset();
     for (auto& [name, b] : s.buttons) b.down = b.up = false;
     // Touches that ended last frame are gone; the others are stationary until fed again.
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
@@ -182,9 +184,11 @@ void Input::BeginFrame() {
                 break;
             case Change::Finger: {
                 // Like keys: one begin or end per finger and frame; moves merge.
-                auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == c.finger; });
+                auto it = std::find_if(s.touches.begin(), s.touches.end(),
+                                       [&](const Touch& t) { return t.fingerId == c.finger; });
                 const Vector2 p{c.position.x, c.position.y};
-                const bool seen = std::find(touchedFingers.begin(), touchedFingers.end(), c.finger) != touchedFingers.end();
+                const bool seen =
+                    std::find(touchedFingers.begin(), touchedFingers.end(), c.finger) != touchedFingers.end();
                 if (it == s.touches.end()) {
                     if (!c.down || seen) {
                         if (c.down) later.push_back(std::move(c));

@@ -38,7 +38,8 @@ void InputMap::SetDefaults() {
         "V": ["righttrigger"], "LeftShift": ["leftstick"], "B": ["dpup"], "T": ["dpdown"],
         "K": ["y"], "L": ["back"], "C": ["rightstick"]
       }
-    })", "built-in input map");
+    })",
+             "built-in input map");
 }
 
 namespace {
@@ -101,7 +102,8 @@ bool InputMap::LoadJson(const std::string& text, const std::string& source) {
             return fail("controller key '" + it.key() + "'");
         }
         const nlohmann::json& v = it.value();
-        if (!v.is_array() || std::any_of(v.begin(), v.end(), [](const nlohmann::json& c) { return !c.is_string(); })) {
+        if (!v.is_array() ||
+            std::any_of(v.begin(), v.end(), [](const nlohmann::json& c) { return !c.is_string(); })) {
             why = "a list of controller button or trigger names is expected";
             return fail("controller key '" + it.key() + "'");
         }
@@ -121,8 +123,10 @@ bool InputMap::LoadJson(const std::string& text, const std::string& source) {
         const std::string name = it.key();
         const nlohmann::json& v = it.value();
         AxisMapping m;
-        if (v.contains("positive") && !ReadKeys(v["positive"], m.positive, why)) return fail("axis '" + name + "'");
-        if (v.contains("negative") && !ReadKeys(v["negative"], m.negative, why)) return fail("axis '" + name + "'");
+        if (v.contains("positive") && !ReadKeys(v["positive"], m.positive, why))
+            return fail("axis '" + name + "'");
+        if (v.contains("negative") && !ReadKeys(v["negative"], m.negative, why))
+            return fail("axis '" + name + "'");
         m.controller = v.value("controller", "");
         m.invert = v.value("invert", false);
         m.controllerScale = v.value("controllerScale", 1.0f);

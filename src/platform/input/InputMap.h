@@ -29,11 +29,11 @@ struct ButtonMapping {
 
 struct AxisMapping {
     std::vector<KeyCode> positive, negative;
-    std::string controller;   // an axis name, or "" for none
-    bool invert = false;      // controller axes: SDL's y axes grow downwards
+    std::string controller;  // an axis name, or "" for none
+    bool invert = false;     // controller axes: SDL's y axes grow downwards
     float controllerScale = 1;
-    std::string mouse;        // "x", "y", "wheel" or ""
-    float sensitivity = 0.1f; // mouse: axis units per pixel (per notch for the wheel)
+    std::string mouse;         // "x", "y", "wheel" or ""
+    float sensitivity = 0.1f;  // mouse: axis units per pixel (per notch for the wheel)
 };
 
 class InputMap {

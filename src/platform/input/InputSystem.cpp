@@ -10,7 +10,8 @@ void InputSystem::BeginFrame() {
     const auto controllers = TouchController::all();
     if (controllers.empty()) return;
     std::vector<Vector2> pointers;
-    if (Input::GetKey(KeyCode::Mouse0)) pointers.push_back({Input::mousePosition().x, Input::mousePosition().y});
+    if (Input::GetKey(KeyCode::Mouse0))
+        pointers.push_back({Input::mousePosition().x, Input::mousePosition().y});
     for (int i = 0; i < Input::touchCount(); ++i) {
         const Touch t = Input::GetTouch(i);
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) pointers.push_back(t.position);

@@ -14,38 +14,59 @@ void SdlInput::SetScreen(int heightPixels, float pixelScale) {
 }
 
 KeyCode SdlInput::FromScancode(SDL_Scancode sc) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sc - SDL_SCANCODE_A));
     if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
     if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
     switch (sc) {
-        case SDL_SCANCODE_0: return KeyCode::Alpha0;
-        case SDL_SCANCODE_SPACE: return KeyCode::Space;
-        case SDL_SCANCODE_RETURN: return KeyCode::Return;
-        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-        case SDL_SCANCODE_TAB: return KeyCode::Tab;
-        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-        case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
-        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-        default: return KeyCode::None;
+        case SDL_SCANCODE_0:
+            return KeyCode::Alpha0;
+        case SDL_SCANCODE_SPACE:
+            return KeyCode::Space;
+        case SDL_SCANCODE_RETURN:
+            return KeyCode::Return;
+        case SDL_SCANCODE_ESCAPE:
+            return KeyCode::Escape;
+        case SDL_SCANCODE_TAB:
+            return KeyCode::Tab;
+        case SDL_SCANCODE_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDL_SCANCODE_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return KeyCode::RightControl;
+        case SDL_SCANCODE_LALT:
+            return KeyCode::LeftAlt;
+        case SDL_SCANCODE_UP:
+            return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_SCANCODE_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return KeyCode::RightArrow;
+        default:
+            return KeyCode::None;
     }
 }
 
 namespace {
 KeyCode MouseKey(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return KeyCode::Mouse0;
-        case SDL_BUTTON_RIGHT: return KeyCode::Mouse1;
-        case SDL_BUTTON_MIDDLE: return KeyCode::Mouse2;
-        default: return KeyCode::None;
+        case SDL_BUTTON_LEFT:
+            return KeyCode::Mouse0;
+        case SDL_BUTTON_RIGHT:
+            return KeyCode::Mouse1;
+        case SDL_BUTTON_MIDDLE:
+            return KeyCode::Mouse2;
+        default:
+            return KeyCode::None;
     }
 }
 }  // namespace
@@ -74,12 +95,15 @@ void SdlInput::Handle(const SDL_Event& e) {
             SetKey(k, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
-        case SDL_MOUSEWHEEL: AddWheel(static_cast<float>(e.wheel.y)); break;
+        case SDL_MOUSEWHEEL:
+            AddWheel(static_cast<float>(e.wheel.y));
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int w = 0, h = 0;
-            if (SDL_Window* win = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GL_GetDrawableSize(win, &w, &h);
+            if (SDL_Window* win = SDL_GetWindowFromID(e.tfinger.windowID))
+                SDL_GL_GetDrawableSize(win, &w, &h);
             if (w <= 0 || h <= 0) break;
             const Vector2 p{e.tfinger.x * w, (1 - e.tfinger.y) * h};
             Input::SetTouch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), p, e.type != SDL_FINGERUP);
@@ -98,13 +122,15 @@ void SdlInput::Handle(const SDL_Event& e) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
-            const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+            const char* name =
+                SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
             if (!name) break;
             SetControllerButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
-            const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+            const char* name =
+                SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
             if (!name) break;
             float v = e.caxis.value / 32767.0f;
             // A small dead zone: resting sticks drift.
@@ -112,7 +138,7 @@ void SdlInput::Handle(const SDL_Event& e) {
             SetControllerAxis(name, v);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
-

@@ -92,19 +92,21 @@ void TouchController::EnableStick(int i, bool on) {
 
 // Same rule as the canvases: width and height ratios blended half and half in log space.
 float TouchController::ScreenScale() {
-    const float w = static_cast<float>(Screen::width()) / 1280.0f, h = static_cast<float>(Screen::height()) / 720.0f;
+    const float w = static_cast<float>(Screen::width()) / 1280.0f,
+                h = static_cast<float>(Screen::height()) / 720.0f;
     return w > 0 && h > 0 ? std::sqrt(w * h) : 1.0f;
 }
 
 Rect TouchController::ZoneScreenRect(const TouchZone& z) const {
     const float s = ScreenScale();
-    return {z.anchor.x * Screen::width() + z.rect.x * s, z.anchor.y * Screen::height() + z.rect.y * s, z.rect.width * s,
-            z.rect.height * s};
+    return {z.anchor.x * Screen::width() + z.rect.x * s, z.anchor.y * Screen::height() + z.rect.y * s,
+            z.rect.width * s, z.rect.height * s};
 }
 
 Vector2 TouchController::StickScreenCenter(const TouchStick& st) const {
     const float s = ScreenScale();
-    return {st.anchor.x * Screen::width() + st.center.x * s, st.anchor.y * Screen::height() + st.center.y * s};
+    return {st.anchor.x * Screen::width() + st.center.x * s,
+            st.anchor.y * Screen::height() + st.center.y * s};
 }
 
 float TouchController::StickScreenRadius(const TouchStick& st) const { return st.radius * ScreenScale(); }
@@ -114,7 +116,8 @@ void TouchController::Process(const std::vector<Vector2>& pointers) {
         bool now = false;
         if (z.reportPresses) {
             const Rect r = ZoneScreenRect(z);
-            now = std::any_of(pointers.begin(), pointers.end(), [&](const Vector2& p) { return r.Contains(p); });
+            now = std::any_of(pointers.begin(), pointers.end(),
+                              [&](const Vector2& p) { return r.Contains(p); });
         }
         if (now != z.pressed && !z.button.empty()) Input::SetButton(z.button, now);
         z.pressed = now;

@@ -1,6 +1,5 @@
 #include "platform/math/Mathf.h"
 
-
 float Mathf::Round(float v) {
     // Written out rather than std::rint so that a changed FPU rounding mode cannot change game numbers.
     if (!std::isfinite(v)) return v;

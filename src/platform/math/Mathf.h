@@ -30,8 +30,8 @@ struct Mathf {
     static float Ceil(float v) { return std::ceil(v); }
     static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
     static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-    static float Round(float v);        // halves to even
-    static int RoundToInt(float v);     // halves to even; saturates at the int range, NaN gives 0
+    static float Round(float v);     // halves to even
+    static int RoundToInt(float v);  // halves to even; saturates at the int range, NaN gives 0
     static float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
     static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
     static float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
@@ -41,9 +41,9 @@ struct Mathf {
     static float LerpAngle(float a, float b, float t);
     static float MoveTowards(float current, float target, float maxDelta);
     static float MoveTowardsAngle(float current, float target, float maxDelta);
-    static float Repeat(float t, float length);           // t - floor(t / length) * length, clamped to [0, length]
+    static float Repeat(float t, float length);  // t - floor(t / length) * length, clamped to [0, length]
     static float PingPong(float t, float length);
-    static float DeltaAngle(float current, float target); // shortest signed difference in (-180, 180]
+    static float DeltaAngle(float current, float target);  // shortest signed difference in (-180, 180]
     static float SmoothStep(float from, float to, float t);
     // Critically damped spring toward target; velocity is kept between calls by the caller.
     // The step is explicit here; FrameStep::SmoothDamp (platform/core) steps by the frame time.

@@ -22,7 +22,7 @@ struct Matrix4x4 {
     Vector4 operator*(const Vector4& v) const;
     Matrix4x4 inverse() const;  // general inverse; identity for singular matrices
     Matrix4x4 transpose() const;
-    Vector3 MultiplyPoint(const Vector3& p) const;   // with perspective divide (skipped when w is 0)
+    Vector3 MultiplyPoint(const Vector3& p) const;  // with perspective divide (skipped when w is 0)
     Vector3 MultiplyPoint3x4(const Vector3& p) const;
     Vector3 MultiplyVector(const Vector3& v) const;
     Vector3 GetPosition() const { return {m[3][0], m[3][1], m[3][2]}; }

@@ -16,8 +16,8 @@ struct Quaternion {
     static Quaternion Inverse(const Quaternion& q);
     static Quaternion Normalize(const Quaternion& q);
     static float Dot(const Quaternion& a, const Quaternion& b);
-    static float Angle(const Quaternion& a, const Quaternion& b);  // degrees
-    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);   // t clamped
+    static float Angle(const Quaternion& a, const Quaternion& b);               // degrees
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped
     static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped
     static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);

@@ -16,9 +16,21 @@ struct Vector2 {
     constexpr Vector2 operator-() const { return {-x, -y}; }
     constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
-    Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-    Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(Vector2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     bool operator==(Vector2 o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
     bool operator!=(Vector2 o) const { return !(*this == o); }
     float& operator[](int i) { return i == 0 ? x : y; }
@@ -51,10 +63,30 @@ struct Vector3 {
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
     constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vector3& operator+=(const Vector3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vector3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     bool operator==(const Vector3& o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
     bool operator!=(const Vector3& o) const { return !(*this == o); }
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
@@ -63,7 +95,11 @@ struct Vector3 {
     float magnitude() const { return std::sqrt(sqrMagnitude()); }
     Vector3 normalized() const;  // zero for vectors shorter than 1e-5
     void Normalize() { *this = normalized(); }
-    void Set(float x_, float y_, float z_) { x = x_; y = y_; z = z_; }
+    void Set(float x_, float y_, float z_) {
+        x = x_;
+        y = y_;
+        z = z_;
+    }
     std::string ToString() const;
 
     static constexpr Vector3 zero() { return {0, 0, 0}; }
@@ -89,9 +125,9 @@ struct Vector3 {
     static Vector3 Normalize(const Vector3& v) { return v.normalized(); }
     static Vector3 Min(const Vector3& a, const Vector3& b);
     static Vector3 Max(const Vector3& a, const Vector3& b);
-    static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);           // t clamped to [0, 1]
+    static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped to [0, 1]
     static Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
-    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t);          // direction and length
+    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t);  // direction and length
     static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
     static Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadiansDelta,
                                  float maxMagnitudeDelta);
@@ -99,7 +135,7 @@ struct Vector3 {
     static Vector3 Project(const Vector3& v, const Vector3& onNormal);
     static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
     static Vector3 Reflect(const Vector3& direction, const Vector3& normal);
-    static float Angle(const Vector3& from, const Vector3& to);                   // unsigned, degrees
+    static float Angle(const Vector3& from, const Vector3& to);  // unsigned, degrees
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
     // The step is explicit here; FrameStep::SmoothDamp (platform/core) steps by the frame time.
     static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,

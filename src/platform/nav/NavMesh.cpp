@@ -7,10 +7,10 @@
 #include "platform/core/JsonFile.h"
 #include "platform/core/Project.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/Physics.h"
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 
@@ -85,8 +85,9 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, int areaMask
     int ns = 0;
     w->query->findStraightPath(fa, end, polys, n, straight, nullptr, nullptr, &ns, 256);
     for (int i = 0; i < ns; ++i) path.corners.push_back(FromDt(&straight[i * 3]));
-    path.status = polys[n - 1] == rb && !dtStatusDetail(st, DT_PARTIAL_RESULT) ? NavMeshPathStatus::PathComplete
-                                                                              : NavMeshPathStatus::PathPartial;
+    path.status = polys[n - 1] == rb && !dtStatusDetail(st, DT_PARTIAL_RESULT)
+                      ? NavMeshPathStatus::PathComplete
+                      : NavMeshPathStatus::PathPartial;
     return true;
 }
 
@@ -135,7 +136,8 @@ std::shared_ptr<NavMeshData> NavMesh::BuildFromStaticColliders(int layerMask) {
     std::vector<int> tris;
     Physics::CollectStaticTriangles(verts, tris, LayerMask(layerMask));
     NavMeshGeometry geo;
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) geo.AddTriangle(verts[tris[i]], verts[tris[i + 1]], verts[tris[i + 2]], 0);
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        geo.AddTriangle(verts[tris[i]], verts[tris[i + 1]], verts[tris[i + 2]], 0);
     auto data = NavMeshData::Build(geo, NavMeshBuildSettings{});
     if (data) data->name = Engine::Get().activeScene().name + " (live colliders)";
     SetNavMeshData(data);

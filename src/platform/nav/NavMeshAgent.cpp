@@ -70,8 +70,8 @@ bool NavMeshAgent::Attach(NavWorld* world) {
     if (!world->Nearest(pos, kPlaceExtents, areaMask, at)) {
         if (!reportedOff_) {
             reportedOff_ = true;
-            Debug::LogError("NavMeshAgent on '", gameObject().name, "': not close enough to the navmesh at ", pos.x,
-                            ", ", pos.y, ", ", pos.z);
+            Debug::LogError("NavMeshAgent on '", gameObject().name, "': not close enough to the navmesh at ",
+                            pos.x, ", ", pos.y, ", ", pos.z);
         }
         return false;
     }
@@ -83,8 +83,10 @@ bool NavMeshAgent::Attach(NavWorld* world) {
     p.collisionQueryRange = std::max(radius * 8.0f, 3.0f);
     p.pathOptimizationRange = radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-    if (obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.updateFlags =
+        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    if (obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance)
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType =
         static_cast<unsigned char>(std::clamp(static_cast<int>(obstacleAvoidanceType) - 1, 0, 3));
     p.queryFilterType = static_cast<unsigned char>(world->FilterFor(areaMask));
@@ -92,12 +94,15 @@ bool NavMeshAgent::Attach(NavWorld* world) {
     float fp[3] = {at.x, at.y, at.z};
     index_ = world->crowd->addAgent(fp, &p);
     if (index_ < 0) {
-        Debug::LogError("NavMeshAgent on '", gameObject().name, "': the crowd is full (", NavWorld::kMaxAgents, ")");
+        Debug::LogError("NavMeshAgent on '", gameObject().name, "': the crowd is full (",
+                        NavWorld::kMaxAgents, ")");
         return false;
     }
     world_ = world;
     reportedOff_ = false;
-    applied_ = {speed, acceleration, radius, height, avoidancePriority, static_cast<int>(obstacleAvoidanceType), areaMask};
+    applied_ = {speed,   acceleration,      radius,
+                height,  avoidancePriority, static_cast<int>(obstacleAvoidanceType),
+                areaMask};
     lastWritten_ = transform().position();
     stoppedApplied_ = false;
     if (hasDestination_) RequestTarget();
@@ -239,7 +244,8 @@ void NavMeshAgent::PushParams() {
             if (cap < speed) brake = std::max(cap, 0.2f);
         }
     }
-    if (brake != brakeSpeed_ && (brake < 0 || brakeSpeed_ < 0 || std::fabs(brake - brakeSpeed_) > 0.02f * speed)) {
+    if (brake != brakeSpeed_ &&
+        (brake < 0 || brakeSpeed_ < 0 || std::fabs(brake - brakeSpeed_) > 0.02f * speed)) {
         brakeSpeed_ = brake;
         applied_.speed = -1;  // forces the update below
     }
@@ -262,7 +268,9 @@ void NavMeshAgent::PushParams() {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.queryFilterType = static_cast<unsigned char>(world_->FilterFor(areaMask));
     world_->crowd->updateAgentParameters(index_, &p);
-    applied_ = {speed, acceleration, radius, height, avoidancePriority, static_cast<int>(obstacleAvoidanceType), areaMask};
+    applied_ = {speed,   acceleration,      radius,
+                height,  avoidancePriority, static_cast<int>(obstacleAvoidanceType),
+                areaMask};
 }
 
 void NavMeshAgent::PreStep(NavWorld* world) {

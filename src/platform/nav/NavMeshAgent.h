@@ -14,10 +14,16 @@
 #include "platform/nav/NavMesh.h"
 
 struct NavWorld;
-template <class C> class MethodTable;
+template <class C>
+class MethodTable;
 
-enum class ObstacleAvoidanceType { NoObstacleAvoidance, LowQualityObstacleAvoidance, MedQualityObstacleAvoidance,
-                                   GoodQualityObstacleAvoidance, HighQualityObstacleAvoidance };
+enum class ObstacleAvoidanceType {
+    NoObstacleAvoidance,
+    LowQualityObstacleAvoidance,
+    MedQualityObstacleAvoidance,
+    GoodQualityObstacleAvoidance,
+    HighQualityObstacleAvoidance
+};
 GP_ENUM(ObstacleAvoidanceType, NoObstacleAvoidance, LowQualityObstacleAvoidance, MedQualityObstacleAvoidance,
         GoodQualityObstacleAvoidance, HighQualityObstacleAvoidance)
 
@@ -58,7 +64,8 @@ public:
     Vector3 desiredVelocity() const;
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);
-    Vector3 nextPosition() const;  // the simulated position (differs from the object's without updatePosition)
+    Vector3 nextPosition()
+        const;  // the simulated position (differs from the object's without updatePosition)
     Vector3 steeringTarget() const;
     bool CalculatePath(const Vector3& target, NavMeshPath& path) const;
 

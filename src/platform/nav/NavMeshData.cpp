@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -41,7 +41,6 @@ struct TileScratch {
     }
 };
 
-
 }  // namespace
 
 uint64_t NavMeshBuildSettings::Hash() const {
@@ -67,7 +66,8 @@ void NavMeshGeometry::AddBox(const Vector3 c[8], int area) {
     Vector3 center{};
     for (int i = 0; i < 8; ++i) center = center + c[i];
     center = center / 8.0f;
-    static const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    static const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                    {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     for (auto& f : faces) {
         Vector3 a = c[f[0]], b = c[f[1]], d = c[f[2]], e = c[f[3]];
         Vector3 n = Cross(b - a, d - a);
@@ -92,7 +92,8 @@ struct NavTilePlan {
     std::vector<unsigned char> rcAreas;
     std::vector<std::vector<int>> buckets;
 
-    NavTilePlan(std::shared_ptr<const NavMeshGeometry> g, const NavMeshBuildSettings& settings) : keep(std::move(g)), s(settings) {
+    NavTilePlan(std::shared_ptr<const NavMeshGeometry> g, const NavMeshBuildSettings& settings)
+        : keep(std::move(g)), s(settings) {
         geo = keep.get();
         const int nv = static_cast<int>(geo->verts.size() / 3);
         const int nt = geo->triangleCount();
@@ -104,10 +105,12 @@ struct NavTilePlan {
             const float* a = &geo->verts[geo->tris[i * 3] * 3];
             const float* b = &geo->verts[geo->tris[i * 3 + 1] * 3];
             const float* c = &geo->verts[geo->tris[i * 3 + 2] * 3];
-            Vector3 n = Cross(Vector3(b[0] - a[0], b[1] - a[1], b[2] - a[2]), Vector3(c[0] - a[0], c[1] - a[1], c[2] - a[2]));
+            Vector3 n = Cross(Vector3(b[0] - a[0], b[1] - a[1], b[2] - a[2]),
+                              Vector3(c[0] - a[0], c[1] - a[1], c[2] - a[2]));
             float len = n.magnitude();
             int area = geo->areas[i];
-            rcAreas[i] = (len > 0 && n.y / len >= walkThr && area != 1) ? static_cast<unsigned char>(area + 1) : RC_NULL_AREA;
+            rcAreas[i] = (len > 0 && n.y / len >= walkThr && area != 1) ? static_cast<unsigned char>(area + 1)
+                                                                        : RC_NULL_AREA;
         }
         cfg.cs = s.cellSize;
         cfg.ch = s.cellHeight;
@@ -169,7 +172,8 @@ struct NavTilePlan {
 
         TileScratch sc;
         sc.solid = rcAllocHeightfield();
-        if (!sc.solid || !rcCreateHeightfield(&ctx, *sc.solid, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch)) {
+        if (!sc.solid ||
+            !rcCreateHeightfield(&ctx, *sc.solid, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch)) {
             failed = true;
             return false;
         }
@@ -188,7 +192,8 @@ struct NavTilePlan {
         rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *sc.solid);
         rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *sc.solid);
         sc.chf = rcAllocCompactHeightfield();
-        if (!rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *sc.solid, *sc.chf)) return false;
+        if (!rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *sc.solid, *sc.chf))
+            return false;
         rcFreeHeightField(sc.solid);
         sc.solid = nullptr;
         if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *sc.chf)) return false;
@@ -206,7 +211,8 @@ struct NavTilePlan {
         sc.pmesh = rcAllocPolyMesh();
         if (!rcBuildPolyMesh(&ctx, *sc.cset, tc.maxVertsPerPoly, *sc.pmesh)) return false;
         sc.dmesh = rcAllocPolyMeshDetail();
-        if (!rcBuildPolyMeshDetail(&ctx, *sc.pmesh, *sc.chf, tc.detailSampleDist, tc.detailSampleMaxError, *sc.dmesh))
+        if (!rcBuildPolyMeshDetail(&ctx, *sc.pmesh, *sc.chf, tc.detailSampleDist, tc.detailSampleMaxError,
+                                   *sc.dmesh))
             return false;
         if (sc.pmesh->npolys == 0) return false;
         if (sc.pmesh->nverts >= 0xffff) {
@@ -256,7 +262,8 @@ struct NavTilePlan {
     }
 };
 
-bool NavMeshData::FitsInTiles(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s, std::string& why) {
+bool NavMeshData::FitsInTiles(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s,
+                              std::string& why) {
     if (geometry.empty()) return true;
     float bmin[3], bmax[3];
     rcCalcBounds(geometry.verts.data(), static_cast<int>(geometry.verts.size() / 3), bmin, bmax);
@@ -270,17 +277,18 @@ bool NavMeshData::FitsInTiles(const NavMeshGeometry& geometry, const NavMeshBuil
     const double deep = std::ceil((static_cast<double>(bmax[2]) - bmin[2]) / tile + 1e-9);
     if (std::max(1.0, across) * std::max(1.0, deep) > kMaxTiles) {
         char text[160];
-        std::snprintf(text, sizeof text, "the geometry spans %.0f x %.0f m, more than the %d tiles of %.0f m a navmesh holds",
-                      static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[2]) - bmin[2], kMaxTiles,
-                      tile);
+        std::snprintf(text, sizeof text,
+                      "the geometry spans %.0f x %.0f m, more than the %d tiles of %.0f m a navmesh holds",
+                      static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[2]) - bmin[2],
+                      kMaxTiles, tile);
         why = text;
         return false;
     }
     return true;
 }
 
-std::shared_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& s,
-                                                int threads) {
+std::shared_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geometry,
+                                                const NavMeshBuildSettings& s, int threads) {
     if (geometry.empty()) return nullptr;
     if (std::string why; !FitsInTiles(geometry, s, why)) {
         Debug::LogError("navmesh: ", why, "; no navmesh is built");
@@ -329,9 +337,8 @@ std::shared_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geometry,
     if (failed) Debug::LogError("navmesh: some tiles could not be built (too much geometry in one tile)");
     if (out->tiles.empty()) return nullptr;
     // Same order whatever the thread timing, so a build is byte-for-byte repeatable.
-    std::sort(out->tiles.begin(), out->tiles.end(), [](const Tile& a, const Tile& b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::sort(out->tiles.begin(), out->tiles.end(),
+              [](const Tile& a, const Tile& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return out;
 }
 
@@ -340,7 +347,8 @@ void NavMeshData::SetSource(const NavMeshGeometry& geometry) {
     plan_ = std::make_shared<NavTilePlan>(std::make_shared<NavMeshGeometry>(geometry), settings);
 }
 
-bool NavMeshData::BuildTile(int tx, int ty, const std::vector<NavCarveBox>& carve, std::vector<unsigned char>& out) const {
+bool NavMeshData::BuildTile(int tx, int ty, const std::vector<NavCarveBox>& carve,
+                            std::vector<unsigned char>& out) const {
     out.clear();
     if (!plan_) return false;
     bool failed = false;
@@ -360,11 +368,13 @@ int NavMeshData::polygonCount() const {
 
 namespace {
 const char kMagic[8] = {'G', 'P', 'N', 'A', 'V', '0', '0', '1'};
-template <class T> void Put(std::vector<unsigned char>& out, const T& v) {
+template <class T>
+void Put(std::vector<unsigned char>& out, const T& v) {
     auto* p = reinterpret_cast<const unsigned char*>(&v);
     out.insert(out.end(), p, p + sizeof(T));
 }
-template <class T> bool Get(const std::vector<unsigned char>& in, size_t& at, T& v) {
+template <class T>
+bool Get(const std::vector<unsigned char>& in, size_t& at, T& v) {
     if (at + sizeof(T) > in.size()) return false;
     std::memcpy(&v, in.data() + at, sizeof(T));
     at += sizeof(T);
@@ -396,12 +406,14 @@ std::shared_ptr<NavMeshData> NavMeshData::Deserialize(const std::vector<unsigned
     size_t at = 8;
     uint32_t count = 0;
     if (!Get(in, at, d->origin) || !Get(in, at, d->tileWidth) || !Get(in, at, d->tileHeight) ||
-        !Get(in, at, d->maxTiles) || !Get(in, at, d->maxPolys) || !Get(in, at, d->settings) || !Get(in, at, count))
+        !Get(in, at, d->maxTiles) || !Get(in, at, d->maxPolys) || !Get(in, at, d->settings) ||
+        !Get(in, at, count))
         return nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         Tile t;
         uint32_t size = 0;
-        if (!Get(in, at, t.x) || !Get(in, at, t.y) || !Get(in, at, size) || at + size > in.size()) return nullptr;
+        if (!Get(in, at, t.x) || !Get(in, at, t.y) || !Get(in, at, size) || at + size > in.size())
+            return nullptr;
         t.data.assign(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + size));
         at += size;
         d->tiles.push_back(std::move(t));

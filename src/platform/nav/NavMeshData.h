@@ -19,8 +19,8 @@ struct NavMeshBuildSettings {
     float agentMaxSlope = 45.0f;  // degrees
     float cellSize = 0.25f;
     float cellHeight = 0.2f;
-    int tileSize = 128;           // cells a side
-    float minRegionArea = 2.0f;   // square units; smaller islands are dropped
+    int tileSize = 128;          // cells a side
+    float minRegionArea = 2.0f;  // square units; smaller islands are dropped
     uint64_t Hash() const;
 };
 
@@ -60,18 +60,20 @@ public:
     // hold no more, and geometry spanning more is refused rather than built or allocated for.
     static constexpr int kMaxTiles = 1 << 14;
     // False with a reason when the geometry's bounds are not finite or span more than kMaxTiles.
-    static bool FitsInTiles(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings, std::string& why);
+    static bool FitsInTiles(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
+                            std::string& why);
     // Builds tiles with Recast on `threads` workers (0: one per core). Null when nothing is walkable,
     // or (with an error line) when the geometry does not fit in kMaxTiles.
-    static std::shared_ptr<NavMeshData> Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
-                                              int threads = 0);
+    static std::shared_ptr<NavMeshData> Build(const NavMeshGeometry& geometry,
+                                              const NavMeshBuildSettings& settings, int threads = 0);
     // Keeps the geometry the mesh came from (a cached mesh gets it again from its scene), so that
     // single tiles can be rebuilt with obstacles cut out.
     void SetSource(const NavMeshGeometry& geometry);
     bool canRebuild() const { return plan_ != nullptr; }
     // Tile (tx, ty) built again with `carve` cut out; false (out empty) when nothing walkable is left
     // in it or there is no source geometry.
-    bool BuildTile(int tx, int ty, const std::vector<NavCarveBox>& carve, std::vector<unsigned char>& out) const;
+    bool BuildTile(int tx, int ty, const std::vector<NavCarveBox>& carve,
+                   std::vector<unsigned char>& out) const;
 
     std::vector<unsigned char> Serialize() const;
     static std::shared_ptr<NavMeshData> Deserialize(const std::vector<unsigned char>& bytes);

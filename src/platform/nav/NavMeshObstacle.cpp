@@ -65,7 +65,8 @@ void NavMeshObstacle::PreStep(NavWorld* world) {
     Vector3 c = transform().TransformPoint(center);
     Vector3 at;
     if (index_ < 0) {
-        if (!world->Nearest(c, {footprintRadius() + 1, 4, footprintRadius() + 1}, NavMesh::AllAreas, at)) return;
+        if (!world->Nearest(c, {footprintRadius() + 1, 4, footprintRadius() + 1}, NavMesh::AllAreas, at))
+            return;
         dtCrowdAgentParams p{};
         p.radius = std::min(footprintRadius(), 4.0f);
         p.height = height;

@@ -12,11 +12,11 @@
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/JsonFile.h"
-#include "platform/nav/NavSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
 #include "platform/math/Matrix4x4.h"
+#include "platform/nav/NavSystem.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -70,8 +70,12 @@ struct Shapes {
             Vector3 p = axis == 0 ? Vector3(h, u, v) : axis == 1 ? Vector3(u, h, v) : Vector3(u, v, h);
             return m.MultiplyPoint3x4(c + p);
         };
-        Vector3 top = m.MultiplyPoint3x4(c + (axis == 0 ? Vector3(length / 2, 0, 0) : axis == 1 ? Vector3(0, length / 2, 0) : Vector3(0, 0, length / 2)));
-        Vector3 bottom = m.MultiplyPoint3x4(c - (axis == 0 ? Vector3(length / 2, 0, 0) : axis == 1 ? Vector3(0, length / 2, 0) : Vector3(0, 0, length / 2)));
+        Vector3 top = m.MultiplyPoint3x4(c + (axis == 0   ? Vector3(length / 2, 0, 0)
+                                              : axis == 1 ? Vector3(0, length / 2, 0)
+                                                          : Vector3(0, 0, length / 2)));
+        Vector3 bottom = m.MultiplyPoint3x4(c - (axis == 0   ? Vector3(length / 2, 0, 0)
+                                                 : axis == 1 ? Vector3(0, length / 2, 0)
+                                                             : Vector3(0, 0, length / 2)));
         Vector3 mid = (top + bottom) * 0.5f;
         auto tri = [&](Vector3 a, Vector3 b, Vector3 d, const Vector3& outward) {
             if (Vector3::Dot(Vector3::Cross(b - a, d - a), outward) < 0) std::swap(b, d);
@@ -90,7 +94,9 @@ struct Shapes {
     }
     void Plane(const Matrix4x4& m, float half, bool quad, int area) {
         // A plane lies in x-z facing up (10 x 10); a quad lies in x-y facing -z (1 x 1).
-        auto p = [&](float a, float b) { return m.MultiplyPoint3x4(quad ? Vector3(a, b, 0) : Vector3(a, 0, b)); };
+        auto p = [&](float a, float b) {
+            return m.MultiplyPoint3x4(quad ? Vector3(a, b, 0) : Vector3(a, 0, b));
+        };
         Vector3 a = p(-half, -half), b = p(-half, half), c = p(half, half), d = p(half, -half);
         Vector3 normal = m.MultiplyVector(quad ? Vector3(0, 0, -1) : Vector3(0, 1, 0));
         if (Vector3::Dot(Vector3::Cross(b - a, c - a), normal) < 0) std::swap(b, d);
@@ -98,12 +104,18 @@ struct Shapes {
         out.AddTriangle(a, c, d, area);
     }
     bool Primitive(const Matrix4x4& m, const std::string& mesh, int area) {
-        if (mesh == "Cube") Box(m, {}, {1, 1, 1}, area);
-        else if (mesh == "Plane") Plane(m, 5, false, area);
-        else if (mesh == "Quad") Plane(m, 0.5f, true, area);
-        else if (mesh == "Cylinder" || mesh == "Capsule") Prism(m, {}, 0.5f, 2, 1, area);
-        else if (mesh == "Sphere") Prism(m, {}, 0.5f, 1, 1, area);
-        else return false;
+        if (mesh == "Cube")
+            Box(m, {}, {1, 1, 1}, area);
+        else if (mesh == "Plane")
+            Plane(m, 5, false, area);
+        else if (mesh == "Quad")
+            Plane(m, 0.5f, true, area);
+        else if (mesh == "Cylinder" || mesh == "Capsule")
+            Prism(m, {}, 0.5f, 2, 1, area);
+        else if (mesh == "Sphere")
+            Prism(m, {}, 0.5f, 1, 1, area);
+        else
+            return false;
         return true;
     }
 };
@@ -188,8 +200,8 @@ void NavSceneBuilder::Collect(const json& scene, NavMeshGeometry& out, NavMeshBu
             auto typeIt = c.find("type");
             if (typeIt == c.end() || !typeIt->is_string()) continue;
             const std::string& type = typeIt->get_ref<const std::string&>();
-            bool isCollider = type == "BoxCollider" || type == "SphereCollider" || type == "CapsuleCollider" ||
-                              type == "MeshCollider";
+            bool isCollider = type == "BoxCollider" || type == "SphereCollider" ||
+                              type == "CapsuleCollider" || type == "MeshCollider";
             if (!isCollider) continue;
             hasCollider = true;
             DataReader r = reader(i, type);
@@ -203,8 +215,8 @@ void NavSceneBuilder::Collect(const json& scene, NavMeshGeometry& out, NavMeshBu
             } else if (type == "CapsuleCollider") {
                 float radius = r.Float(c, "radius", 0.5f, 0, kMaxExtent);
                 float height = r.Float(c, "height", 2.0f, 0, kMaxExtent);
-                shapes.Prism(n.world, center, radius, std::max(height, 2 * radius), r.Int(c, "direction", 1, 0, 2),
-                             n.area);
+                shapes.Prism(n.world, center, radius, std::max(height, 2 * radius),
+                             r.Int(c, "direction", 1, 0, 2), n.area);
             } else if (std::string mesh = r.String(c, "mesh", ""); !mesh.empty()) {
                 if (!shapes.Primitive(n.world, mesh, n.area))
                     Debug::LogWarning("navmesh '", where, "': object '", FileObjectId(objects, i),
@@ -216,7 +228,8 @@ void NavSceneBuilder::Collect(const json& scene, NavMeshGeometry& out, NavMeshBu
             if (!c.is_object() || c.value("type", json()) != "MeshRenderer") continue;
             DataReader r = reader(i, "MeshRenderer");
             if (!r.Bool(c, "enabled", true)) continue;
-            if (std::string mesh = r.String(c, "mesh", ""); !mesh.empty()) shapes.Primitive(n.world, mesh, n.area);
+            if (std::string mesh = r.String(c, "mesh", ""); !mesh.empty())
+                shapes.Primitive(n.world, mesh, n.area);
         }
     }
 }
@@ -253,7 +266,8 @@ std::shared_ptr<NavMeshData> NavSceneBuilder::ForScene(const PrefabData& scene) 
     {
         std::ifstream in(file, std::ios::binary);
         if (in) {
-            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
             if (auto d = NavMeshData::Deserialize(bytes)) {
                 d->name = scene.path;
                 d->SetSource(geo);
@@ -273,7 +287,8 @@ std::shared_ptr<NavMeshData> NavSceneBuilder::ForScene(const PrefabData& scene) 
     {
         std::ofstream outFile(tmp, std::ios::binary);
         auto bytes = data->Serialize();
-        outFile.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        outFile.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
         if (!outFile) ec = std::make_error_code(std::errc::io_error);
     }
     if (!ec) fs::rename(tmp, file, ec);
@@ -290,7 +305,8 @@ std::shared_ptr<NavMeshData> NavSceneBuilder::ForScene(const PrefabData& scene) 
     }
     if (ec) {
         fs::remove(tmp, ec);
-        Debug::LogWarning("navmesh cache '", file, "' could not be written; the mesh is built again next time");
+        Debug::LogWarning("navmesh cache '", file,
+                          "' could not be written; the mesh is built again next time");
     }
     return data;
 }

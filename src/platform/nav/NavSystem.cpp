@@ -127,7 +127,8 @@ void NavSystem::AnimationStep() {
                       Vector3::Distance(boxes[i].max, w->carved[i].max) > thresholds[i];
         if (changed && !w->SetCarving(std::move(boxes)) && !carveReported_) {
             carveReported_ = true;
-            Debug::LogError("navmesh '", w->data->name, "': carving needs the mesh's source geometry; obstacles only avoided");
+            Debug::LogError("navmesh '", w->data->name,
+                            "': carving needs the mesh's source geometry; obstacles only avoided");
         }
     }
     // No game code runs in here, so the lists cannot change while we go.

@@ -32,7 +32,8 @@ NavWorld::NavWorld(std::shared_ptr<NavMeshData> d) : data(std::move(d)) {
         // Detour keeps and frees its own copy; ours stays for the cache.
         auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.data.size()), DT_ALLOC_PERM));
         std::memcpy(copy, t.data.data(), t.data.size());
-        if (dtStatusFailed(mesh->addTile(copy, static_cast<int>(t.data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+        if (dtStatusFailed(
+                mesh->addTile(copy, static_cast<int>(t.data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(copy);
             Debug::LogError("navmesh '", data->name, "': tile ", t.x, ",", t.y, " is damaged; skipped");
         }
@@ -102,7 +103,8 @@ bool NavWorld::SetCarving(std::vector<NavCarveBox> boxes) {
     };
     std::vector<std::pair<int, int>> dirty;
     auto mark = [&](int x, int y) {
-        if (std::find(dirty.begin(), dirty.end(), std::make_pair(x, y)) == dirty.end()) dirty.emplace_back(x, y);
+        if (std::find(dirty.begin(), dirty.end(), std::make_pair(x, y)) == dirty.end())
+            dirty.emplace_back(x, y);
     };
     for (auto& b : carved) tiles(b, mark);
     for (auto& b : boxes) tiles(b, mark);
@@ -116,11 +118,14 @@ bool NavWorld::SetCarving(std::vector<NavCarveBox> boxes) {
             if (touches) inTile.push_back(b);
         }
         bool ok = data->BuildTile(x, y, inTile, built);
-        if (const dtMeshTile* t = mesh->getTileAt(x, y, 0)) mesh->removeTile(mesh->getTileRef(t), nullptr, nullptr);
+        if (const dtMeshTile* t = mesh->getTileAt(x, y, 0))
+            mesh->removeTile(mesh->getTileRef(t), nullptr, nullptr);
         if (!ok) continue;
         auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(built.size()), DT_ALLOC_PERM));
         std::memcpy(copy, built.data(), built.size());
-        if (dtStatusFailed(mesh->addTile(copy, static_cast<int>(built.size()), DT_TILE_FREE_DATA, 0, nullptr))) dtFree(copy);
+        if (dtStatusFailed(
+                mesh->addTile(copy, static_cast<int>(built.size()), DT_TILE_FREE_DATA, 0, nullptr)))
+            dtFree(copy);
     }
     return true;
 }

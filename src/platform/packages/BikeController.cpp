@@ -42,7 +42,9 @@ void BikeController::Awake() {
     body_ = GetComponent<Rigidbody>();
     // Two wheels cannot hold a body up on their own: the body only turns about the vertical (the
     // constraints are world axes, so pitch goes with roll) and the lean is left to the model.
-    if (body_) body_->constraints = body_->constraints | RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
+    if (body_)
+        body_->constraints = body_->constraints | RigidbodyConstraints::FreezeRotationX |
+                             RigidbodyConstraints::FreezeRotationZ;
 }
 
 void BikeController::FixedUpdate() {
@@ -63,7 +65,8 @@ void BikeController::FixedUpdate() {
 
     bool braking = brake || (accel > 0 && fwd < -2) || (accel < 0 && fwd > 2);
     float torque = 0;
-    if (!braking && accel != 0 && std::fabs(fwd) < (accel > 0 ? topSpeed : maxReverseSpeed)) torque = maxTorque * accel;
+    if (!braking && accel != 0 && std::fabs(fwd) < (accel > 0 ? topSpeed : maxReverseSpeed))
+        torque = maxTorque * accel;
     const bool hold = accel == 0 && !braking && std::fabs(fwd) < 2;
 
     const float t = highSpeed > 0 ? std::clamp(speed / highSpeed, 0.0f, 1.0f) : 1.0f;

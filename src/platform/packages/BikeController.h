@@ -1,10 +1,10 @@
 #pragma once
 // A motorbike on two WheelColliders (front steers, rear drives). The body is kept upright by the
-// physics (it only turns about the vertical, so it does not pitch on slopes either); the lean into turns is shown by tilting `leanBody` (the visible
-// bike and rider) by up to maxLean degrees, growing with speed and steering. Same inputs and
-// control path as the car's VehicleController: `activeControl` takes the vehicle input manager's
-// static inputs, and while isGameOver or isGameSuccess is set steering and speed inputs are held
-// at 0 every physics step.
+// physics (it only turns about the vertical, so it does not pitch on slopes either); the lean into turns is
+// shown by tilting `leanBody` (the visible bike and rider) by up to maxLean degrees, growing with speed and
+// steering. Same inputs and control path as the car's VehicleController: `activeControl` takes the vehicle
+// input manager's static inputs, and while isGameOver or isGameSuccess is set steering and speed inputs are
+// held at 0 every physics step.
 #include "platform/core/Engine.h"
 
 class WheelCollider;
@@ -35,7 +35,7 @@ public:
 
     float speed = 0;  // km/h
     float engineRPM = 0;
-    float lean = 0;   // degrees, positive leans right
+    float lean = 0;  // degrees, positive leans right
     float steerAngle = 0;
 
     void VisitFields(FieldVisitor& f) override;

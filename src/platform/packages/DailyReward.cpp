@@ -35,7 +35,9 @@ void DailyReward::VisitMethods(MethodTable<DailyReward>& m) {
 }
 
 void DailyReward::Start() {
-    if (rewards.empty()) Debug::LogError("DailyReward on '", gameObject().name, "': no prizes in `rewards`; nothing can be claimed");
+    if (rewards.empty())
+        Debug::LogError("DailyReward on '", gameObject().name,
+                        "': no prizes in `rewards`; nothing can be claimed");
     CheckRewards();
 }
 

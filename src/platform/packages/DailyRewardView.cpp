@@ -22,7 +22,8 @@ void DailyRewardView::VisitFields(FieldVisitor& f) {
 void DailyRewardView::Start() {
     if (!reward) reward = GetComponent<DailyReward>();
     if (!reward) {
-        Debug::LogError("DailyRewardView on '", gameObject().name, "': no DailyReward to show; the panel stays as it is");
+        Debug::LogError("DailyRewardView on '", gameObject().name,
+                        "': no DailyReward to show; the panel stays as it is");
         return;
     }
     if (claimButton && !listening_) {

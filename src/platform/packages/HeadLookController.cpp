@@ -27,8 +27,9 @@ void HeadLookController::Start() {
         Transform* first = seg.firstTransform.get();
         Transform* last = seg.lastTransform.get();
         if (!first || !last || !first->parent() || !last->IsChildOf(*first)) {
-            Debug::LogError("HeadLookController on '", gameObject().name,
-                            "': a segment needs a first bone with a parent and a last bone below it; it is skipped");
+            Debug::LogError(
+                "HeadLookController on '", gameObject().name,
+                "': a segment needs a first bone with a parent and a last bone below it; it is skipped");
             continue;
         }
         for (Transform* t = last; t; t = t->parent()) {
@@ -50,7 +51,8 @@ void HeadLookController::LateUpdate() {
         for (auto& s : startPose_) s.bone->SetLocalRotation(s.localRotation);
 
     std::vector<Quaternion> before;
-    for (auto& j : nonAffectedJoints) before.push_back(j.joint ? j.joint->rotation() : Quaternion::identity());
+    for (auto& j : nonAffectedJoints)
+        before.push_back(j.joint ? j.joint->rotation() : Quaternion::identity());
 
     for (auto& seg : segments) {
         if (seg.chain.empty()) continue;
@@ -68,7 +70,8 @@ void HeadLookController::LateUpdate() {
         float v = toTarget.sqrMagnitude() > 1e-8f ? 90.0f - Vector3::Angle(up, toTarget) : 0.0f;
         auto shape = [&](float a) {
             const float past = std::max(0.0f, std::fabs(a) - seg.thresholdAngleDifference);
-            return std::clamp(std::copysign(past, a) * seg.bendingMultiplier, -seg.maxBendingAngle, seg.maxBendingAngle);
+            return std::clamp(std::copysign(past, a) * seg.bendingMultiplier, -seg.maxBendingAngle,
+                              seg.maxBendingAngle);
         };
         h = shape(h);
         v = shape(v);
@@ -83,7 +86,8 @@ void HeadLookController::LateUpdate() {
         const Vector3 rightW = Vector3::Cross(upW, parentRot * look).normalized();
         const Quaternion bend = Quaternion::AngleAxis(seg.angleH * effect, upW) *
                                 Quaternion::AngleAxis(-seg.angleV * effect, rightW);
-        const Quaternion share = Quaternion::Slerp(Quaternion::identity(), bend, 1.0f / static_cast<float>(seg.chain.size()));
+        const Quaternion share =
+            Quaternion::Slerp(Quaternion::identity(), bend, 1.0f / static_cast<float>(seg.chain.size()));
         seg.unbent.clear();
         seg.bent.clear();
         for (Transform* bone : seg.chain) seg.unbent.push_back(bone->localRotation());

@@ -33,7 +33,7 @@ struct BendingSegment {
     // Run time.
     float angleH = 0, angleV = 0;
     Vector3 referenceLookDir, referenceUpDir;
-    std::vector<Transform*> chain;  // first to last
+    std::vector<Transform*> chain;         // first to last
     std::vector<Quaternion> unbent, bent;  // local rotations before and after last frame's bend
 };
 

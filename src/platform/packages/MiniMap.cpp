@@ -40,7 +40,8 @@ void MiniMap::VisitMethods(MethodTable<MiniMap>& m) {
 
 void MiniMap::Start() {
     if (!miniMapFrame)
-        Debug::LogError("MiniMap on '", gameObject().name, "': no miniMapFrame; the map is drawn but not shown");
+        Debug::LogError("MiniMap on '", gameObject().name,
+                        "': no miniMapFrame; the map is drawn but not shown");
     EnsureCamera();
     ShowTextureIn(miniMapFrame.get());
     ShowTextureIn(bigMapFrame.get());
@@ -226,7 +227,8 @@ void MiniMap::PlaceMarker(MapIcon& icon, Marker& marker, Vector2 half) {
         marker.object = go;
     }
     GameObject& go = *marker.object;
-    if (go.transform().parent() != &iconRoot_->transform()) go.transform().SetParent(&iconRoot_->transform(), false);
+    if (go.transform().parent() != &iconRoot_->transform())
+        go.transform().SetParent(&iconRoot_->transform(), false);
     Vector2 at = FramePoint(icon.transform().position());
     const float r = icon.size * 0.5f;
     const bool inside = std::fabs(at.x) <= half.x && std::fabs(at.y) <= half.y;

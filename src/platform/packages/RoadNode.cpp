@@ -53,7 +53,8 @@ Vector3 RoadNode::LanePoint(WayMove lane) const {
     if (in.sqrMagnitude() > 1e-6f) in = in.normalized();
     if (out.sqrMagnitude() > 1e-6f) out = out.normalized();
     Vector3 dir = in + out;
-    if (dir.sqrMagnitude() < 1e-6f) dir = out.sqrMagnitude() > 0 ? out : (in.sqrMagnitude() > 0 ? in : Vector3::forward());
+    if (dir.sqrMagnitude() < 1e-6f)
+        dir = out.sqrMagnitude() > 0 ? out : (in.sqrMagnitude() > 0 ? in : Vector3::forward());
     dir = dir.normalized();
     const Vector3 right(dir.z, 0, -dir.x);
     // Keep the lane its width off both ways at a bend.

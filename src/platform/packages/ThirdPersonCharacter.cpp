@@ -162,7 +162,8 @@ void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
 
 void ThirdPersonCharacter::PreventStandingInLowHeadroom() {
     // Stay crouched in places where standing would hit the ceiling.
-    if (!m_Crouching && m_Capsule && m_Capsule->height < m_CapsuleHeight && HeadroomBlocked()) m_Crouching = true;
+    if (!m_Crouching && m_Capsule && m_Capsule->height < m_CapsuleHeight && HeadroomBlocked())
+        m_Crouching = true;
 }
 
 void ThirdPersonCharacter::UpdateAnimator(const Vector3& move) {
@@ -176,7 +177,8 @@ void ThirdPersonCharacter::UpdateAnimator(const Vector3& move) {
     if (!m_IsGrounded) a->SetFloat("Jump", m_Rigidbody->velocity.y);
     // Which leg is in front, from the run cycle (legs cross at 0 and 0.5 of it): the jump starts
     // from that leg.
-    const float runCycle = Mathf::Repeat(a->GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset, 1);
+    const float runCycle =
+        Mathf::Repeat(a->GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset, 1);
     const float jumpLeg = (runCycle < kHalf ? 1.0f : -1.0f) * m_ForwardAmount;
     if (m_IsGrounded) a->SetFloat("JumpLeg", jumpLeg);
     a->speed = m_IsGrounded && move.magnitude() > 0 ? m_AnimSpeedMultiplier : 1.0f;

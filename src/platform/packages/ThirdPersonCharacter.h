@@ -21,7 +21,8 @@ class AudioClip;
 class AudioSource;
 class CapsuleCollider;
 class Rigidbody;
-template <class C> class MethodTable;
+template <class C>
+class MethodTable;
 
 class ThirdPersonCharacter : public Behaviour {
     GP_OBJECT(ThirdPersonCharacter, Behaviour)
@@ -34,9 +35,9 @@ public:
     float m_MoveSpeedMultiplier = 1;
     float m_AnimSpeedMultiplier = 1;
     float m_GroundCheckDistance = 0.1f;
-    float m_MoveSpeed = 5;              // metres a second at full forward without root motion
-    bool m_UseRootMotion = false;       // move by the Animator's root motion (its states must carry it)
-    float m_StepInterval = 1.6f;        // metres between footsteps
+    float m_MoveSpeed = 5;         // metres a second at full forward without root motion
+    bool m_UseRootMotion = false;  // move by the Animator's root motion (its states must carry it)
+    float m_StepInterval = 1.6f;   // metres between footsteps
     std::vector<Ref<AudioClip>> m_FootstepSounds;
     std::vector<Ref<AudioClip>> m_WaterFootstepSounds;
     float m_FootstepVolume = 1;

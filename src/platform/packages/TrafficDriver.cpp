@@ -51,11 +51,17 @@ void TrafficDriver::VisitFields(FieldVisitor& f) {
 
 void TrafficDriver::VisitMethods(MethodTable<TrafficDriver>& m) { (void)m; }
 
-int TrafficDriver::currentGear() const { return carControl ? carControl->currentGear : (bikeControl ? 1 : 0); }
+int TrafficDriver::currentGear() const {
+    return carControl ? carControl->currentGear : (bikeControl ? 1 : 0);
+}
 bool TrafficDriver::automaticGear() const { return carControl ? carControl->automaticGear : true; }
 bool TrafficDriver::neutralGear() const { return carControl ? carControl->NeutralGear : false; }
-float TrafficDriver::speed() const { return carControl ? carControl->speed : (bikeControl ? bikeControl->speed : 0); }
-float TrafficDriver::engineRPM() const { return carControl ? carControl->engineRPM : (bikeControl ? bikeControl->engineRPM : 0); }
+float TrafficDriver::speed() const {
+    return carControl ? carControl->speed : (bikeControl ? bikeControl->speed : 0);
+}
+float TrafficDriver::engineRPM() const {
+    return carControl ? carControl->engineRPM : (bikeControl ? bikeControl->engineRPM : 0);
+}
 float TrafficDriver::powerShift() const { return carControl ? carControl->powerShift : 0; }
 
 void TrafficDriver::Start() {
@@ -71,7 +77,8 @@ void TrafficDriver::Start() {
         oneWay = AIActive = true;
     }
     if (player) playerObj = &player->gameObject();
-    if (!currentNode && vehicleStatus == VehicleStatus::AI) currentNode = RoadNode::Nearest(transform().position());
+    if (!currentNode && vehicleStatus == VehicleStatus::AI)
+        currentNode = RoadNode::Nearest(transform().position());
     if (currentNode && !nextNode) nextNode = currentNode->Following(lane);
 }
 
@@ -111,12 +118,16 @@ void TrafficDriver::FixedUpdate() {
             SetInputs(0, 0, true, false);
             return;
         case VehicleStatus::ChasePlayer:
-            if (AIActive) Chase();
-            else SetInputs(0, 0, true, false);
+            if (AIActive)
+                Chase();
+            else
+                SetInputs(0, 0, true, false);
             return;
         case VehicleStatus::AI:
-            if (AIActive) DriveLane(dt);
-            else SetInputs(0, 0, true, false);
+            if (AIActive)
+                DriveLane(dt);
+            else
+                SetInputs(0, 0, true, false);
             return;
     }
 }
@@ -126,7 +137,9 @@ float TrafficDriver::SteerToward(const Vector3& point) const {
     const float angle = std::atan2(local.x, std::max(local.z, 0.1f)) * Mathf::Rad2Deg;
     float lock = 30;
     if (carControl) {
-        const float t = carControl->highSpeed > 0 ? std::clamp(carControl->speed / carControl->highSpeed, 0.0f, 1.0f) : 1.0f;
+        const float t = carControl->highSpeed > 0
+                            ? std::clamp(carControl->speed / carControl->highSpeed, 0.0f, 1.0f)
+                            : 1.0f;
         lock = carControl->maxSteerAngle + (carControl->highSpeedSteerAngle - carControl->maxSteerAngle) * t;
     } else if (bikeControl) {
         lock = bikeControl->maxSteerAngle;
@@ -141,8 +154,8 @@ bool TrafficDriver::ObstacleAhead() {
     const float v = speed() / 3.6f;
     const float reach = brakeDistance + v * v / 12.0f + v * 0.3f;  // stopping distance at ~6 m/s2
     // Aim along the car's heading, but follow the steering a little so bends do not hide the lane.
-    const std::vector<RaycastHit> hits =
-        Physics::RaycastAll(origin, transform().forward(), reach, obstacleMask, QueryTriggerInteraction::Ignore);
+    const std::vector<RaycastHit> hits = Physics::RaycastAll(origin, transform().forward(), reach,
+                                                             obstacleMask, QueryTriggerInteraction::Ignore);
     Transform* self = &transform().root();
     for (const RaycastHit& h : hits) {
         Transform* t = h.transform;
@@ -207,7 +220,8 @@ void TrafficDriver::DriveLane(float dt) {
         Vector3 out = after->LanePoint(lane) - target;
         out.y = 0;
         const float bend = Vector3::Angle(flat, out);
-        if (bend > 20 && flat.magnitude() < slowFrom) wanted = std::min(wanted, std::max(cornerSpeed, currentFwdSpeed * (1 - bend / 120)));
+        if (bend > 20 && flat.magnitude() < slowFrom)
+            wanted = std::min(wanted, std::max(cornerSpeed, currentFwdSpeed * (1 - bend / 120)));
     }
     wanted = std::min(wanted, std::max(cornerSpeed, currentFwdSpeed * (1 - std::fabs(steer) * 0.6f)));
 
@@ -222,9 +236,12 @@ void TrafficDriver::DriveLane(float dt) {
     const float v = speed();
     float accel = 0;
     bool brake = false;
-    if (v < wanted - 1) accel = std::clamp((wanted - v) / 8.0f, 0.25f, 1.0f);
-    else if (v > wanted + 6) brake = true;
-    else if (v < wanted) accel = 0.2f;
+    if (v < wanted - 1)
+        accel = std::clamp((wanted - v) / 8.0f, 0.25f, 1.0f);
+    else if (v > wanted + 6)
+        brake = true;
+    else if (v < wanted)
+        accel = 0.2f;
     if (Unstick(dt, accel, steer)) return;
     SetInputs(accel, steer, brake, false);
 }
@@ -236,8 +253,10 @@ bool TrafficDriver::Unstick(float dt, float accel, float steer) {
         SetInputs(-1, reverseSteer_, false, false);
         return true;
     }
-    if (accel > 0.2f && speed() < 1.5f) stuckTimer_ += dt;
-    else stuckTimer_ = 0;
+    if (accel > 0.2f && speed() < 1.5f)
+        stuckTimer_ += dt;
+    else
+        stuckTimer_ = 0;
     if (stuckTimer_ < stuckTime) return false;
     stuckTimer_ = 0;
     reverseTimer_ = reverseTime;

@@ -10,8 +10,9 @@
 // ahead (rayOffset, on obstacleMask) finds anything in the way: `AIBrake` is raised, the car stops
 // behind it and sounds the horn after hornDelay seconds; the ray clearing lowers AIBrake.
 // A car that pushes on without moving for stuckTime seconds backs away for reverseTime, steering
-// the other way, then goes on (aiState "Reverse"). `forwardSpeed` is the cruising speed (km/h) and `currentFwdSpeed` its working copy, which the
-// game may change. The gear, speed, RPM and power shift of the vehicle are read here for the HUD.
+// the other way, then goes on (aiState "Reverse"). `forwardSpeed` is the cruising speed (km/h) and
+// `currentFwdSpeed` its working copy, which the game may change. The gear, speed, RPM and power shift of the
+// vehicle are read here for the HUD.
 //
 // The game adds damage, effects and contacts with its own behaviour on the same object, running
 // before this one (execution order below -10); it may clear AIActive to stop the driving.
@@ -42,10 +43,10 @@ public:
     bool AIActive = false;
     bool AIBrake = false;
     bool isAutoCar = false;
-    float forwardSpeed = 40;    // km/h
-    float currentFwdSpeed = 0;  // km/h, set from forwardSpeed on start
-    float cornerSpeed = 22;     // km/h through a bend of 60 degrees or more
-    float turnAroundSpeed = 12; // km/h turning round at the end of a road
+    float forwardSpeed = 40;     // km/h
+    float currentFwdSpeed = 0;   // km/h, set from forwardSpeed on start
+    float cornerSpeed = 22;      // km/h through a bend of 60 degrees or more
+    float turnAroundSpeed = 12;  // km/h turning round at the end of a road
     float nodeReachDistance = 7;
     Ref<Transform> player;
     Ref<GameObject> playerObj;

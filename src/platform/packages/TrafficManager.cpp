@@ -81,7 +81,8 @@ RoadNode* TrafficManager::PickNode(const Vector3& around) {
 }
 
 bool TrafficManager::Free(const Vector3& p) const {
-    for (Collider* c : Physics::OverlapSphere(p + Vector3(0, 1, 0), clearRadius, Physics::AllLayers, QueryTriggerInteraction::Ignore))
+    for (Collider* c : Physics::OverlapSphere(p + Vector3(0, 1, 0), clearRadius, Physics::AllLayers,
+                                              QueryTriggerInteraction::Ignore))
         if (c->attachedRigidbody()) return false;  // something that moves is there
     return true;
 }
@@ -96,7 +97,8 @@ GameObject* TrafficManager::SpawnVehicle() {
     if (!node->Following(lane)) return nullptr;
     const Vector3 at = node->LanePoint(lane);
     if (!Free(at)) return nullptr;
-    const Prefab& prefab = trafficCars[static_cast<size_t>(Random::Range(0, static_cast<int>(trafficCars.size())))];
+    const Prefab& prefab =
+        trafficCars[static_cast<size_t>(Random::Range(0, static_cast<int>(trafficCars.size())))];
     if (!prefab) return nullptr;
     GameObject* car = Object::Instantiate(prefab, at, Quaternion::identity());
     if (!car) return nullptr;
@@ -139,11 +141,13 @@ GameObject* TrafficManager::SpawnChaseVehicle() {
     if (!node) return nullptr;
     const Vector3 at = node->LanePoint(WayMove::Right);
     if (!Free(at)) return nullptr;
-    const Prefab& prefab = chaseVehicles[static_cast<size_t>(Random::Range(0, static_cast<int>(chaseVehicles.size())))];
+    const Prefab& prefab =
+        chaseVehicles[static_cast<size_t>(Random::Range(0, static_cast<int>(chaseVehicles.size())))];
     if (!prefab) return nullptr;
     Vector3 toHero = hero->position() - at;
     toHero.y = 0;
-    const Quaternion facing = toHero.sqrMagnitude() > 1e-4f ? Quaternion::LookRotation(toHero.normalized()) : Quaternion::identity();
+    const Quaternion facing = toHero.sqrMagnitude() > 1e-4f ? Quaternion::LookRotation(toHero.normalized())
+                                                            : Quaternion::identity();
     GameObject* car = Object::Instantiate(prefab, at + Vector3(0, 0.3f, 0), facing);
     if (!car) return nullptr;
     if (!car->activeSelf()) car->SetActive(true);

@@ -34,8 +34,8 @@ public:
     float vehicleInterval = 0.5f;  // seconds between spawn attempts
     float humanInterval = 0.5f;
     float chaseInterval = 8;
-    float sidewalkOffset = 8;      // pedestrians stand this far to the right of a node
-    float clearRadius = 4;         // a spawn point needs this much free space
+    float sidewalkOffset = 8;  // pedestrians stand this far to the right of a node
+    float clearRadius = 4;     // a spawn point needs this much free space
 
     // Live counts.
     int currentVehicles = 0;

@@ -83,9 +83,12 @@ std::vector<WheelCollider*> VehicleController::Wheels() const {
 
 bool VehicleController::Driven(int index) const {
     switch (driveWheels) {
-        case DriveWheels::Front: return index < 2;
-        case DriveWheels::Rear: return index >= 2;
-        case DriveWheels::All: return true;
+        case DriveWheels::Front:
+            return index < 2;
+        case DriveWheels::Rear:
+            return index >= 2;
+        case DriveWheels::All:
+            return true;
     }
     return true;
 }
@@ -183,8 +186,10 @@ void VehicleController::FixedUpdate() {
     // Power shift.
     shifting = boost && accel > 0 && powerShift > 0 && !NeutralGear && currentGear >= 1;
     powerShift = std::clamp(powerShift + (shifting ? -shiftDrain : shiftRefill) * dt, 0.0f, 100.0f);
-    if (activeControl) GlobalConstant::isPowerShifting = shifting;
-    else if (wasControlled_) GlobalConstant::isPowerShifting = false;
+    if (activeControl)
+        GlobalConstant::isPowerShifting = shifting;
+    else if (wasControlled_)
+        GlobalConstant::isPowerShifting = false;
     wasControlled_ = activeControl;
 
     // Engine speed from the road speed through the gear; free revving in neutral.
@@ -207,8 +212,10 @@ void VehicleController::FixedUpdate() {
         if (wheels[static_cast<size_t>(i)] && Driven(i)) ++driven;
     bool braking = brake;
     float torque = 0;
-    if (accel > 0 && fwdSpeed_ < -2) braking = true;       // rolling back: throttle brakes first
-    else if (accel < 0 && fwdSpeed_ > 2) braking = true;   // rolling forward: reverse brakes first
+    if (accel > 0 && fwdSpeed_ < -2)
+        braking = true;  // rolling back: throttle brakes first
+    else if (accel < 0 && fwdSpeed_ > 2)
+        braking = true;  // rolling forward: reverse brakes first
     else if (accel != 0 && !NeutralGear && shiftTimer_ <= 0 && !braking) {
         const float limit = accel > 0 ? topSpeed + (shifting ? shiftTopSpeed : 0) : maxReverseSpeed;
         if (std::fabs(fwdSpeed_) < limit && engineRPM < maxEngineRPM - 1) {
@@ -234,8 +241,10 @@ void VehicleController::FixedUpdate() {
         const bool d = Driven(i);
         w->motorTorque = d ? torque : 0;
         float b = 0;
-        if (braking || hold) b = brakeTorque;
-        else if (coasting && d) b = engineBrakeTorque;
+        if (braking || hold)
+            b = brakeTorque;
+        else if (coasting && d)
+            b = engineBrakeTorque;
         w->brakeTorque = b;
         if (i < 2) w->steerAngle = steerAngle;
     }
@@ -250,5 +259,7 @@ void VehicleController::Update() {
         wheels[i]->GetWorldPose(p, q);
         wheelModels[i]->SetPositionAndRotation(p, q);
     }
-    if (engineSound) engineSound->pitch = 0.6f + 1.4f * (engineRPM - minEngineRPM) / std::max(1.0f, maxEngineRPM - minEngineRPM);
+    if (engineSound)
+        engineSound->pitch =
+            0.6f + 1.4f * (engineRPM - minEngineRPM) / std::max(1.0f, maxEngineRPM - minEngineRPM);
 }

@@ -80,13 +80,13 @@ public:
     // Run time.
     int currentGear = 1;
     bool NeutralGear = true;
-    float speed = 0;          // km/h
+    float speed = 0;                                  // km/h
     float forwardSpeed() const { return fwdSpeed_; }  // km/h, signed along the car
     float engineRPM = 800;
     float powerShift = 100;
-    bool shifting = false;    // the power shift is on
-    float steerAngle = 0;     // degrees at the front wheels
-    float motorTorque = 0;    // per driven wheel, last step
+    bool shifting = false;  // the power shift is on
+    float steerAngle = 0;   // degrees at the front wheels
+    float motorTorque = 0;  // per driven wheel, last step
 
     // Manual gearbox: R (0) <-> N <-> 1 <-> 2 ...
     void ShiftUp();

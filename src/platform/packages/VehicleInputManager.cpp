@@ -50,7 +50,8 @@ void VehicleInputManager::ReadKeyboard() {
     const float horizontal = Input::GetAxis("Horizontal");
     accelFwd = key(KeyCode::W, KeyCode::UpArrow) ? 1.0f : std::clamp(vertical, 0.0f, 1.0f);
     accelBack = key(KeyCode::S, KeyCode::DownArrow) ? 1.0f : std::clamp(-vertical, 0.0f, 1.0f);
-    const float keys = (key(KeyCode::D, KeyCode::RightArrow) ? 1.0f : 0.0f) - (key(KeyCode::A, KeyCode::LeftArrow) ? 1.0f : 0.0f);
+    const float keys = (key(KeyCode::D, KeyCode::RightArrow) ? 1.0f : 0.0f) -
+                       (key(KeyCode::A, KeyCode::LeftArrow) ? 1.0f : 0.0f);
     steering = keys != 0 ? keys : std::clamp(horizontal, -1.0f, 1.0f);
     brakeInput = Input::GetKey(KeyCode::Space) || Input::GetButton("Jump");
     boostInput = key(KeyCode::LeftShift, KeyCode::RightShift) || Input::GetButton("Run");

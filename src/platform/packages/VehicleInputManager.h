@@ -21,10 +21,10 @@ public:
     static inline bool brakeInput = false;
     static inline bool boostInput = false;
 
-    Ref<GameObject> getInButton;        // shown while the hero stands at a vehicle's handle
-    bool drivingRequest = false;        // touch: the get-in/get-out button toggles it
-    bool shoot = false;                 // touch: the in-vehicle fire button is held
-    bool vehicleControlsChosen = false; // the driving buttons replace the on-foot controls
+    Ref<GameObject> getInButton;         // shown while the hero stands at a vehicle's handle
+    bool drivingRequest = false;         // touch: the get-in/get-out button toggles it
+    bool shoot = false;                  // touch: the in-vehicle fire button is held
+    bool vehicleControlsChosen = false;  // the driving buttons replace the on-foot controls
 
     // Touch bindings.
     void SetAccelFwd(float v) { accelFwd = v; }

@@ -22,8 +22,8 @@ int BoxCollider::ShapeParams(float* out) const {
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale, bool) const {
     const Vector3 h = Vector3::Scale(size, scale) * 0.5f;
-    auto shape = std::make_unique<btBoxShape>(
-        btVector3(std::max(std::fabs(h.x), 1e-3f), std::max(std::fabs(h.y), 1e-3f), std::max(std::fabs(h.z), 1e-3f)));
+    auto shape = std::make_unique<btBoxShape>(btVector3(
+        std::max(std::fabs(h.x), 1e-3f), std::max(std::fabs(h.y), 1e-3f), std::max(std::fabs(h.z), 1e-3f)));
     // The margin lies inside the box; keep it small against thin boxes.
     const btVector3 he = shape->getHalfExtentsWithMargin();
     shape->setMargin(std::min(0.04f, 0.2f * std::min({he.x(), he.y(), he.z()})));

@@ -24,7 +24,7 @@ public:
     Vector3 relativeVelocity;            // other's velocity minus this one's, before the step
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;
-    GameObject* gameObject = nullptr;    // the body's object, else the collider's
+    GameObject* gameObject = nullptr;  // the body's object, else the collider's
     Transform* transform = nullptr;
     int contactCount() const { return static_cast<int>(contacts.size()); }
     const ContactPoint& GetContact(int i) const { return contacts[static_cast<size_t>(i)]; }

@@ -25,10 +25,12 @@ int MeshCollider::ShapeParams(float* out) const {
     return 3;
 }
 
-bool MeshCollider::PrimitiveTriangles(const std::string& name, std::vector<Vector3>& verts, std::vector<int>& tris) {
+bool MeshCollider::PrimitiveTriangles(const std::string& name, std::vector<Vector3>& verts,
+                                      std::vector<int>& tris) {
     verts.clear();
     tris.clear();
-    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {  // a b c d around, outward by cross(b-a, c-a)
+    auto quad = [&](Vector3 a, Vector3 b, Vector3 c,
+                    Vector3 d) {  // a b c d around, outward by cross(b-a, c-a)
         const int base = static_cast<int>(verts.size());
         verts.insert(verts.end(), {a, b, c, d});
         tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});

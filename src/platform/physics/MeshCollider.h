@@ -18,5 +18,6 @@ public:
     std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, bool onBody) const override;
 
     // Triangles of a primitive in object space; false for an unknown name.
-    static bool PrimitiveTriangles(const std::string& name, std::vector<Vector3>& verts, std::vector<int>& tris);
+    static bool PrimitiveTriangles(const std::string& name, std::vector<Vector3>& verts,
+                                   std::vector<int>& tris);
 };

@@ -29,8 +29,9 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            LayerMask layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, LayerMask layerMask,
+                                            QueryTriggerInteraction triggers) {
     auto* w = PhysicsWorld::Find();
     if (!w) return {};
     return w->RaycastAll(origin, direction, maxDistance, MakeQuery(layerMask, triggers));

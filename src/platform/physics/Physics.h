@@ -38,8 +38,8 @@ public:
 
     static bool queriesHitTriggers();
 
-    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = Infinity,
-                        LayerMask layerMask = DefaultRaycastLayers,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
                         LayerMask layerMask = DefaultRaycastLayers,
@@ -50,16 +50,18 @@ public:
         return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
     }
     // Every collider along the ray, nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                              float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(
+        const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
+        LayerMask layerMask = DefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // A sphere swept along the ray; colliders it starts inside are not reported.
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                            float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every collider touching or inside the sphere.
-    static std::vector<Collider*> OverlapSphere(const Vector3& position, float radius, LayerMask layerMask = AllLayers,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        const Vector3& position, float radius, LayerMask layerMask = AllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // World-space triangles of the live static solid colliders (no body, not triggers) on the
     // layers of `mask`, appended to verts/tris (three indices a triangle).

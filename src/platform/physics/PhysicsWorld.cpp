@@ -30,7 +30,8 @@ Engine* g_owner = nullptr;
 struct WakeBodies : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (auto* body = btRigidBody::upcast(o); body && !body->isStaticOrKinematicObject() && !body->isActive())
+        if (auto* body = btRigidBody::upcast(o);
+            body && !body->isStaticOrKinematicObject() && !body->isActive())
             body->activate();
         return true;
     }
@@ -63,7 +64,7 @@ PhysicsWorld::PhysicsWorld() {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get());
+                                                       config_.get());
     // Static geometry is updated by hand when it moves; only active objects are refreshed per step.
     world_->setForceUpdateAllAabbs(false);
     filter_ = MakePairFilter();
@@ -73,7 +74,8 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (int i = world_->getNumConstraints() - 1; i >= 0; --i) world_->removeConstraint(world_->getConstraint(i));
+    for (int i = world_->getNumConstraints() - 1; i >= 0; --i)
+        world_->removeConstraint(world_->getConstraint(i));
     auto& objs = world_->getCollisionObjectArray();
     for (int i = objs.size() - 1; i >= 0; --i) world_->removeCollisionObject(objs[i]);
 }
@@ -243,7 +245,8 @@ void PhysicsWorld::AddOwnObject(Collider& c) {
         s.object->forceActivationState(DISABLE_DEACTIVATION);
     else
         s.object->forceActivationState(ISLAND_SLEEPING);
-    world_->addCollisionObject(s.object.get(), 1 << s.layer, static_cast<int>(Layers::CollisionMask(s.layer)));
+    world_->addCollisionObject(s.object.get(), 1 << s.layer,
+                               static_cast<int>(Layers::CollisionMask(s.layer)));
 }
 
 void PhysicsWorld::Attach(Collider& c) {
@@ -366,7 +369,8 @@ void PhysicsWorld::PushSettings(Rigidbody& b) {
         } else {
             body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
             btVector3 inertia(0, 0, 0);
-            if (body.getCollisionShape() != &s.empty) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+            if (body.getCollisionShape() != &s.empty)
+                body.getCollisionShape()->calculateLocalInertia(mass, inertia);
             body.setMassProps(mass, inertia);
             body.forceActivationState(s.wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
             body.activate(true);
@@ -574,7 +578,9 @@ void PhysicsWorld::AnimationStep() {
     const float alpha = std::clamp(Engine::Get().fixedAccumulator() / step, 0.0f, 1.0f);
     for (Rigidbody* b : bodies_) {
         auto& s = b->state();
-        if (b->interpolation != RigidbodyInterpolation::Interpolate || b->isKinematic || !s.stepped || !s.body) continue;
+        if (b->interpolation != RigidbodyInterpolation::Interpolate || b->isKinematic || !s.stepped ||
+            !s.body)
+            continue;
         Transform& t = b->transform();
         btQuaternion q0, q1;
         s.before.getBasis().getRotation(q0);

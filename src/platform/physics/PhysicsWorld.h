@@ -9,8 +9,8 @@
 // exit. Contacts are dispatched after the step, never inside Bullet. When a collider leaves the
 // simulation (disabled, deactivated, destroyed) its pairs are ended at once with an exit, while
 // the collider still exists to be named.
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <array>
 #include <cstdint>
@@ -29,9 +29,9 @@ class CharacterJoint;
 
 // What Bullet's user pointer of every collision object points to.
 struct PhysicsObjectInfo {
-    Rigidbody* body = nullptr;      // set on a body's own object
-    Collider* collider = nullptr;   // set on a collider's own object (static geometry, triggers)
-    Rigidbody* owner = nullptr;     // the body the object moves with
+    Rigidbody* body = nullptr;     // set on a body's own object
+    Collider* collider = nullptr;  // set on a collider's own object (static geometry, triggers)
+    Rigidbody* owner = nullptr;    // the body the object moves with
     bool trigger = false;
     bool dynamic = false;
 };
@@ -54,7 +54,7 @@ struct ColliderState {
     size_t index = 0;
     size_t hookCount = ~size_t(0);  // contact hooks of the object's behaviours, cached
     uint32_t hooks = 0;
-    int pairs = 0;  // touching pairs it is in
+    int pairs = 0;        // touching pairs it is in
     bool queued = false;  // on the world's list of colliders to attach again
     Transform* transform = nullptr;
 };
@@ -93,7 +93,6 @@ struct VehicleState {
     std::vector<Collider*> hit;
     std::vector<float> full;
 };
-
 
 struct BodyState {
     bool registered = false;

@@ -42,7 +42,8 @@ struct TriggerProbe : btCollisionWorld::ContactResultCallback {
     }
 };
 
-template <class F> void DeliverTo(GameObject* go, uint32_t hook, const char* name, F&& call) {
+template <class F>
+void DeliverTo(GameObject* go, uint32_t hook, const char* name, F&& call) {
     if (!go || !go->alive() || !go->activeInHierarchy() || go->destroyPending()) return;
     const auto& comps = go->components();
     for (size_t i = 0; i < comps.size(); ++i) {
@@ -71,7 +72,9 @@ uint32_t ObjectHooks(GameObject& go, size_t& count, uint32_t& hooks) {
 }
 }  // namespace
 
-std::unique_ptr<btOverlapFilterCallback> physics_detail::MakePairFilter() { return std::make_unique<PairFilter>(); }
+std::unique_ptr<btOverlapFilterCallback> physics_detail::MakePairFilter() {
+    return std::make_unique<PairFilter>();
+}
 
 uint32_t PhysicsWorld::HooksOf(Collider& c) {
     return ObjectHooks(c.gameObject(), c.state().hookCount, c.state().hooks);
@@ -88,12 +91,14 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int partId, int
     auto& s = info->body->state();
     if (s.solids.empty()) return nullptr;
     if (!s.compoundUsed) return s.solids[0];
-    if (partId == -1 && index >= 0 && static_cast<size_t>(index) < s.solids.size()) return s.solids[static_cast<size_t>(index)];
+    if (partId == -1 && index >= 0 && static_cast<size_t>(index) < s.solids.size())
+        return s.solids[static_cast<size_t>(index)];
     return s.solids[0];
 }
 
 template <class Ends>
-void PhysicsWorld::EndPairs(Ends ends, std::vector<Event>& events, std::unordered_map<uint64_t, Pair>& ended) {
+void PhysicsWorld::EndPairs(Ends ends, std::vector<Event>& events,
+                            std::unordered_map<uint64_t, Pair>& ended) {
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         Pair& p = it->second;
         if (!ends(p)) {
@@ -130,7 +135,8 @@ void PhysicsWorld::BuildContacts() {
         touches_.clear();
         if (trigger) {
             TriggerProbe probe(touches_);
-            world_->contactPairTest(const_cast<btCollisionObject*>(o0), const_cast<btCollisionObject*>(o1), probe);
+            world_->contactPairTest(const_cast<btCollisionObject*>(o0), const_cast<btCollisionObject*>(o1),
+                                    probe);
         } else {
             for (int k = 0; k < points; ++k) {
                 const btManifoldPoint& pt = m->getContactPoint(k);
@@ -155,8 +161,9 @@ void PhysicsWorld::BuildContacts() {
                 swap = c0->GetInstanceID() > c1->GetInstanceID();
                 Collider* a = swap ? c1 : c0;
                 Collider* b = swap ? c0 : c1;
-                const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(a->GetInstanceID())) << 32) |
-                                     static_cast<uint32_t>(b->GetInstanceID());
+                const uint64_t key =
+                    (static_cast<uint64_t>(static_cast<uint32_t>(a->GetInstanceID())) << 32) |
+                    static_cast<uint32_t>(b->GetInstanceID());
                 auto [it, inserted] = pairs_.try_emplace(key);
                 Pair& p = it->second;
                 if (inserted) {
@@ -178,11 +185,14 @@ void PhysicsWorld::BuildContacts() {
                 Rigidbody* ra = p.ra.get();
                 Rigidbody* rb = p.rb.get();
                 const uint32_t want = trigger ? HookTrigger : HookCollision;
-                p.listened = ((HooksOf(*a) | HooksOf(*b) | (ra ? HooksOf(*ra) : 0u) | (rb ? HooksOf(*rb) : 0u)) & want) != 0;
+                p.listened =
+                    ((HooksOf(*a) | HooksOf(*b) | (ra ? HooksOf(*ra) : 0u) | (rb ? HooksOf(*rb) : 0u)) &
+                     want) != 0;
                 if (!trigger && p.listened) {
                     const Vector3 va = ra ? ra->state().preVelocity : Vector3::zero();
                     const Vector3 vb = rb ? rb->state().preVelocity : Vector3::zero();
-                    auto fill = [](Collision& col, Collider* other, Rigidbody* otherBody, const Vector3& rel) {
+                    auto fill = [](Collision& col, Collider* other, Rigidbody* otherBody,
+                                   const Vector3& rel) {
                         col.contacts.clear();
                         col.collider = other;
                         col.rigidbody = otherBody;
@@ -243,28 +253,37 @@ void PhysicsWorld::DeliverPair(const Pair& p, Phase phase) {
         if (body && body->alive() && &body->gameObject() != own) deliver(&body->gameObject());
     };
     if (p.trigger) {
-        const char* name = phase == Phase::Enter ? "OnTriggerEnter" : phase == Phase::Stay ? "OnTriggerStay" : "OnTriggerExit";
+        const char* name = phase == Phase::Enter  ? "OnTriggerEnter"
+                           : phase == Phase::Stay ? "OnTriggerStay"
+                                                  : "OnTriggerExit";
         auto side = [&](Collider* self, Rigidbody* body, Collider* other) {
             sides(self, body, [&](GameObject* go) {
                 DeliverTo(go, HookTrigger, name, [&](Behaviour& beh) {
                     if (!other->alive()) return;
-                    if (phase == Phase::Enter) beh.OnTriggerEnter(*other);
-                    else if (phase == Phase::Stay) beh.OnTriggerStay(*other);
-                    else beh.OnTriggerExit(*other);
+                    if (phase == Phase::Enter)
+                        beh.OnTriggerEnter(*other);
+                    else if (phase == Phase::Stay)
+                        beh.OnTriggerStay(*other);
+                    else
+                        beh.OnTriggerExit(*other);
                 });
             });
         };
         side(a, p.ra.get(), b);
         if (b->alive() && a->alive()) side(b, p.rb.get(), a);
     } else {
-        const char* name =
-            phase == Phase::Enter ? "OnCollisionEnter" : phase == Phase::Stay ? "OnCollisionStay" : "OnCollisionExit";
+        const char* name = phase == Phase::Enter  ? "OnCollisionEnter"
+                           : phase == Phase::Stay ? "OnCollisionStay"
+                                                  : "OnCollisionExit";
         auto side = [&](Collider* self, Rigidbody* body, const Collision& col) {
             sides(self, body, [&](GameObject* go) {
                 DeliverTo(go, HookCollision, name, [&](Behaviour& beh) {
-                    if (phase == Phase::Enter) beh.OnCollisionEnter(col);
-                    else if (phase == Phase::Stay) beh.OnCollisionStay(col);
-                    else beh.OnCollisionExit(col);
+                    if (phase == Phase::Enter)
+                        beh.OnCollisionEnter(col);
+                    else if (phase == Phase::Stay)
+                        beh.OnCollisionStay(col);
+                    else
+                        beh.OnCollisionExit(col);
                 });
             });
         };

@@ -31,7 +31,8 @@ void PhysicsWorld::MakeJoint(CharacterJoint& j) {
     std::unique_ptr<btGeneric6DofSpring2Constraint> c;
     if (b) {
         btRigidBody& rb = *b->state().body;
-        c = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rb, frameA, rb.getWorldTransform().inverse() * frame);
+        c = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rb, frameA,
+                                                             rb.getWorldTransform().inverse() * frame);
     } else {
         c = std::make_unique<btGeneric6DofSpring2Constraint>(ra, frameA);
     }
@@ -40,7 +41,8 @@ void PhysicsWorld::MakeJoint(CharacterJoint& j) {
     const float s2 = std::clamp(j.swing2Limit.limit, 0.0f, 179.0f) * rad;
     c->setLinearLowerLimit(btVector3(0, 0, 0));
     c->setLinearUpperLimit(btVector3(0, 0, 0));
-    c->setAngularLowerLimit(btVector3(std::min(j.lowTwistLimit.limit, j.highTwistLimit.limit) * rad, -s1, -s2));
+    c->setAngularLowerLimit(
+        btVector3(std::min(j.lowTwistLimit.limit, j.highTwistLimit.limit) * rad, -s1, -s2));
     c->setAngularUpperLimit(btVector3(std::max(j.lowTwistLimit.limit, j.highTwistLimit.limit) * rad, s1, s2));
     world_->addConstraint(c.get(), !j.enableCollision);
     js.a = &ra;

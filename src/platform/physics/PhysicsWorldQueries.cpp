@@ -18,7 +18,8 @@ bool IsConvex(const btCollisionObject* o, const Collider* c) {
 }
 
 // The collider a query result landed on: its object, compound part and triangle.
-template <class Result> Collider* HitCollider(const Result& r, const btCollisionObject* o) {
+template <class Result>
+Collider* HitCollider(const Result& r, const btCollisionObject* o) {
     const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
     const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     return PhysicsWorld::ColliderOf(o, part, index);
@@ -99,13 +100,15 @@ struct ChildRay : btCollisionWorld::RayResultCallback {
 };
 
 // One shape of an object (the object's own, or a compound's child at `index`).
-void CastRayAt(const btVector3& from, const btVector3& to, const btCollisionObject* obj, const btCollisionShape* shape,
-               const btTransform& pose, int index, btCollisionWorld::RayResultCallback& cb) {
+void CastRayAt(const btVector3& from, const btVector3& to, const btCollisionObject* obj,
+               const btCollisionShape* shape, const btTransform& pose, int index,
+               btCollisionWorld::RayResultCallback& cb) {
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
         btScalar fraction;
         btVector3 normal;
         const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        if (!RayEntersBox(from, to, pose, half, fraction, normal) || fraction > cb.m_closestHitFraction) return;
+        if (!RayEntersBox(from, to, pose, half, fraction, normal) || fraction > cb.m_closestHitFraction)
+            return;
         btCollisionWorld::LocalShapeInfo info{-1, index};
         btCollisionWorld::LocalRayResult r(obj, index >= 0 ? &info : nullptr, normal, fraction);
         cb.addSingleResult(r, true);
@@ -141,7 +144,8 @@ struct RayWalk : btBroadphaseRayCallback {
         if (shape->isCompound()) {
             auto* compound = static_cast<const btCompoundShape*>(shape);
             for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                CastRayAt(from, to, obj, compound->getChildShape(i), pose * compound->getChildTransform(i), i, cb);
+                CastRayAt(from, to, obj, compound->getChildShape(i), pose * compound->getChildTransform(i), i,
+                          cb);
         } else {
             CastRayAt(from, to, obj, shape, pose, -1, cb);
         }
@@ -270,8 +274,8 @@ float ClampLength(btBroadphaseInterface& bp, const Vector3& origin, float maxDis
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, Query q, RaycastHit& hit,
-                           const Rigidbody* ignore) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, Query q,
+                           RaycastHit& hit, const Rigidbody* ignore) {
     Sync();
     const Vector3 d = dir.normalized();
     if (Same(d, Vector3::zero()) || !(maxDistance > 0)) return false;
@@ -303,8 +307,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     return out;
 }
 
-bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, Query q,
-                              RaycastHit& hit, const Rigidbody* ignore) {
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance,
+                              Query q, RaycastHit& hit, const Rigidbody* ignore) {
     Sync();
     const Vector3 d = dir.normalized();
     if (Same(d, Vector3::zero()) || !(maxDistance > 0) || !(radius > 0)) return false;
@@ -337,7 +341,8 @@ Bounds PhysicsWorld::BoundsOf(const Collider& c) {
         s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);
     } else if (s.owner && s.shape && s.owner->state().body) {
         const auto& os = s.owner->state();
-        const btTransform pose = os.compoundUsed ? os.body->getWorldTransform() * s.local : os.body->getWorldTransform();
+        const btTransform pose =
+            os.compoundUsed ? os.body->getWorldTransform() * s.local : os.body->getWorldTransform();
         s.shape->getAabb(pose, lo, hi);
     } else {
         return Bounds(c.transform().position(), Vector3::zero());
@@ -359,17 +364,21 @@ void PhysicsWorld::CollectStaticTriangles(std::vector<Vector3>& verts, std::vect
         } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
             for (int i = 0; i < 8; ++i)
-                verts.push_back(V(pose * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z())));
+                verts.push_back(V(pose * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(),
+                                                   i & 4 ? h.z() : -h.z())));
             // cross(v1 - v0, v2 - v0) points out of the box.
-            static const int faces[12][3] = {{0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}, {0, 1, 5}, {0, 5, 4},
-                                             {2, 6, 7}, {2, 7, 3}, {0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}};
+            static const int faces[12][3] = {{0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5},
+                                             {0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3},
+                                             {0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}};
             for (auto& f : faces)
                 for (int k : f) tris.push_back(base + k);
         } else if (shape->isConvex()) {
             btShapeHull hull(static_cast<const btConvexShape*>(shape));
             hull.buildHull(0);
-            for (int i = 0; i < hull.numVertices(); ++i) verts.push_back(V(pose * hull.getVertexPointer()[i]));
-            for (int i = 0; i < hull.numIndices(); ++i) tris.push_back(base + static_cast<int>(hull.getIndexPointer()[i]));
+            for (int i = 0; i < hull.numVertices(); ++i)
+                verts.push_back(V(pose * hull.getVertexPointer()[i]));
+            for (int i = 0; i < hull.numIndices(); ++i)
+                tris.push_back(base + static_cast<int>(hull.getIndexPointer()[i]));
         }
     }
 }

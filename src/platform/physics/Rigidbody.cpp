@@ -8,8 +8,9 @@ GP_REGISTER(Rigidbody)
 
 namespace {
 constexpr RigidbodyConstraints kSingleFlags[] = {
-    RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY, RigidbodyConstraints::FreezePositionZ,
-    RigidbodyConstraints::FreezeRotationX, RigidbodyConstraints::FreezeRotationY, RigidbodyConstraints::FreezeRotationZ};
+    RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY,
+    RigidbodyConstraints::FreezePositionZ, RigidbodyConstraints::FreezeRotationX,
+    RigidbodyConstraints::FreezeRotationY, RigidbodyConstraints::FreezeRotationZ};
 
 Vector3 LinearMask(RigidbodyConstraints c) {
     const int m = static_cast<int>(c);
@@ -56,10 +57,18 @@ void Rigidbody::OnDisable() {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: state_->force += force; break;
-        case ForceMode::Acceleration: state_->force += force * mass; break;
-        case ForceMode::Impulse: velocity += Vector3::Scale(force / std::max(mass, 1e-6f), LinearMask(constraints)); break;
-        case ForceMode::VelocityChange: velocity += Vector3::Scale(force, LinearMask(constraints)); break;
+        case ForceMode::Force:
+            state_->force += force;
+            break;
+        case ForceMode::Acceleration:
+            state_->force += force * mass;
+            break;
+        case ForceMode::Impulse:
+            velocity += Vector3::Scale(force / std::max(mass, 1e-6f), LinearMask(constraints));
+            break;
+        case ForceMode::VelocityChange:
+            velocity += Vector3::Scale(force, LinearMask(constraints));
+            break;
     }
 }
 
@@ -70,10 +79,18 @@ void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: state_->torque += torque; break;
-        case ForceMode::Acceleration: state_->torque += torque * mass; break;
-        case ForceMode::Impulse: state_->torqueImpulse += torque; break;
-        case ForceMode::VelocityChange: angularVelocity += Vector3::Scale(torque, AngularMask(constraints)); break;
+        case ForceMode::Force:
+            state_->torque += torque;
+            break;
+        case ForceMode::Acceleration:
+            state_->torque += torque * mass;
+            break;
+        case ForceMode::Impulse:
+            state_->torqueImpulse += torque;
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocity += Vector3::Scale(torque, AngularMask(constraints));
+            break;
     }
 }
 
@@ -83,15 +100,23 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     AddForce(force, mode);
     const Vector3 torque = Vector3::Cross(arm, force);
     switch (mode) {
-        case ForceMode::Force: state_->torque += torque; break;
-        case ForceMode::Acceleration: state_->torque += torque * mass; break;
-        case ForceMode::Impulse: state_->torqueImpulse += torque; break;
-        case ForceMode::VelocityChange: state_->torqueImpulse += torque * mass; break;
+        case ForceMode::Force:
+            state_->torque += torque;
+            break;
+        case ForceMode::Acceleration:
+            state_->torque += torque * mass;
+            break;
+        case ForceMode::Impulse:
+            state_->torqueImpulse += torque;
+            break;
+        case ForceMode::VelocityChange:
+            state_->torqueImpulse += torque * mass;
+            break;
     }
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float explosionRadius,
-                                  float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition,
+                                  float explosionRadius, float upwardsModifier, ForceMode mode) {
     if (isKinematic) return;
     // The nearest point of the body's colliders; the body's position when it has none.
     Vector3 point = position();
@@ -99,8 +124,10 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
     Bounds all;
     for (Collider* c : state_->solids) {
         Bounds b = c->bounds();
-        if (!any) all = b;
-        else all.Encapsulate(b);
+        if (!any)
+            all = b;
+        else
+            all.Encapsulate(b);
         any = true;
     }
     if (any) point = Vector3::Min(Vector3::Max(explosionPosition, all.min()), all.max());

@@ -53,7 +53,7 @@ public:
     ~Rigidbody() override;
 
     float mass = 1;
-    float drag = 0;          // linear: v *= 1 / (1 + drag * dt) per step
+    float drag = 0;  // linear: v *= 1 / (1 + drag * dt) per step
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;

@@ -25,7 +25,8 @@ void WheelCollider::VisitFields(FieldVisitor& f) {
 }
 
 int WheelCollider::ShapeParams(float* out) const {
-    const float v[] = {center.x, center.y, center.z, radius, suspensionDistance, suspensionSpring.targetPosition};
+    const float v[] = {center.x, center.y,           center.z,
+                       radius,   suspensionDistance, suspensionSpring.targetPosition};
     std::copy(std::begin(v), std::end(v), out);
     return 6;
 }

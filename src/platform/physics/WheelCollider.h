@@ -8,8 +8,8 @@
 #include "platform/physics/Collider.h"
 
 struct JointSpring {
-    float spring = 35000;   // N/m
-    float damper = 4500;    // N s/m
+    float spring = 35000;  // N/m
+    float damper = 4500;   // N s/m
     float targetPosition = 0.5f;
     void VisitFields(FieldVisitor& f) {
         f("spring", spring);

@@ -41,8 +41,10 @@ Camera* Camera::main() {
 }
 
 Rect Camera::pixelRect() const {
-    const float w = targetTexture ? static_cast<float>(targetTexture->width) : static_cast<float>(Screen::width());
-    const float h = targetTexture ? static_cast<float>(targetTexture->height) : static_cast<float>(Screen::height());
+    const float w =
+        targetTexture ? static_cast<float>(targetTexture->width) : static_cast<float>(Screen::width());
+    const float h =
+        targetTexture ? static_cast<float>(targetTexture->height) : static_cast<float>(Screen::height());
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
@@ -83,7 +85,9 @@ Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {
     return {r.width > 0 ? (s.x - r.x) / r.width : 0, r.height > 0 ? (s.y - r.y) / r.height : 0, s.z};
 }
 
-Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const Vector3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     const Vector3 local = Quaternion::Inverse(transform().rotation()) * (world - transform().position());

@@ -338,7 +338,8 @@ struct GLRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (t.width > 0 && t.height > 0 && t.pixels.size() >= static_cast<size_t>(t.width) * t.height * 4) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t.pixels.data());
             if (!point) glGenerateMipmap(GL_TEXTURE_2D);
         }
         return tex;
@@ -348,7 +349,8 @@ struct GLRenderer::Impl {
         if (!t) return white;
         if (t->isRenderTarget()) {
             auto it = targets.find(t);
-            return it != targets.end() && it->second.live && it->second.live->object == t ? it->second.color : white;
+            return it != targets.end() && it->second.live && it->second.live->object == t ? it->second.color
+                                                                                          : white;
         }
         GpuTexture& g = textures[t];
         if (!g.live || g.live->object != t) {
@@ -381,12 +383,14 @@ struct GLRenderer::Impl {
         for (size_t i = 0; i < n; ++i) {
             float* v = &data[i * 8];
             v[0] = mesh.vertices[i].x, v[1] = mesh.vertices[i].y, v[2] = mesh.vertices[i].z;
-            if (i < mesh.normals.size()) v[3] = mesh.normals[i].x, v[4] = mesh.normals[i].y, v[5] = mesh.normals[i].z;
+            if (i < mesh.normals.size())
+                v[3] = mesh.normals[i].x, v[4] = mesh.normals[i].y, v[5] = mesh.normals[i].z;
             if (i < mesh.uv.size()) v[6] = mesh.uv[i].x, v[7] = mesh.uv[i].y;
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
@@ -394,8 +398,9 @@ struct GLRenderer::Impl {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
-                     mesh.triangles.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)), mesh.triangles.data(),
+                     GL_STATIC_DRAW);
         glBindVertexArray(0);
         g.indexCount = static_cast<int>(mesh.triangles.size());
         return g;
@@ -428,8 +433,10 @@ struct GLRenderer::Impl {
 
     // Where the cameras draw: the scaled-down scene target or the output itself.
     void BindScene() {
-        if (useScaled) glBindFramebuffer(GL_FRAMEBUFFER, scaled.fbo);
-        else BindScreen();
+        if (useScaled)
+            glBindFramebuffer(GL_FRAMEBUFFER, scaled.fbo);
+        else
+            BindScreen();
     }
 
     // Scales the scene target up into the output, once per frame, before the flat overlay.
@@ -439,7 +446,8 @@ struct GLRenderer::Impl {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -457,14 +465,20 @@ struct GLRenderer::Impl {
         if (++framesSinceCollect < 120) return;
         framesSinceCollect = 0;
         for (auto it = meshes.begin(); it != meshes.end();)
-            if (!it->second.live || !it->second.live->object) Free(it->second), it = meshes.erase(it);
-            else ++it;
+            if (!it->second.live || !it->second.live->object)
+                Free(it->second), it = meshes.erase(it);
+            else
+                ++it;
         for (auto it = textures.begin(); it != textures.end();)
-            if (!it->second.live || !it->second.live->object) glDeleteTextures(1, &it->second.tex), it = textures.erase(it);
-            else ++it;
+            if (!it->second.live || !it->second.live->object)
+                glDeleteTextures(1, &it->second.tex), it = textures.erase(it);
+            else
+                ++it;
         for (auto it = targets.begin(); it != targets.end();)
-            if (!it->second.live || !it->second.live->object) Free(it->second), it = targets.erase(it);
-            else ++it;
+            if (!it->second.live || !it->second.live->object)
+                Free(it->second), it = targets.erase(it);
+            else
+                ++it;
     }
 
     void SetSkyUniforms(GLuint p) {
@@ -495,9 +509,11 @@ struct GLRenderer::Impl {
     void SetLights(RenderSystem& scene, const Vector3& camPos) {
         std::vector<Light*> dirs, points;
         for (Light* l : scene.lights()) (l->type == LightType::Directional ? dirs : points).push_back(l);
-        std::stable_sort(dirs.begin(), dirs.end(), [](Light* a, Light* b) { return a->intensity > b->intensity; });
+        std::stable_sort(dirs.begin(), dirs.end(),
+                         [](Light* a, Light* b) { return a->intensity > b->intensity; });
         std::stable_sort(points.begin(), points.end(), [&](Light* a, Light* b) {
-            return (a->transform().position() - camPos).sqrMagnitude() < (b->transform().position() - camPos).sqrMagnitude();
+            return (a->transform().position() - camPos).sqrMagnitude() <
+                   (b->transform().position() - camPos).sqrMagnitude();
         });
         const int nd = std::min<int>(4, static_cast<int>(dirs.size()));
         const int np = std::min<int>(8, static_cast<int>(points.size()));
@@ -511,7 +527,8 @@ struct GLRenderer::Impl {
         for (int i = 0; i < np; ++i) {
             const Vector3 p = points[i]->transform().position();
             const Color c = points[i]->color * points[i]->intensity;
-            pp[i * 4] = p.x, pp[i * 4 + 1] = p.y, pp[i * 4 + 2] = p.z, pp[i * 4 + 3] = std::max(0.01f, points[i]->range);
+            pp[i * 4] = p.x, pp[i * 4 + 1] = p.y, pp[i * 4 + 2] = p.z,
+                   pp[i * 4 + 3] = std::max(0.01f, points[i]->range);
             pc[i * 3] = c.r, pc[i * 3 + 1] = c.g, pc[i * 3 + 2] = c.b;
         }
         glUniform1i(U(lit, "uDirCount"), nd);
@@ -546,7 +563,8 @@ struct GLRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, tex);
         glBindVertexArray(flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(FlatVertex)), verts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(FlatVertex)),
+                     verts.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     }
 };
@@ -583,7 +601,8 @@ void GLRenderer::ClearToSky() {
     Impl& I = *impl_;
     I.BindScene();
     glViewport(0, 0, I.sceneW, I.sceneH);
-    const Matrix4x4 vp = Matrix4x4::Perspective(60, static_cast<float>(I.sceneW) / std::max(1, I.sceneH), 0.3f, 1000);
+    const Matrix4x4 vp =
+        Matrix4x4::Perspective(60, static_cast<float>(I.sceneW) / std::max(1, I.sceneH), 0.3f, 1000);
     I.DrawSky(vp);
 }
 
@@ -616,19 +635,26 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         const float oh = camera.orthographicSize, ow = oh * static_cast<float>(w) / h;
         proj = Matrix4x4::Ortho(-ow, ow, -oh, oh, camera.nearClipPlane, camera.farClipPlane);
     } else {
-        proj = Matrix4x4::Perspective(camera.fieldOfView, static_cast<float>(w) / h, camera.nearClipPlane, camera.farClipPlane);
+        proj = Matrix4x4::Perspective(camera.fieldOfView, static_cast<float>(w) / h, camera.nearClipPlane,
+                                      camera.farClipPlane);
     }
     const Matrix4x4 vp = proj * camera.worldToCameraMatrix();
     const Vector3 camPos = camera.transform().position();
 
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
         case CameraClearFlags::SolidColor:
-            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                         camera.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -671,7 +697,8 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         const Vector3 center = world.MultiplyPoint3x4(lb.center);
         const float radius = lb.extents.magnitude() * std::sqrt(std::max(sx, std::max(sy, sz)));
         if (!SphereVisible(planes, center, radius)) continue;
-        if (I.frame.drawDistance > 0 && (center - camPos).magnitude() - radius > I.frame.drawDistance) continue;
+        if (I.frame.drawDistance > 0 && (center - camPos).magnitude() - radius > I.frame.drawDistance)
+            continue;
         const Material& m = r->drawnMaterial();
         groups[{m.color.a < 0.999f, mesh, m.mainTexture.get(), m.unlit}].push_back(
             {r, mesh, &m, (center - camPos).sqrMagnitude(), &world});
@@ -703,7 +730,8 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         for (auto& [k, items] : groups)
             for (const Item& it : items) instances.push_back(MakeInstance(*it.world, *it.mat));
         glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
     }
     size_t offset = 0;
     bool blending = false;
@@ -730,7 +758,8 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
         const int tris = gm.indexCount / 3;
         if (I.frame.batching) {
             I.BindInstanceArrays(offset * sizeof(Instance));
-            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(items.size()));
+            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(items.size()));
             offset += items.size();
             stats.drawCalls++;
             stats.instancedBatches++;
@@ -787,7 +816,8 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
             const Color c0 = Color::Lerp(line->startColor, line->endColor, t0) * tint;
             const Color c1 = Color::Lerp(line->startColor, line->endColor, t1) * tint;
             push(left[i - 1], u[i - 1], 0, c0), push(left[i], u[i], 0, c1), push(right[i], u[i], 1, c1);
-            push(left[i - 1], u[i - 1], 0, c0), push(right[i], u[i], 1, c1), push(right[i - 1], u[i - 1], 1, c0);
+            push(left[i - 1], u[i - 1], 0, c0), push(right[i], u[i], 1, c1),
+                push(right[i - 1], u[i - 1], 1, c0);
         }
         I.DrawFlat(verts, vp, I.TextureFor(m ? m->mainTexture.get() : nullptr));
         stats.drawCalls++;
@@ -806,7 +836,8 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
             const float s = (ps->startSize + (ps->endSize - ps->startSize) * t) * 0.5f;
             const Color c = Color::Lerp(ps->startColor, ps->endColor, t) * tint;
             const Vector3 r = camRight * s, up = camUp * s;
-            const Vector3 a = p.position - r - up, b = p.position - r + up, cc = p.position + r + up, d = p.position + r - up;
+            const Vector3 a = p.position - r - up, b = p.position - r + up, cc = p.position + r + up,
+                          d = p.position + r - up;
             push(a, 0, 0, c), push(b, 0, 1, c), push(cc, 1, 1, c);
             push(a, 0, 0, c), push(cc, 1, 1, c), push(d, 1, 0, c);
         }
@@ -836,20 +867,24 @@ void GLRenderer::DrawScreenBatch(const ScreenBatch& batch, FrameStats& stats) {
     std::vector<FlatVertex> verts;
     verts.reserve(batch.vertices().size());
     for (const ScreenBatch::Vertex& v : batch.vertices())
-        verts.push_back({{v.position.x, v.position.y, 0}, {v.uv.x, v.uv.y}, {v.color.r, v.color.g, v.color.b, v.color.a}});
+        verts.push_back({{v.position.x, v.position.y, 0},
+                         {v.uv.x, v.uv.y},
+                         {v.color.r, v.color.g, v.color.b, v.color.a}});
     glUseProgram(I.flat);
     glUniformMatrix4fv(I.U(I.flat, "uViewProj"), 1, GL_FALSE, toClip.data());
     glUniform1i(I.U(I.flat, "uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(I.flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, I.flatVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(FlatVertex)), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(FlatVertex)), verts.data(),
+                 GL_STREAM_DRAW);
     for (const ScreenBatch::Command& c : batch.commands()) {
         if (c.count == 0) continue;
         if (c.clip.width > 0) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(std::floor(c.clip.x)), static_cast<GLint>(std::floor(c.clip.y)),
-                      static_cast<GLsizei>(std::ceil(c.clip.width)), static_cast<GLsizei>(std::ceil(c.clip.height)));
+                      static_cast<GLsizei>(std::ceil(c.clip.width)),
+                      static_cast<GLsizei>(std::ceil(c.clip.height)));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

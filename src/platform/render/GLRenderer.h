@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 class Camera;
 class RenderSystem;
 class ScreenBatch;

@@ -25,7 +25,8 @@ constexpr float kPi = 3.14159265358979f;
 
 void AddQuad(Mesh& m, Vector3 center, Vector3 right, Vector3 up, Vector3 normal) {
     const auto base = static_cast<uint32_t>(m.vertices.size());
-    const Vector3 corners[4] = {center - right - up, center - right + up, center + right + up, center + right - up};
+    const Vector3 corners[4] = {center - right - up, center - right + up, center + right + up,
+                                center + right - up};
     const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int i = 0; i < 4; ++i) {
         m.vertices.push_back(corners[i]);
@@ -97,7 +98,9 @@ void BuildSphere(Mesh& m, int rings, int segments) {
     std::vector<ProfilePoint> p;
     for (int r = 0; r <= rings; ++r) {
         const float phi = -kPi / 2 + kPi * r / rings;
-        p.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), {std::cos(phi), std::sin(phi)},
+        p.push_back({0.5f * std::cos(phi),
+                     0.5f * std::sin(phi),
+                     {std::cos(phi), std::sin(phi)},
                      static_cast<float>(r) / rings});
     }
     Lathe(m, p, segments);
@@ -108,12 +111,16 @@ void BuildCapsule(Mesh& m) {
     const int cap = 8;
     for (int r = 0; r <= cap; ++r) {  // lower hemisphere
         const float phi = -kPi / 2 + (kPi / 2) * r / cap;
-        p.push_back({0.5f * std::cos(phi), -0.5f + 0.5f * std::sin(phi), {std::cos(phi), std::sin(phi)},
+        p.push_back({0.5f * std::cos(phi),
+                     -0.5f + 0.5f * std::sin(phi),
+                     {std::cos(phi), std::sin(phi)},
                      0.25f * r / cap});
     }
     for (int r = 0; r <= cap; ++r) {  // upper hemisphere
         const float phi = (kPi / 2) * r / cap;
-        p.push_back({0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi), {std::cos(phi), std::sin(phi)},
+        p.push_back({0.5f * std::cos(phi),
+                     0.5f + 0.5f * std::sin(phi),
+                     {std::cos(phi), std::sin(phi)},
                      0.75f + 0.25f * r / cap});
     }
     Lathe(m, p, 24);
@@ -159,12 +166,18 @@ Mesh* Mesh::Primitive(std::string_view name) {
     if (!IsPrimitiveName(name)) return nullptr;
     auto m = std::make_unique<Mesh>();
     m->name = std::string(name);
-    if (name == "Cube") BuildCube(*m);
-    else if (name == "Sphere") BuildSphere(*m, 12, 24);
-    else if (name == "Capsule") BuildCapsule(*m);
-    else if (name == "Cylinder") BuildCylinder(*m);
-    else if (name == "Plane") BuildPlane(*m);
-    else AddQuad(*m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
+    if (name == "Cube")
+        BuildCube(*m);
+    else if (name == "Sphere")
+        BuildSphere(*m, 12, 24);
+    else if (name == "Capsule")
+        BuildCapsule(*m);
+    else if (name == "Cylinder")
+        BuildCylinder(*m);
+    else if (name == "Plane")
+        BuildPlane(*m);
+    else
+        AddQuad(*m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
     m->MarkChanged();
     Mesh* raw = m.get();
     cache.emplace(std::string(name), std::move(m));

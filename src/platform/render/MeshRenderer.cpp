@@ -61,7 +61,7 @@ Bounds MeshRenderer::bounds() {
     Bounds out(w.MultiplyPoint3x4(local.center), Vector3::zero());
     const Vector3 e = local.extents;
     for (int i = 0; i < 8; ++i)
-        out.Encapsulate(w.MultiplyPoint3x4(local.center + Vector3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y,
-                                                                   i & 4 ? e.z : -e.z)));
+        out.Encapsulate(w.MultiplyPoint3x4(
+            local.center + Vector3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z)));
     return out;
 }

@@ -31,7 +31,8 @@ void RenderSystem::JoinEngine() {
 }
 
 namespace {
-template <class T> void AddTo(std::vector<T*>& v, T* x) {
+template <class T>
+void AddTo(std::vector<T*>& v, T* x) {
     if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
 }
 }  // namespace
@@ -50,7 +51,8 @@ void RenderSystem::Remove(ParticleSystem* p) { std::erase(particles_, p); }
 int RenderSystem::AddOverlayPass(int order, OverlayPass pass) {
     const int token = nextToken_++;
     passes_.push_back({order, token, std::move(pass)});
-    std::stable_sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    std::stable_sort(passes_.begin(), passes_.end(),
+                     [](const Pass& a, const Pass& b) { return a.order < b.order; });
     return token;
 }
 
@@ -86,7 +88,8 @@ void RenderSystem::Render() {
     if (!gl_) gl_ = std::make_unique<GLRenderer>();
     FrameStats stats;
     GLRenderer::Frame frame;
-    frame.framebuffer = outputKind_ == Output::Window ? GLRenderer::kDefaultFramebuffer : GLRenderer::kOffscreen;
+    frame.framebuffer =
+        outputKind_ == Output::Window ? GLRenderer::kDefaultFramebuffer : GLRenderer::kOffscreen;
     frame.width = outWidth_;
     frame.height = outHeight_;
     frame.batching = batching;
@@ -99,8 +102,10 @@ void RenderSystem::Render() {
 
     std::vector<Camera*> cams = Camera::allCameras();
     // Render-texture cameras first: the screen cameras may show their pictures.
-    std::stable_partition(cams.begin(), cams.end(), [](Camera* c) { return static_cast<bool>(c->targetTexture); });
-    if (std::none_of(cams.begin(), cams.end(), [](Camera* c) { return !c->targetTexture; })) gl_->ClearToSky();
+    std::stable_partition(cams.begin(), cams.end(),
+                          [](Camera* c) { return static_cast<bool>(c->targetTexture); });
+    if (std::none_of(cams.begin(), cams.end(), [](Camera* c) { return !c->targetTexture; }))
+        gl_->ClearToSky();
     for (Camera* c : cams) gl_->DrawCamera(*c, *this, stats);
 
     batch_.Clear();

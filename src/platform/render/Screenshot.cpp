@@ -8,7 +8,8 @@
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/RenderSystem.h"
 
-bool Screenshot::CapturePixels(std::vector<unsigned char>& rgba, int& width, int& height, std::string& error) {
+bool Screenshot::CapturePixels(std::vector<unsigned char>& rgba, int& width, int& height,
+                               std::string& error) {
     if (!GraphicsContext::MakeHeadlessCurrent(error)) return false;
     RenderSystem& rs = RenderSystem::Get();
     rs.SetOffscreenOutput(Screen::width(), Screen::height());
@@ -19,7 +20,8 @@ bool Screenshot::CapturePixels(std::vector<unsigned char>& rgba, int& width, int
 }
 
 namespace {
-bool WritePng(const std::string& path, const std::vector<unsigned char>& rgba, int w, int h, std::string& error) {
+bool WritePng(const std::string& path, const std::vector<unsigned char>& rgba, int w, int h,
+              std::string& error) {
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);

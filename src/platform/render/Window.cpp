@@ -14,7 +14,8 @@ bool Window::Open(const Settings& s, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                               s.height, flags);
     if (!window_) {
         error = std::string("SDL window: ") + SDL_GetError();
         return false;
@@ -65,10 +66,15 @@ Window::Event Window::Handle(const SDL_Event& e) {
     if (e.type != SDL_WINDOWEVENT) return Event::None;
     switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: return Event::Resized;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: return Event::FocusGained;
-        case SDL_WINDOWEVENT_FOCUS_LOST: return Event::FocusLost;
-        case SDL_WINDOWEVENT_CLOSE: return Event::CloseRequested;
-        default: return Event::None;
+        case SDL_WINDOWEVENT_RESIZED:
+            return Event::Resized;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return Event::FocusGained;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return Event::FocusLost;
+        case SDL_WINDOWEVENT_CLOSE:
+            return Event::CloseRequested;
+        default:
+            return Event::None;
     }
 }

@@ -24,17 +24,26 @@ void ClickBinding::Invoke(const std::string* dynamic) const {
     }
     const MethodInfo* m = b->GetType().FindMethod(method);
     if (!m) {
-        Debug::LogError("UI binding: ", b->GetType().name, " on '", b->gameObject().name, "' has no method '", method, "'");
+        Debug::LogError("UI binding: ", b->GetType().name, " on '", b->gameObject().name, "' has no method '",
+                        method, "'");
         return;
     }
     const std::string& text = dynamic ? *dynamic : argument;
     MethodArg arg;
     if (m->arity == 1) {
         switch (m->paramKind) {
-            case FieldKind::Bool: arg = text == "true" || text == "1" || text == "True"; break;
-            case FieldKind::Int: arg = static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); break;
-            case FieldKind::Float: arg = std::strtof(text.c_str(), nullptr); break;
-            default: arg = text; break;
+            case FieldKind::Bool:
+                arg = text == "true" || text == "1" || text == "True";
+                break;
+            case FieldKind::Int:
+                arg = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+                break;
+            case FieldKind::Float:
+                arg = std::strtof(text.c_str(), nullptr);
+                break;
+            default:
+                arg = text;
+                break;
         }
     }
     Engine::SafeCall(b, method.c_str(), [&] { m->invoke(*b, arg); });

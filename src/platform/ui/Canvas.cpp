@@ -25,8 +25,8 @@ float Canvas::ScaleFor(Vector2 screen, Vector2 reference, float match) {
 }
 
 float Canvas::scaleFactor() const {
-    return ScaleFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, referenceResolution,
-                    matchWidthOrHeight);
+    return ScaleFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+                    referenceResolution, matchWidthOrHeight);
 }
 
 Rect Canvas::canvasRect() const {

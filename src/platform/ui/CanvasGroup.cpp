@@ -13,7 +13,8 @@ void CanvasGroup::VisitFields(FieldVisitor& f) {
 }
 
 namespace {
-template <class F> void ForGroups(const GameObject& go, F&& f) {
+template <class F>
+void ForGroups(const GameObject& go, F&& f) {
     for (const Transform* t = &go.transform(); t; t = t->parent())
         for (auto* g : t->gameObject().GetComponents<CanvasGroup>())
             if (g->enabled()) f(*g);

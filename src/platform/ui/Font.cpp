@@ -74,7 +74,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     f->atlas_ = std::make_unique<Texture>(kAtlasW, kAtlasH, Color(1, 1, 1, 0));
     for (int y = 0; y < kAtlasH; ++y)
         for (int x = 0; x < kAtlasW; ++x)
-            f->atlas_->pixels[(static_cast<size_t>(kAtlasH - 1 - y) * kAtlasW + x) * 4 + 3] = alpha[static_cast<size_t>(y) * kAtlasW + x];
+            f->atlas_->pixels[(static_cast<size_t>(kAtlasH - 1 - y) * kAtlasW + x) * 4 + 3] =
+                alpha[static_cast<size_t>(y) * kAtlasW + x];
     f->atlas_->name = "font atlas";
     f->atlas_->Apply();
     f->glyphs_.resize(kCount);
@@ -96,7 +97,8 @@ Font* Font::Default() {
         tried = true;
         std::string error;
         font = Load(kDefaultPath, error);
-        if (!font) Debug::LogError("text: the default font cannot be loaded (", error, "); texts are not drawn");
+        if (!font)
+            Debug::LogError("text: the default font cannot be loaded (", error, "); texts are not drawn");
     }
     return font.get();
 }

@@ -16,7 +16,8 @@ void GUI::DrawTexture(const Rect& rect, Texture* texture) {
 void GUI::Label(const Rect& rect, const std::string& text) {
     ScreenBatch* b = ScreenBatch::current();
     if (!b) return;
-    Text::DrawString(*b, text, ToScreen(rect), static_cast<float>(fontSize), TextAnchor::UpperLeft, 1, true, color);
+    Text::DrawString(*b, text, ToScreen(rect), static_cast<float>(fontSize), TextAnchor::UpperLeft, 1, true,
+                     color);
 }
 
 void GUI::Box(const Rect& rect, const std::string& text) {
@@ -25,5 +26,6 @@ void GUI::Box(const Rect& rect, const std::string& text) {
     Color bg{0, 0, 0, 0.5f * color.a};
     b->AddQuad(ToScreen(rect), {0, 0, 1, 1}, bg, nullptr);
     if (!text.empty())
-        Text::DrawString(*b, text, ToScreen(rect), static_cast<float>(fontSize), TextAnchor::UpperCenter, 1, true, color);
+        Text::DrawString(*b, text, ToScreen(rect), static_cast<float>(fontSize), TextAnchor::UpperCenter, 1,
+                         true, color);
 }

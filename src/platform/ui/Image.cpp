@@ -20,7 +20,8 @@ void Image::VisitFields(FieldVisitor& f) {
 
 namespace {
 void Quad(std::vector<Vector2>& out, float x0, float y0, float x1, float y1) {
-    for (Vector2 p : {Vector2{x0, y0}, Vector2{x0, y1}, Vector2{x1, y1}, Vector2{x0, y0}, Vector2{x1, y1}, Vector2{x1, y0}})
+    for (Vector2 p : {Vector2{x0, y0}, Vector2{x0, y1}, Vector2{x1, y1}, Vector2{x0, y0}, Vector2{x1, y1},
+                      Vector2{x1, y0}})
         out.push_back(p);
 }
 
@@ -44,12 +45,16 @@ std::vector<Vector2> Image::FillTriangles() const {
     if (f <= 0) return out;
     switch (fillMethod) {
         case FillMethod::Horizontal:
-            if (fillOrigin == 1) Quad(out, 1 - f, 0, 1, 1);
-            else Quad(out, 0, 0, f, 1);
+            if (fillOrigin == 1)
+                Quad(out, 1 - f, 0, 1, 1);
+            else
+                Quad(out, 0, 0, f, 1);
             break;
         case FillMethod::Vertical:
-            if (fillOrigin == 1) Quad(out, 0, 1 - f, 1, 1);
-            else Quad(out, 0, 0, 1, f);
+            if (fillOrigin == 1)
+                Quad(out, 0, 1 - f, 1, 1);
+            else
+                Quad(out, 0, 0, 1, f);
             break;
         case FillMethod::Radial360: {
             // Origin 0 bottom, 1 right, 2 top, 3 left, as angles from "up" clockwise.
@@ -109,7 +114,9 @@ void Image::Draw(ScreenBatch& batch, const Rect& px, float groupAlpha, float sca
         ScreenBatch::Vertex v[3];
         for (int k = 0; k < 3; ++k) {
             const Vector2 p = tris[i + k];
-            v[k] = {{r.x + p.x * r.width, r.y + p.y * r.height}, {uv.x + p.x * uv.width, uv.y + p.y * uv.height}, c};
+            v[k] = {{r.x + p.x * r.width, r.y + p.y * r.height},
+                    {uv.x + p.x * uv.width, uv.y + p.y * uv.height},
+                    c};
         }
         batch.AddTriangle(v[0], v[1], v[2], tex);
     }

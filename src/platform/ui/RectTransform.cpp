@@ -53,6 +53,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     Rect parent{0, 0, 1280, 720};
     Transform* pt = transform().parent();
     if (auto* prt = pt ? pt->gameObject().GetComponent<RectTransform>() : nullptr) parent = prt->canvasRect();
-    const float span = axis == 0 ? (anchorMax.x - anchorMin.x) * parent.width : (anchorMax.y - anchorMin.y) * parent.height;
+    const float span =
+        axis == 0 ? (anchorMax.x - anchorMin.x) * parent.width : (anchorMax.y - anchorMin.y) * parent.height;
     (axis == 0 ? sizeDelta.x : sizeDelta.y) = size - span;
 }

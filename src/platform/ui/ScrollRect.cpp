@@ -43,12 +43,18 @@ void ScrollRect::Clamp() {
     if (!c || !v) return;
     const Rect vr = v->canvasRect(), cr = c->canvasRect();
     float dx = 0, dy = 0;
-    if (cr.width <= vr.width) dx = vr.x - cr.x;
-    else if (cr.x > vr.x) dx = vr.x - cr.x;
-    else if (cr.xMax() < vr.xMax()) dx = vr.xMax() - cr.xMax();
-    if (cr.height <= vr.height) dy = vr.yMax() - cr.yMax();
-    else if (cr.yMax() < vr.yMax()) dy = vr.yMax() - cr.yMax();
-    else if (cr.y > vr.y) dy = vr.y - cr.y;
+    if (cr.width <= vr.width)
+        dx = vr.x - cr.x;
+    else if (cr.x > vr.x)
+        dx = vr.x - cr.x;
+    else if (cr.xMax() < vr.xMax())
+        dx = vr.xMax() - cr.xMax();
+    if (cr.height <= vr.height)
+        dy = vr.yMax() - cr.yMax();
+    else if (cr.yMax() < vr.yMax())
+        dy = vr.yMax() - cr.yMax();
+    else if (cr.y > vr.y)
+        dy = vr.y - cr.y;
     c->anchoredPosition.x += dx;
     c->anchoredPosition.y += dy;
 }
@@ -59,7 +65,8 @@ Vector2 ScrollRect::normalizedPosition() const {
     if (!c || !v) return {0, 0};
     const Rect vr = v->canvasRect(), cr = c->canvasRect();
     const float sx = cr.width - vr.width, sy = cr.height - vr.height;
-    return {sx > 0 ? std::clamp((vr.x - cr.x) / sx, 0.0f, 1.0f) : 0, sy > 0 ? std::clamp((vr.y - cr.y) / sy, 0.0f, 1.0f) : 0};
+    return {sx > 0 ? std::clamp((vr.x - cr.x) / sx, 0.0f, 1.0f) : 0,
+            sy > 0 ? std::clamp((vr.y - cr.y) / sy, 0.0f, 1.0f) : 0};
 }
 
 void ScrollRect::SetNormalizedPosition(const Vector2& p) {

@@ -34,7 +34,9 @@ float Slider::normalizedValue() const {
     return maxValue == minValue ? 0 : std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * std::clamp(t, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(minValue + (maxValue - minValue) * std::clamp(t, 0.0f, 1.0f));
+}
 
 void Slider::SetValue(float v, bool notify) {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);

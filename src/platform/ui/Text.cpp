@@ -18,11 +18,12 @@ void Text::VisitFields(FieldVisitor& f) {
 void Text::Draw(ScreenBatch& batch, const Rect& px, float groupAlpha, float scale) {
     const Color c = DrawnColor(groupAlpha);
     if (c.a <= 0 || text.empty()) return;
-    DrawString(batch, text, px, fontSize * scale, alignment, lineSpacing, horizontalOverflow == HorizontalWrapMode::Wrap, c);
+    DrawString(batch, text, px, fontSize * scale, alignment, lineSpacing,
+               horizontalOverflow == HorizontalWrapMode::Wrap, c);
 }
 
-void Text::DrawString(ScreenBatch& batch, const std::string& text, const Rect& px, float size, TextAnchor align,
-                      float lineSpacing, bool wrap, const Color& color) {
+void Text::DrawString(ScreenBatch& batch, const std::string& text, const Rect& px, float size,
+                      TextAnchor align, float lineSpacing, bool wrap, const Color& color) {
     Font* font = Font::Default();
     if (!font || size <= 0) return;
     const std::vector<std::string> lines = font->Wrap(text, size, wrap ? px.width : 0);
@@ -42,7 +43,8 @@ void Text::DrawString(ScreenBatch& batch, const std::string& text, const Rect& p
         for (uint32_t cp : DecodeUtf8(line)) {
             const Font::Glyph* g = font->Find(cp);
             if (g->quad.width > 0)
-                batch.AddQuad({pen + g->quad.x * size, baseline + g->quad.y * size, g->quad.width * size, g->quad.height * size},
+                batch.AddQuad({pen + g->quad.x * size, baseline + g->quad.y * size, g->quad.width * size,
+                               g->quad.height * size},
                               g->uv, color, font->atlas());
             pen += g->advance * size;
         }

@@ -6,8 +6,19 @@
 #include "platform/core/TypeInfo.h"
 #include "platform/ui/Graphic.h"
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-GP_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight)
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+GP_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+        LowerCenter, LowerRight)
 enum class HorizontalWrapMode { Wrap, Overflow };
 GP_ENUM(HorizontalWrapMode, Wrap, Overflow)
 
@@ -25,6 +36,6 @@ public:
     void Draw(ScreenBatch& batch, const Rect& pixels, float groupAlpha, float scale) override;
 
     // Draws `text` into `pixels` at `sizePx` (shared with GUI::Label).
-    static void DrawString(ScreenBatch& batch, const std::string& text, const Rect& pixels, float sizePx, TextAnchor align,
-                           float lineSpacing, bool wrap, const Color& color);
+    static void DrawString(ScreenBatch& batch, const std::string& text, const Rect& pixels, float sizePx,
+                           TextAnchor align, float lineSpacing, bool wrap, const Color& color);
 };

@@ -19,7 +19,8 @@ namespace {
 void Disc(ScreenBatch& b, Vector2 c, float r, Color color, int segments = 32) {
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2 * Mathf::PI * i / segments, a1 = 2 * Mathf::PI * (i + 1) / segments;
-        b.AddTriangle({c, {0.5f, 0.5f}, color}, {{c.x + r * std::cos(a1), c.y + r * std::sin(a1)}, {0.5f, 0.5f}, color},
+        b.AddTriangle({c, {0.5f, 0.5f}, color},
+                      {{c.x + r * std::cos(a1), c.y + r * std::sin(a1)}, {0.5f, 0.5f}, color},
                       {{c.x + r * std::cos(a0), c.y + r * std::sin(a0)}, {0.5f, 0.5f}, color});
     }
 }
@@ -36,14 +37,16 @@ void TouchControlsView::Draw(ScreenBatch& batch) {
             if (z.pressed) c.a = std::min(1.0f, c.a * 2);
             batch.AddQuad(r, {0, 0, 1, 1}, c);
             if (!z.label.empty())
-                Text::DrawString(batch, z.label, r, 22 * s, TextAnchor::MiddleCenter, 1, false, {1, 1, 1, 0.9f});
+                Text::DrawString(batch, z.label, r, 22 * s, TextAnchor::MiddleCenter, 1, false,
+                                 {1, 1, 1, 0.9f});
         }
         for (const TouchStick& st : tc->sticks) {
             if (!st.enabled || st.hideGraphics) continue;
             const Vector2 c = tc->StickScreenCenter(st);
             const float r = tc->StickScreenRadius(st);
             Disc(batch, c, r, {1, 1, 1, 0.18f});
-            Disc(batch, {c.x + st.value.x * r * 0.6f, c.y + st.value.y * r * 0.6f}, r * 0.4f, {1, 1, 1, st.held ? 0.6f : 0.35f});
+            Disc(batch, {c.x + st.value.x * r * 0.6f, c.y + st.value.y * r * 0.6f}, r * 0.4f,
+                 {1, 1, 1, st.held ? 0.6f : 0.35f});
         }
     }
 }

@@ -41,15 +41,18 @@ std::vector<Canvas*> UISystem::SortedCanvases() const {
     for (Canvas* c : canvases_)
         // A canvas inside another canvas is drawn as part of it.
         if (c->isActiveAndEnabled() &&
-            !(c->transform().parent() && c->transform().parent()->gameObject().GetComponentInParent<Canvas>()))
+            !(c->transform().parent() &&
+              c->transform().parent()->gameObject().GetComponentInParent<Canvas>()))
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
 namespace {
 // Walks a canvas in drawing order, with the clip of the masks above each object.
-void Walk(GameObject& go, std::vector<Rect>& clips, const std::function<void(GameObject&, const Rect*)>& visit) {
+void Walk(GameObject& go, std::vector<Rect>& clips,
+          const std::function<void(GameObject&, const Rect*)>& visit) {
     if (!go.activeInHierarchy()) return;
     visit(go, clips.empty() ? nullptr : &clips.back());
     auto* mask = go.GetComponent<RectMask2D>();
@@ -60,7 +63,8 @@ void Walk(GameObject& go, std::vector<Rect>& clips, const std::function<void(Gam
         if (!clips.empty()) {
             const Rect& o = clips.back();
             const float x0 = std::max(o.x, r.x), y0 = std::max(o.y, r.y);
-            r = {x0, y0, std::max(0.0f, std::min(o.xMax(), r.xMax()) - x0), std::max(0.0f, std::min(o.yMax(), r.yMax()) - y0)};
+            r = {x0, y0, std::max(0.0f, std::min(o.xMax(), r.xMax()) - x0),
+                 std::max(0.0f, std::min(o.yMax(), r.yMax()) - y0)};
         }
         clips.push_back(r);
     }
@@ -88,7 +92,8 @@ void UISystem::Draw(ScreenBatch& batch) const {
         Walk(canvas->gameObject(), clips, [&](GameObject& go, const Rect* clip) {
             if (clip != current || (clip && current && !(*clip == *current))) {
                 if (current) batch.PopClip();
-                if (clip) batch.PushClip(clip->width > 0 && clip->height > 0 ? *clip : Rect{0, 0, 0.001f, 0.001f});
+                if (clip)
+                    batch.PushClip(clip->width > 0 && clip->height > 0 ? *clip : Rect{0, 0, 0.001f, 0.001f});
                 current = clip;
             }
             auto* rt = go.GetComponent<RectTransform>();
@@ -172,15 +177,20 @@ void UISystem::PointerUp(const Vector2& screen, int id) {
 void UISystem::BeginFrame() {
     const Vector3 m = Input::mousePosition();
     const Vector2 mouse{m.x, m.y};
-    if (Input::GetKeyDown(KeyCode::Mouse0)) PointerDown(mouse, 0);
-    else if (Input::GetKey(KeyCode::Mouse0)) PointerMove(mouse, 0);
+    if (Input::GetKeyDown(KeyCode::Mouse0))
+        PointerDown(mouse, 0);
+    else if (Input::GetKey(KeyCode::Mouse0))
+        PointerMove(mouse, 0);
     if (Input::GetKeyUp(KeyCode::Mouse0)) PointerUp(mouse, 0);
     for (int i = 0; i < Input::touchCount(); ++i) {
         const Touch t = Input::GetTouch(i);
         const int id = 1 + t.fingerId;
-        if (t.phase == TouchPhase::Began) PointerDown(t.position, id);
-        else if (t.phase == TouchPhase::Moved) PointerMove(t.position, id);
-        else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) PointerUp(t.position, id);
+        if (t.phase == TouchPhase::Began)
+            PointerDown(t.position, id);
+        else if (t.phase == TouchPhase::Moved)
+            PointerMove(t.position, id);
+        else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+            PointerUp(t.position, id);
     }
     const float wheel = Input::GetAxis("Mouse ScrollWheel");
     if (wheel != 0)

@@ -221,7 +221,8 @@ TEST_F(AnimatorFixture, EventAtHalfCallsTheMethodOncePerPass) {
 TEST(AnimatorEvents, AMethodThatAddsComponentsIsSafe) {
     EngineScope scope;
     auto ctrl = AnimatorController::FromJson(json::parse(R"({"layers": [{"states": [
-      {"name": "S", "loop": true, "events": [{"time": 0.5, "function": "Grow"}]}]}]})"), "grow.json");
+      {"name": "S", "loop": true, "events": [{"time": 0.5, "function": "Grow"}]}]}]})"),
+                                             "grow.json");
     GameObject* go = GameObject::Create("Grower");
     auto* probe = go->AddComponent<AnimProbe>();
     go->AddComponent<Animator>()->SetController(ctrl.get());
@@ -327,7 +328,8 @@ TEST_F(AnimatorFixture, DampedFloatApproachesTheTarget) {
 }
 
 TEST(AnimatorController, BrokenItemsAreSkippedWithOneLineEach) {
-    ExpectErrors expected{"unknown type 'vector'", "a state without a name", "names an unknown state", "unknown parameter 'Z'", "neither conditions nor an exit time"};
+    ExpectErrors expected{"unknown type 'vector'", "a state without a name", "names an unknown state",
+                          "unknown parameter 'Z'", "neither conditions nor an exit time"};
     LogCapture log;
     auto c = AnimatorController::FromJson(json::parse(R"({
       "parameters": [{"name": "A", "type": "vector"}, {"name": "B", "type": "bool"}],
@@ -377,7 +379,7 @@ TEST(AnimatorController, AStateBehaviourWhoseTypeIsNotANameIsOneLine) {
 struct AnimFileCase {
     friend void PrintTo(const AnimFileCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
-    bool pose;                          // a pose clip, else a controller
+    bool pose;  // a pose clip, else a controller
     const char* text;
     std::vector<std::string> mentions;  // besides the file name
 };
@@ -398,7 +400,8 @@ TEST_P(AnimFileProblemTest, IsOneLineWithItsPlaceAndTheRestIsUsed) {
     std::unique_ptr<AnimatorController> ctrl;
     if (c.pose) {
         pose = PoseClip::FromJson(json::parse(c.text), "poses/p.json");
-        ctrl = AnimatorController::FromJson(json::parse(R"({"layers": [{"states": [{"name": "S"}]}]})"), "c.json");
+        ctrl = AnimatorController::FromJson(json::parse(R"({"layers": [{"states": [{"name": "S"}]}]})"),
+                                            "c.json");
         ctrl->layers[0].states[0].pose = pose.get();
     } else {
         ctrl = AnimatorController::FromJson(json::parse(c.text), "controllers/c.json");
@@ -406,7 +409,8 @@ TEST_P(AnimFileProblemTest, IsOneLineWithItsPlaceAndTheRestIsUsed) {
     ASSERT_EQ(log.ErrorCount(), 1) << (log.lines().empty() ? "" : log.lines()[0].text);
     const std::string& line = log.lines()[0].text;
     EXPECT_NE(line.find(c.pose ? "poses/p.json" : "controllers/c.json"), std::string::npos) << line;
-    for (const std::string& m : c.mentions) EXPECT_NE(line.find(m), std::string::npos) << "'" << m << "' in " << line;
+    for (const std::string& m : c.mentions)
+        EXPECT_NE(line.find(m), std::string::npos) << "'" << m << "' in " << line;
     auto* a = go->AddComponent<Animator>();
     a->SetController(ctrl.get());
     scope.Frames(3, 0.1f);
@@ -422,47 +426,72 @@ TEST_P(AnimFileProblemTest, IsOneLineWithItsPlaceAndTheRestIsUsed) {
 INSTANTIATE_TEST_SUITE_P(
     AnimatorFiles, AnimFileProblemTest,
     ::testing::Values(
-        AnimFileCase{"TransitionDuration", false,
-                     R"({"parameters": [{"name": "Go", "type": "bool"}], "layers": [{"name": "Base Layer", "states": [{"name": "Idle"}, {"name": "Walk"}],
+        AnimFileCase{
+            "TransitionDuration",
+            false,
+            R"({"parameters": [{"name": "Go", "type": "bool"}], "layers": [{"name": "Base Layer", "states": [{"name": "Idle"}, {"name": "Walk"}],
                         "transitions": [{"from": "Idle", "to": "Walk", "duration": "x", "conditions": [{"parameter": "Go"}]}]}]})",
-                     {"layer 'Base Layer', transition Idle -> Walk", "field 'duration'", "a number"}},
-        AnimFileCase{"StateLoop", false, R"({"layers": [{"states": [{"name": "Idle", "loop": 1}]}]})",
+            {"layer 'Base Layer', transition Idle -> Walk", "field 'duration'", "a number"}},
+        AnimFileCase{"StateLoop",
+                     false,
+                     R"({"layers": [{"states": [{"name": "Idle", "loop": 1}]}]})",
                      {"state 'Idle'", "field 'loop'", "true or false"}},
-        AnimFileCase{"StateLengthPastAFloat", false, R"({"layers": [{"states": [{"name": "Idle", "length": 1e39}]}]})",
+        AnimFileCase{"StateLengthPastAFloat",
+                     false,
+                     R"({"layers": [{"states": [{"name": "Idle", "length": 1e39}]}]})",
                      {"state 'Idle'", "field 'length'", "out of range"}},
-        AnimFileCase{"LayerWeight", false,
-                     R"({"layers": [{"states": [{"name": "Idle"}]}, {"name": "Arms", "weight": "heavy", "states": [{"name": "Hold"}]}]})",
-                     {"layer 'Arms'", "field 'weight'"}},
+        AnimFileCase{
+            "LayerWeight",
+            false,
+            R"({"layers": [{"states": [{"name": "Idle"}]}, {"name": "Arms", "weight": "heavy", "states": [{"name": "Hold"}]}]})",
+            {"layer 'Arms'", "field 'weight'"}},
         AnimFileCase{"LayerNotAnObject", false, R"({"layers": [5]})", {"layer 0 is not an object"}},
-        AnimFileCase{"TransitionNotAnObject", false, R"({"layers": [{"states": [{"name": "Idle"}], "transitions": [7]}]})",
+        AnimFileCase{"TransitionNotAnObject",
+                     false,
+                     R"({"layers": [{"states": [{"name": "Idle"}], "transitions": [7]}]})",
                      {"a transition is not an object"}},
-        AnimFileCase{"ParameterDefault", false,
-                     R"({"parameters": [{"name": "Speed", "type": "float", "default": "high"}], "layers": [{"states": [{"name": "Idle"}]}]})",
-                     {"parameter 'Speed'", "field 'default'"}},
-        AnimFileCase{"ConditionThreshold", false,
-                     R"({"parameters": [{"name": "Speed"}], "layers": [{"states": [{"name": "Idle"}, {"name": "Run"}],
+        AnimFileCase{
+            "ParameterDefault",
+            false,
+            R"({"parameters": [{"name": "Speed", "type": "float", "default": "high"}], "layers": [{"states": [{"name": "Idle"}]}]})",
+            {"parameter 'Speed'", "field 'default'"}},
+        AnimFileCase{
+            "ConditionThreshold",
+            false,
+            R"({"parameters": [{"name": "Speed"}], "layers": [{"states": [{"name": "Idle"}, {"name": "Run"}],
                         "transitions": [{"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": [1]}]}]}]})",
-                     {"transition Idle -> Run", "field 'threshold'"}},
-        AnimFileCase{"PoseLoop", true, R"({"loop": 1, "bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})",
+            {"transition Idle -> Run", "field 'threshold'"}},
+        AnimFileCase{"PoseLoop",
+                     true,
+                     R"({"loop": 1, "bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})",
                      {"field 'loop'", "true or false"}},
-        AnimFileCase{"PoseLength", true, R"({"length": "long", "bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})",
+        AnimFileCase{"PoseLength",
+                     true,
+                     R"({"length": "long", "bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})",
                      {"field 'length'", "a number"}},
-        AnimFileCase{"PoseBoneNotAnObject", true, R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}, "Leg": 3}})",
+        AnimFileCase{"PoseBoneNotAnObject",
+                     true,
+                     R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}, "Leg": 3}})",
                      {"field 'bones.Leg'"}},
-        AnimFileCase{"PoseKeyPastAFloat", true,
-                     R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}, "Leg": {"rotation": [[0, 1e39, 0, 0]]}}})",
-                     {"bone 'Leg'", "malformed keys"}}),
+        AnimFileCase{
+            "PoseKeyPastAFloat",
+            true,
+            R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}, "Leg": {"rotation": [[0, 1e39, 0, 0]]}}})",
+            {"bone 'Leg'", "malformed keys"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnimatorBlend, OneDimensionalBlendMixesLengthsRootMotionAndPoses) {
     EngineScope scope;
-    auto still = PoseClip::FromJson(json::parse(R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})"), "a.json");
-    auto raised = PoseClip::FromJson(json::parse(R"({"bones": {"Arm": {"rotation": [[0, 90, 0, 0]]}}})"), "b.json");
-    auto ctrl = AnimatorController::FromJson(json::parse(R"({"parameters": [{"name": "Speed", "type": "float"}],
+    auto still =
+        PoseClip::FromJson(json::parse(R"({"bones": {"Arm": {"rotation": [[0, 0, 0, 0]]}}})"), "a.json");
+    auto raised =
+        PoseClip::FromJson(json::parse(R"({"bones": {"Arm": {"rotation": [[0, 90, 0, 0]]}}})"), "b.json");
+    auto ctrl =
+        AnimatorController::FromJson(json::parse(R"({"parameters": [{"name": "Speed", "type": "float"}],
       "layers": [{"states": [{"name": "Move", "loop": true, "blend": {"parameter": "Speed", "motions": [
         {"threshold": 0, "length": 2, "rootVelocity": [0, 0, 0]},
         {"threshold": 1, "length": 1, "rootVelocity": [0, 0, 4]}]}}]}]})"),
-                                             "blend.json");
+                                     "blend.json");
     auto& st = ctrl->layers[0].states[0];
     ASSERT_EQ(st.motions.size(), 2u);
     st.motions[0].pose = still.get();

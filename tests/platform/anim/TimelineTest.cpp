@@ -91,8 +91,10 @@ TEST_F(TimelineFixture, HoldStopsAtTheEndAndLoopStartsOver) {
 }
 
 TEST_F(TimelineFixture, AnimationTrackPlaysTheStateOnce) {
-    auto ctrl = AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"defaultState": "Idle", "states": [
-        {"name": "Idle", "loop": true}, {"name": "Wave", "length": 1, "loop": true}]}]})"), "cut.json");
+    auto ctrl =
+        AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"defaultState": "Idle", "states": [
+        {"name": "Idle", "loop": true}, {"name": "Wave", "length": 1, "loop": true}]}]})"),
+                                     "cut.json");
     GameObject* actor = GameObject::Create("Actor");
     auto* anim = actor->AddComponent<Animator>();
     anim->SetController(ctrl.get());

@@ -23,14 +23,21 @@ TEST_F(GeneratedSounds, ClipsLoadWithTheirLengths) {
         float min, max;
     };
     const Case cases[] = {
-        {"sounds/click.wav", 0.03f, 0.1f},         {"sounds/gunshot_pistol.wav", 0.2f, 1.0f},
-        {"sounds/punch_1.wav", 0.1f, 0.5f},        {"sounds/kick_2.wav", 0.1f, 0.5f},
-        {"sounds/engine_loop.wav", 2.0f, 2.0f},    {"sounds/brake.wav", 0.5f, 2.0f},
-        {"sounds/explosion.wav", 1.0f, 3.0f},      {"sounds/coin.wav", 0.2f, 0.6f},
-        {"sounds/breathing.wav", 2.0f, 2.0f},      {"sounds/shout_1.wav", 0.2f, 1.0f},
-        {"sounds/footstep_ground_1.wav", 0.05f, 0.3f}, {"sounds/footstep_water_4.wav", 0.1f, 0.5f},
+        {"sounds/click.wav", 0.03f, 0.1f},
+        {"sounds/gunshot_pistol.wav", 0.2f, 1.0f},
+        {"sounds/punch_1.wav", 0.1f, 0.5f},
+        {"sounds/kick_2.wav", 0.1f, 0.5f},
+        {"sounds/engine_loop.wav", 2.0f, 2.0f},
+        {"sounds/brake.wav", 0.5f, 2.0f},
+        {"sounds/explosion.wav", 1.0f, 3.0f},
+        {"sounds/coin.wav", 0.2f, 0.6f},
+        {"sounds/breathing.wav", 2.0f, 2.0f},
+        {"sounds/shout_1.wav", 0.2f, 1.0f},
+        {"sounds/footstep_ground_1.wav", 0.05f, 0.3f},
+        {"sounds/footstep_water_4.wav", 0.1f, 0.5f},
         {"sounds/music_menu.ogg", 21.33f, 21.34f},  // 8 bars at 90 bpm
-        {"sounds/music_gameover.ogg", 13.71f, 13.72f}, {"sounds/radio_3.ogg", 14.54f, 14.55f},
+        {"sounds/music_gameover.ogg", 13.71f, 13.72f},
+        {"sounds/radio_3.ogg", 14.54f, 14.55f},
     };
     for (auto& c : cases) {
         auto* clip = Assets::Load<AudioClip>(c.path);

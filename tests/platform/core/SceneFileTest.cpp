@@ -386,10 +386,9 @@ INSTANTIATE_TEST_SUITE_P(
             "VectorOverflowingToInfinity",
             R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "v3": [1e39, 0, 0] } ] })",
             {"field 'v3'", "out of range"}},
-        ProblemCase{
-            "EnumNumberNotDeclared",
-            R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mode": 2 } ] })",
-            {"field 'mode'", "unknown value 2", "Walk, Drive, Fly"}},
+        ProblemCase{"EnumNumberNotDeclared",
+                    R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mode": 2 } ] })",
+                    {"field 'mode'", "unknown value 2", "Walk, Drive, Fly"}},
         ProblemCase{
             "EnumNumberThatWouldWrap",
             R"({ "id": "x", "name": "X", "components": [ { "type": "SfAll", "i": 5, "mode": 4294967303 } ] })",
@@ -670,7 +669,8 @@ TEST_F(SceneFileTest, PrefabsAreReadFromTheCurrentContentRoot) {
 }
 
 TEST_F(SceneFileTest, MissingPrefabFileIsAnErrorAndInstantiatesNothing) {
-    ExpectErrors expected{"prefab 'prefabs/none.json': cannot be read", "cannot instantiate an empty template"};
+    ExpectErrors expected{"prefab 'prefabs/none.json': cannot be read",
+                          "cannot instantiate an empty template"};
     LogCapture log;
     Prefab p = PrefabFromPath("prefabs/none.json");
     EXPECT_FALSE(p);

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "support/ExpectErrors.h"
-#include "support/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/device/QualitySettings.h"
+#include "support/ExpectErrors.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -120,7 +120,8 @@ struct ProjectCase {
 class ApplicationConfigure : public testing::TestWithParam<ProjectCase> {};
 
 TEST_P(ApplicationConfigure, ReadsTheIdentifierOrFallsBackWithOneError) {
-    ExpectErrors expected(GetParam().errors ? std::vector<std::string>{"project.json"} : std::vector<std::string>{});
+    ExpectErrors expected(GetParam().errors ? std::vector<std::string>{"project.json"}
+                                            : std::vector<std::string>{});
     const auto& c = GetParam();
     TempDir content;
     if (c.file) content.Write("project.json", c.file);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "support/ExpectErrors.h"
 #include "support/TempDir.h"
-#include "platform/core/Log.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ TEST(RemoteSettings, ABrokenFileIsNamedOnceAndTheOtherFileStillCounts) {
         if (c.shipped) dirs.Shipped(c.shipped);
         if (c.override) dirs.Override(c.override);
         LogCapture log;
-        ExpectErrors expected(c.blamed ? std::vector<std::string>{"remote configuration"} : std::vector<std::string>{});
+        ExpectErrors expected(c.blamed ? std::vector<std::string>{"remote configuration"}
+                                       : std::vector<std::string>{});
         RemoteSettings::Load(dirs.content, dirs.data);
         EXPECT_EQ(RemoteSettings::GetInt("AdPriority0", -1), c.adPriority0) << c.name;
         EXPECT_EQ(RemoteSettings::GetInt("AdPriority1", -1), c.adPriority1) << c.name;

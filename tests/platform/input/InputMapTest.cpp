@@ -100,7 +100,8 @@ TEST_F(Mapping, ControllerButtonsAndSticksUseTheStandardNames) {
 TEST_F(Mapping, FileReplacesTheMapAndBrokenFileKeepsDefaults) {
     ExpectErrors expected{"unknown key \"NoSuchKey\""};
     ASSERT_TRUE(map.LoadJson(R"({"buttons": {"Dance": {"keys": ["K"]}},
-                                "axes": {"Joystick Move X": {"positive": ["L"], "negative": ["J"]}}})", "test map"));
+                                "axes": {"Joystick Move X": {"positive": ["L"], "negative": ["J"]}}})",
+                             "test map"));
     EXPECT_EQ(map.buttons.count("Dance"), 1u);
     EXPECT_EQ(map.buttons.count("Jump"), 0u);
     LogCapture log;
@@ -125,7 +126,6 @@ TEST_F(Mapping, RemapIsSavedAndReadBack) {
     EXPECT_FALSE(map.Remap("Teleport", "", {KeyCode::T}));
     EXPECT_EQ(log.ErrorCount(), 1);
 }
-
 
 TEST_F(ControllerKeys, TriggerPastHalfWayHoldsTheKey) {
     Frame({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 10000)});
@@ -235,7 +235,8 @@ TEST_F(ControllerKeys, LastDeviceFollowsThePlayersHands) {
         {Button(SDL_CONTROLLER_BUTTON_A, true), InputDevice::Controller, "a controller button"},
         {Key(SDL_SCANCODE_W, false), InputDevice::Controller, "a key let go"},
         {Key(SDL_SCANCODE_W, true), InputDevice::KeyboardMouse, "a key"},
-        {Axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), InputDevice::KeyboardMouse, "stick drift inside the dead zone"},
+        {Axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), InputDevice::KeyboardMouse,
+         "stick drift inside the dead zone"},
         {Axis(SDL_CONTROLLER_AXIS_RIGHTX, 20000), InputDevice::Controller, "a stick pushed"},
         {motion, InputDevice::KeyboardMouse, "the mouse moved"},
     };

@@ -119,7 +119,8 @@ TEST_F(AgentFixture, AgentOffTheMeshIsOneErrorLine) {
 
 TEST_F(AgentFixture, FiftyAgentsCrossWithoutOverlapping) {
     // Two columns of 25 walk through each other to the opposite sides.
-    NavMesh::SetNavMeshData(BuildScene({{"objects", nlohmann::json::array({BoxObject("floor", {0, -0.5f, 0}, {80, 1, 80})})}}));
+    NavMesh::SetNavMeshData(
+        BuildScene({{"objects", nlohmann::json::array({BoxObject("floor", {0, -0.5f, 0}, {80, 1, 80})})}}));
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < 25; ++i) {
         float z = -24 + i * 2.0f;

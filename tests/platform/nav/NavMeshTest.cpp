@@ -41,7 +41,7 @@ TEST_F(FloorFixture, SamplePositionBeyondTheDistanceFindsNothing) {
     EXPECT_FALSE(NavMesh::SamplePosition({30, 0, 0}, hit, 5.0f, 1));
     EXPECT_FALSE(hit.hit);
     EXPECT_EQ(hit.position, Vector3(7, 7, 7));
-    EXPECT_FALSE(NavMesh::SamplePosition({0, 10, 0}, hit, 5.0f, 1));  // straight above, too high
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 10, 0}, hit, 5.0f, 1));      // straight above, too high
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 5.0f, 1 << 3));  // the wrong area
 }
 
@@ -72,25 +72,34 @@ TEST(NavMeshBuild, WallsCutTheMeshAndPathsGoAround) {
 
 TEST(NavMeshBuild, HierarchyTransformsModifiersAndBodiesShapeTheInput) {
     EngineScope scope;
-    json scene = {{"objects", json::array({
-        // A scaled parent: its child's 1 x 1 box becomes 20 x 20 at (50, 0, 0).
-        {{"id", "root"}, {"transform", {{"position", {50, 0, 0}}, {"scale", {20, 1, 20}}}}},
-        BoxObject("platform", {0, -0.5f, 0}, {1, 1, 1}, {{"parent", "root"}}),
-        // Left out: a moving body, an ignored object, a trigger; an inactive object counts.
-        BoxObject("crate", {0, -0.5f, 50}, {20, 1, 20},
-                  {{"components", json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}}, {{"type", "Rigidbody"}}})}}),
-        BoxObject("off", {0, -0.5f, -50}, {20, 1, 20}, {{"active", false}}),
-        BoxObject("trigger", {50, -0.5f, 50}, {20, 1, 20},
-                  {{"components", json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}, {"isTrigger", true}}})}}),
-        BoxObject("ignored", {-50, -0.5f, 0}, {20, 1, 20},
+    json scene = {
+        {"objects",
+         json::array(
+             {// A scaled parent: its child's 1 x 1 box becomes 20 x 20 at (50, 0, 0).
+              {{"id", "root"}, {"transform", {{"position", {50, 0, 0}}, {"scale", {20, 1, 20}}}}},
+              BoxObject("platform", {0, -0.5f, 0}, {1, 1, 1}, {{"parent", "root"}}),
+              // Left out: a moving body, an ignored object, a trigger; an inactive object counts.
+              BoxObject("crate", {0, -0.5f, 50}, {20, 1, 20},
+                        {{"components", json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}},
+                                                     {{"type", "Rigidbody"}}})}}),
+              BoxObject("off", {0, -0.5f, -50}, {20, 1, 20}, {{"active", false}}),
+              BoxObject(
+                  "trigger", {50, -0.5f, 50}, {20, 1, 20},
+                  {{"components",
+                    json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}, {"isTrigger", true}}})}}),
+              BoxObject(
+                  "ignored", {-50, -0.5f, 0}, {20, 1, 20},
                   {{"components", json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}},
                                                {{"type", "NavMeshModifier"}, {"ignoreFromBuild", true}}})}}),
-        BoxObject("road", {0, -0.5f, 0}, {20, 1, 20},
-                  {{"components", json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}},
-                                               {{"type", "NavMeshModifier"}, {"overrideArea", true}, {"area", 3}}})}}),
-        // No collider: the renderer's plane (10 x 10) counts.
-        {{"id", "lawn"}, {"transform", {{"position", {0, 0, -100}}}},
-         {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "Plane"}}})}}})}};
+              BoxObject(
+                  "road", {0, -0.5f, 0}, {20, 1, 20},
+                  {{"components",
+                    json::array({{{"type", "BoxCollider"}, {"size", {20, 1, 20}}},
+                                 {{"type", "NavMeshModifier"}, {"overrideArea", true}, {"area", 3}}})}}),
+              // No collider: the renderer's plane (10 x 10) counts.
+              {{"id", "lawn"},
+               {"transform", {{"position", {0, 0, -100}}}},
+               {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "Plane"}}})}}})}};
     NavMesh::SetNavMeshData(BuildScene(scene));
     NavMeshHit hit;
     EXPECT_TRUE(NavMesh::SamplePosition({55, 0, 5}, hit, 0.5f, 1));
@@ -106,9 +115,12 @@ TEST(NavMeshBuild, HierarchyTransformsModifiersAndBodiesShapeTheInput) {
 
 TEST(NavMeshBuild, SteepSlopesAreNotWalkable) {
     EngineScope scope;
-    json scene = {{"objects", json::array({
-        BoxObject("gentle", {0, 0, 0}, {20, 1, 20}, {{"transform", {{"position", {0, 0, 0}}, {"rotation", {20, 0, 0}}}}}),
-        BoxObject("steep", {40, 0, 0}, {20, 1, 20}, {{"transform", {{"position", {40, 0, 0}}, {"rotation", {60, 0, 0}}}}})})}};
+    json scene = {
+        {"objects",
+         json::array({BoxObject("gentle", {0, 0, 0}, {20, 1, 20},
+                                {{"transform", {{"position", {0, 0, 0}}, {"rotation", {20, 0, 0}}}}}),
+                      BoxObject("steep", {40, 0, 0}, {20, 1, 20},
+                                {{"transform", {{"position", {40, 0, 0}}, {"rotation", {60, 0, 0}}}}})})}};
     NavMesh::SetNavMeshData(BuildScene(scene));
     NavMeshHit hit;
     EXPECT_TRUE(NavMesh::SamplePosition({0, 0.5f, 0}, hit, 1.0f, 1));

@@ -2,9 +2,9 @@
 // by the scene's content, and rebuilt when the content changes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "NavTestSupport.h"
 #include "platform/core/Assets.h"
@@ -40,14 +40,16 @@ struct SceneFixture : ::testing::Test {
     }
     void Write(json scene) {
         // A walker standing on the floor.
-        scene["objects"].push_back({{"id", "walker"}, {"transform", {{"position", {1, 0, 1}}}},
+        scene["objects"].push_back({{"id", "walker"},
+                                    {"transform", {{"position", {1, 0, 1}}}},
                                     {"components", json::array({{{"type", "NavMeshAgent"}, {"speed", 5}}})}});
         std::ofstream(root / "content" / "scenes" / "yard.json") << scene.dump();
     }
     int CacheFiles() {
         int n = 0;
         if (fs::exists(root / "cache" / "navmesh"))
-            for (auto& e : fs::directory_iterator(root / "cache" / "navmesh")) n += e.path().extension() == ".nav";
+            for (auto& e : fs::directory_iterator(root / "cache" / "navmesh"))
+                n += e.path().extension() == ".nav";
         return n;
     }
 };
@@ -119,8 +121,9 @@ TEST_F(SceneFixture, DamagedCacheIsRebuilt) {
 // loaded objects stand (it once compounded their transforms into 200 km of ground).
 TEST_F(SceneFixture, ParentCyclesAreBrokenAsTheLoaderBreaksThem) {
     json scene = FloorScene();
-    scene["objects"].push_back(BoxObject("self", {0, 0, 30}, {1, 1, 1},
-                                         {{"parent", "self"}, {"transform", {{"position", {0, 0, 30}}, {"scale", {4, 4, 4}}}}}));
+    scene["objects"].push_back(
+        BoxObject("self", {0, 0, 30}, {1, 1, 1},
+                  {{"parent", "self"}, {"transform", {{"position", {0, 0, 30}}, {"scale", {4, 4, 4}}}}}));
     scene["objects"].push_back(BoxObject("a", {25, 0, 0}, {1, 1, 1}, {{"parent", "b"}}));
     scene["objects"].push_back(BoxObject("b", {0, 0, 25}, {1, 1, 1}, {{"parent", "a"}}));
     Write(scene);
@@ -177,7 +180,8 @@ TEST_P(NavProblemTest, IsReportedOnceWithItsPlaceAndTheRestIsBuilt) {
     ASSERT_EQ(log.ErrorCount(), 1) << (log.lines().empty() ? "" : log.lines()[0].text) << " ... "
                                    << (log.lines().size() > 1 ? log.lines()[1].text : "");
     const std::string& line = log.lines()[0].text;
-    for (const std::string& m : c.mentions) EXPECT_NE(line.find(m), std::string::npos) << "'" << m << "' in " << line;
+    for (const std::string& m : c.mentions)
+        EXPECT_NE(line.find(m), std::string::npos) << "'" << m << "' in " << line;
     EXPECT_NE(line.find("scenes/yard.json: object 'x'"), std::string::npos) << line;
     EXPECT_TRUE(NavMesh::hasNavMesh());
     NavMeshHit hit;
@@ -205,15 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
         NavProblemCase{"TriggerNotABool",
                        R"({"id": "x", "components": [{"type": "BoxCollider", "isTrigger": 1}]})",
                        {"field 'isTrigger'"}},
-        NavProblemCase{"ModifierArea",
-                       R"({"id": "x", "components": [{"type": "NavMeshModifier", "overrideArea": true, "area": "mud"}]})",
-                       {"component NavMeshModifier", "field 'area'"}},
+        NavProblemCase{
+            "ModifierArea",
+            R"({"id": "x", "components": [{"type": "NavMeshModifier", "overrideArea": true, "area": "mud"}]})",
+            {"component NavMeshModifier", "field 'area'"}},
         NavProblemCase{"SurfaceTileSize",
                        R"({"id": "x", "components": [{"type": "NavMeshSurface", "tileSize": 4294967306}]})",
                        {"component NavMeshSurface", "field 'tileSize'", "out of range"}},
-        NavProblemCase{"Position",
-                       R"({"id": "x", "transform": {"position": [0, "up", 0]}, "components": [{"type": "BoxCollider"}]})",
-                       {"field 'transform.position'"}}),
+        NavProblemCase{
+            "Position",
+            R"({"id": "x", "transform": {"position": [0, "up", 0]}, "components": [{"type": "BoxCollider"}]})",
+            {"field 'transform.position'"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NavSceneBuild, GeometryTooLargeForANavmeshIsRefusedNotAllocated) {

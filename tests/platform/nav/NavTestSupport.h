@@ -6,11 +6,13 @@
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavSceneBuilder.h"
 
-inline nlohmann::json BoxObject(const std::string& id, Vector3 pos, Vector3 size, nlohmann::json extra = nullptr) {
+inline nlohmann::json BoxObject(const std::string& id, Vector3 pos, Vector3 size,
+                                nlohmann::json extra = nullptr) {
     nlohmann::json o = {{"id", id},
                         {"name", id},
                         {"transform", {{"position", {pos.x, pos.y, pos.z}}}},
-                        {"components", nlohmann::json::array({{{"type", "BoxCollider"}, {"size", {size.x, size.y, size.z}}}})}};
+                        {"components", nlohmann::json::array(
+                                           {{{"type", "BoxCollider"}, {"size", {size.x, size.y, size.z}}}})}};
     if (extra.is_object())
         for (auto& [k, v] : extra.items()) o[k] = v;
     return o;

@@ -16,7 +16,7 @@
 // streets, through the crossings and round the dead ends, without leaving the roads.
 namespace {
 
-constexpr float kPeriod = 54;      // block + street, as in tools/city/layout.json
+constexpr float kPeriod = 54;  // block + street, as in tools/city/layout.json
 constexpr float kHalfStreet = 7;
 
 float OffStreet(const Vector3& p) {
@@ -39,7 +39,8 @@ TEST(CityTraffic, CarsDriveTheStreetsForAMinuteWithoutLeavingThem) {
     ASSERT_TRUE(TrafficManager::Instance);
     TrafficManager& tm = *TrafficManager::Instance;
     EXPECT_GT(RoadNode::all().size(), 200u);
-    for (RoadNode* n : RoadNode::all()) ASSERT_LE(OffStreet(n->transform().position()), 0.01f) << n->gameObject().name;
+    for (RoadNode* n : RoadNode::all())
+        ASSERT_LE(OffStreet(n->transform().position()), 0.01f) << n->gameObject().name;
 
     tm.SetEnabled(false);
     tm.minSpawnDistance = 0;

@@ -50,7 +50,8 @@ TEST_F(HeadLookTest, ThresholdAndEffectScaleTheBend) {
     look->effect = 0.5f;
     look->target = head->position() + Vector3(10, 0, 10);
     scope.Frames(2);
-    EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), head->forward(), Vector3::up()), (45 - 15) * 0.5f, 0.5f);
+    EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), head->forward(), Vector3::up()), (45 - 15) * 0.5f,
+                0.5f);
 }
 
 TEST_F(HeadLookTest, NonAffectedJointsKeepTheirShareOfThePose) {

@@ -7,12 +7,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/Screen.h"
+#include "platform/packages/MapIcon.h"
+#include "platform/packages/MiniMap.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screenshot.h"
-#include "platform/packages/MapIcon.h"
-#include "platform/packages/MiniMap.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -95,7 +95,8 @@ TEST_F(MiniMapTest, CameraLooksDownOnTheTargetAndFollowsIt) {
 
     map->rotateWithTarget = true;
     scope.Frames(1);
-    EXPECT_NEAR((cam.transform().up() - Vector3(1, 0, 0)).magnitude(), 0, 1e-3f) << "the hero's heading is up";
+    EXPECT_NEAR((cam.transform().up() - Vector3(1, 0, 0)).magnitude(), 0, 1e-3f)
+        << "the hero's heading is up";
 }
 
 TEST_F(MiniMapTest, WithoutATargetFollowsThePlayerOnceThereIsOne) {
@@ -109,8 +110,8 @@ TEST_F(MiniMapTest, WithoutATargetFollowsThePlayerOnceThereIsOne) {
 }
 
 TEST_F(MiniMapTest, IconsSitWhereTheirObjectsStand) {
-    MapIcon* east = IconAt("East", {35, 0, 20});   // 25 m east of the hero
-    MapIcon* north = IconAt("North", {10, 0, 45}); // 25 m north
+    MapIcon* east = IconAt("East", {35, 0, 20});    // 25 m east of the hero
+    MapIcon* north = IconAt("North", {10, 0, 45});  // 25 m north
     scope.Frames(1);
     ExpectNear(MarkerPosition(*east), {50, 0});
     ExpectNear(MarkerPosition(*north), {0, 50});
@@ -193,7 +194,8 @@ TEST_F(MiniMapTest, BigMapSwapsFramesAndZoom) {
     EXPECT_EQ(map->MarkerOf(*icon)->transform().parent()->parent(), &big->transform());
     // 600 m over the 720 units of the frame's height, the same scale across: 25 m is 30 units.
     ExpectNear(MarkerPosition(*icon), {30, 0});
-    EXPECT_NEAR(map->mapCamera->aspect(), 1280.0f / 720, 1e-3f) << "the map is not stretched to the wide frame";
+    EXPECT_NEAR(map->mapCamera->aspect(), 1280.0f / 720, 1e-3f)
+        << "the map is not stretched to the wide frame";
     EXPECT_TRUE(MarkerShown(*icon));
     map->ZoomIn();
     EXPECT_FLOAT_EQ(map->bigMapZoom, 290);

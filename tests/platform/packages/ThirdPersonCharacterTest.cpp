@@ -186,7 +186,8 @@ TEST_F(MoverTest, RootMotionDrivesTheBodyScaledByTheMultiplier) {
       "layers": [{"name": "Base Layer", "defaultState": "Grounded", "states": [
         {"name": "Grounded", "blend": {"parameter": "Forward", "motions": [
           {"threshold": 0, "length": 1, "rootVelocity": [0, 0, 0]},
-          {"threshold": 1, "length": 1, "rootVelocity": [0, 0, 4]}]}}]}]})"), "test");
+          {"threshold": 1, "length": 1, "rootVelocity": [0, 0, 4]}]}}]}]})"),
+                                                   "test");
     auto* animator = hero->gameObject().AddComponent<Animator>();
     animator->SetController(controller.get());
     Driver(hero).move = Vector3::forward();
@@ -216,7 +217,10 @@ TEST_F(MoverTest, FootstepsFollowTheSwimmingAndWaterFlags) {
     hero->m_WaterFootstepSounds = {clip("splash1"), clip("splash2")};
     Driver(hero).move = Vector3::forward();
     Run(0.2f);  // up to speed
-    struct Case { bool swimming, water; const char* prefix; };
+    struct Case {
+        bool swimming, water;
+        const char* prefix;
+    };
     for (const Case& c : {Case{false, false, "step"}, Case{true, false, ""}, Case{false, true, "splash"},
                           Case{true, true, ""}}) {
         GlobalConstant::isSwmming = c.swimming;

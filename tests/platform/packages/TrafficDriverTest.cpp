@@ -139,7 +139,8 @@ TEST_F(TrafficDriverTest, BrakesBehindAStoppedCarHornsAndDrivesOnWhenItIsGone) {
     const float gap = Vector3::Distance(parked->transform().position(), car->transform().position());
     EXPECT_GT(gap, 4.3f) << "stopped without touching it (4.2 m long cars)";
     EXPECT_LT(gap, 14.0f) << "stopped close behind it";
-    EXPECT_LT(Vector3::Distance(parked->transform().position(), parkedAt), 0.3f) << "the parked car was not pushed";
+    EXPECT_LT(Vector3::Distance(parked->transform().position(), parkedAt), 0.3f)
+        << "the parked car was not pushed";
 
     Object::Destroy(&parked->gameObject());
     scope.Frames(5 * 50, 0.02f);
@@ -235,7 +236,8 @@ TEST_F(TrafficDriverTest, ChaseVehicleDrivesToTheHero) {
     float closest = 1e9f;
     for (int i = 0; i < 20 * 50; ++i) {
         scope.Frames(1, 0.02f);
-        closest = std::min(closest, Vector3::Distance(car->transform().position(), hero->transform().position()));
+        closest =
+            std::min(closest, Vector3::Distance(car->transform().position(), hero->transform().position()));
     }
     EXPECT_LT(closest, driver->chaseStopDistance + 3);
     EXPECT_EQ(driver->aiState, "Chase");

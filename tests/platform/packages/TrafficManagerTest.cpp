@@ -123,7 +123,9 @@ TEST_F(TrafficManagerTest, SpawnsOnRoadNodesInsideTheRingAndDrivesThem) {
         EXPECT_LE(d.magnitude(), manager->maxSpawnDistance + 4);
         auto* driver = car->GetComponent<TrafficDriver>();
         ASSERT_TRUE(driver->currentNode);
-        EXPECT_LT(Vector3::Distance(car->transform().position(), driver->currentNode->LanePoint(driver->lane)), 0.5f);
+        EXPECT_LT(
+            Vector3::Distance(car->transform().position(), driver->currentNode->LanePoint(driver->lane)),
+            0.5f);
     }
     EXPECT_EQ(manager->currentVehicles, manager->maxVehicles);
     scope.Frames(1, 0.02f);

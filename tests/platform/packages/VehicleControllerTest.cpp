@@ -32,7 +32,9 @@ protected:
             each();
         }
     }
-    void Run(float seconds) { Run(seconds, [] {}); }
+    void Run(float seconds) {
+        Run(seconds, [] {});
+    }
 
     EngineScope scope;
 };
@@ -107,13 +109,15 @@ TEST_F(VehicleControllerTest, ManualGearboxStepsThroughReverseNeutralAndForwardG
         bool neutral;
     };
     // From neutral: down to R, up to N, up to 1, 2, 3, down to 2.
-    const Step steps[] = {{false, 0, false}, {true, 0, true}, {true, 1, false}, {true, 2, false},
-                          {true, 3, false},  {false, 2, false}};
+    const Step steps[] = {{false, 0, false}, {true, 0, true},  {true, 1, false},
+                          {true, 2, false},  {true, 3, false}, {false, 2, false}};
     car->NeutralGear = true;
     car->currentGear = 1;
     for (const Step& s : steps) {
-        if (s.up) car->ShiftUp();
-        else car->ShiftDown();
+        if (s.up)
+            car->ShiftUp();
+        else
+            car->ShiftDown();
         EXPECT_EQ(car->currentGear, s.gear);
         EXPECT_EQ(car->NeutralGear, s.neutral);
     }

@@ -39,11 +39,11 @@ struct KeyCase {
 
 TEST_F(VehicleInputTest, KeysWriteTheStaticInputsWhileHeldInSimpleMode) {
     const KeyCase cases[] = {
-        {KeyCode::W, 1, 0, 0, false, false},          {KeyCode::UpArrow, 1, 0, 0, false, false},
-        {KeyCode::S, 0, 1, 0, false, false},          {KeyCode::DownArrow, 0, 1, 0, false, false},
-        {KeyCode::A, 0, 0, -1, false, false},         {KeyCode::LeftArrow, 0, 0, -1, false, false},
-        {KeyCode::D, 0, 0, 1, false, false},          {KeyCode::RightArrow, 0, 0, 1, false, false},
-        {KeyCode::Space, 0, 0, 0, true, false},       {KeyCode::LeftShift, 0, 0, 0, false, true},
+        {KeyCode::W, 1, 0, 0, false, false},    {KeyCode::UpArrow, 1, 0, 0, false, false},
+        {KeyCode::S, 0, 1, 0, false, false},    {KeyCode::DownArrow, 0, 1, 0, false, false},
+        {KeyCode::A, 0, 0, -1, false, false},   {KeyCode::LeftArrow, 0, 0, -1, false, false},
+        {KeyCode::D, 0, 0, 1, false, false},    {KeyCode::RightArrow, 0, 0, 1, false, false},
+        {KeyCode::Space, 0, 0, 0, true, false}, {KeyCode::LeftShift, 0, 0, 0, false, true},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(KeyCodeName(c.key));

@@ -20,9 +20,13 @@ TEST_F(PhysicsTest, VelocityChangeAlongADirectionIsExactAndIgnoresMass) {
 
 TEST_F(PhysicsTest, ForceModesScaleByMassAndTime) {
     Physics::gravity = Vector3::zero();
-    struct Case { ForceMode mode; float expected; } cases[] = {
-        {ForceMode::Force, 10 * 0.02f / 4}, {ForceMode::Acceleration, 10 * 0.02f},
-        {ForceMode::Impulse, 10.0f / 4}, {ForceMode::VelocityChange, 10}};
+    struct Case {
+        ForceMode mode;
+        float expected;
+    } cases[] = {{ForceMode::Force, 10 * 0.02f / 4},
+                 {ForceMode::Acceleration, 10 * 0.02f},
+                 {ForceMode::Impulse, 10.0f / 4},
+                 {ForceMode::VelocityChange, 10}};
     int i = 0;
     for (auto& c : cases) {
         Rigidbody* b = DynamicBox("B" + std::to_string(i), {static_cast<float>(5 * i), 0, 0});
@@ -40,7 +44,8 @@ TEST_F(PhysicsTest, ExplosionPushesAwayFromCentreAndFallsOffWithDistance) {
     Rigidbody* far = DynamicSphere("Far", {0, 0, -6});
     Rigidbody* outside = DynamicSphere("Outside", {-11, 0, 0});
     Steps(1);
-    for (Rigidbody* b : {near, far, outside}) b->AddExplosionForce(1000, Vector3::zero(), 10, 0, ForceMode::Impulse);
+    for (Rigidbody* b : {near, far, outside})
+        b->AddExplosionForce(1000, Vector3::zero(), 10, 0, ForceMode::Impulse);
     // Nearest points are 1.5 and 5.5 from the centre: strengths 1000 x 0.85 and 1000 x 0.45.
     EXPECT_NEAR(near->velocity.x, 850, 1);
     EXPECT_NEAR(near->velocity.magnitude(), 850, 1);

@@ -28,7 +28,9 @@ protected:
             for (size_t k = before; k < ContactLog::lines().size(); ++k) {
                 const std::string& l = ContactLog::lines()[k];
                 if (l.rfind("Zone:", 0) != 0) continue;
-                ch = l.find("Enter") != std::string::npos ? 'E' : l.find("Stay") != std::string::npos ? 'S' : 'X';
+                ch = l.find("Enter") != std::string::npos  ? 'E'
+                     : l.find("Stay") != std::string::npos ? 'S'
+                                                           : 'X';
             }
             out += ch;
         }
@@ -119,7 +121,7 @@ TEST_F(PhysicsTest, FallingBoxCollidesWithGroundWithContactData) {
     const Collision& c = log->lastCollision;
     ASSERT_FALSE(c.contacts.empty());
     EXPECT_NEAR(c.contacts[0].normal.y, 1, 1e-3f);  // from the ground toward the crate
-    EXPECT_NEAR(c.contacts[0].point.y, 0, 0.11f);  // within one step's fall of the surface
+    EXPECT_NEAR(c.contacts[0].point.y, 0, 0.11f);   // within one step's fall of the surface
     EXPECT_EQ(c.gameObject->name, "Ground");
     EXPECT_EQ(c.rigidbody, nullptr);
     // Ground minus crate, taken before the impact step: the crate fell at about sqrt(2 g 1.5).

@@ -81,13 +81,15 @@ protected:
         go->transform().SetPosition(pos);
         return go;
     }
-    static GameObject* StaticBox(const std::string& name, const Vector3& pos, const Vector3& size, int layer = 0) {
+    static GameObject* StaticBox(const std::string& name, const Vector3& pos, const Vector3& size,
+                                 int layer = 0) {
         GameObject* go = Make(name, pos);
         go->layer = layer;
         go->AddComponent<BoxCollider>()->size = size;
         return go;
     }
-    static Rigidbody* DynamicBox(const std::string& name, const Vector3& pos, const Vector3& size = Vector3::one()) {
+    static Rigidbody* DynamicBox(const std::string& name, const Vector3& pos,
+                                 const Vector3& size = Vector3::one()) {
         GameObject* go = Make(name, pos);
         go->AddComponent<BoxCollider>()->size = size;
         return go->AddComponent<Rigidbody>();

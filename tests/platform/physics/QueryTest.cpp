@@ -19,7 +19,8 @@ class RayTable : public PhysicsTest, public ::testing::WithParamInterface<RayCas
 
 TEST_P(RayTable, HitsAndMissesByMaskAndTriggerSetting) {
     const RayCase& c = GetParam();
-    ProjectFile project(std::string(R"({"queriesHitTriggers": )") + (c.projectHitsTriggers ? "true" : "false") + "}");
+    ProjectFile project(std::string(R"({"queriesHitTriggers": )") +
+                        (c.projectHitsTriggers ? "true" : "false") + "}");
     GameObject* volume = StaticBox("Volume", {0, 0, 5}, {2, 2, 2}, 18);
     volume->GetComponent<BoxCollider>()->isTrigger = true;
     StaticBox("Wall", {0, 0, 10}, {4, 4, 1}, 9);
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RayCase{"AllLayersProjectOn", Physics::AllLayers, QueryTriggerInteraction::UseGlobal, true, "Volume"},
         RayCase{"AllLayersProjectOff", Physics::AllLayers, QueryTriggerInteraction::UseGlobal, false, "Wall"},
-        RayCase{"CollideOverridesProject", Physics::AllLayers, QueryTriggerInteraction::Collide, false, "Volume"},
+        RayCase{"CollideOverridesProject", Physics::AllLayers, QueryTriggerInteraction::Collide, false,
+                "Volume"},
         RayCase{"IgnoreOverridesProject", Physics::AllLayers, QueryTriggerInteraction::Ignore, true, "Wall"},
         RayCase{"MaskWithoutTriggerLayer", 1 << 9, QueryTriggerInteraction::Collide, true, "Wall"},
         RayCase{"MaskWithoutWallLayer", 1 << 18, QueryTriggerInteraction::Ignore, true, ""},
@@ -156,8 +158,9 @@ TEST_F(PhysicsTest, SphereCastAndOverlapSphereFindTheRightColliders) {
         return n;
     };
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.8f)), (std::vector<std::string>{"Near", "Volume"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.8f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
-              (std::vector<std::string>{"Near"}));
+    EXPECT_EQ(
+        names(Physics::OverlapSphere({0, 0, 0}, 2.8f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
+        (std::vector<std::string>{"Near"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 9, 1 << 16)), (std::vector<std::string>{"Far"}));
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, -5}, 1).empty());
 }

@@ -36,7 +36,8 @@ TEST_F(PhysicsTest, SceneDataSetsEveryPhysicsField) {
     EXPECT_FLOAT_EQ(body->mass, 70);
     EXPECT_FLOAT_EQ(body->drag, 0.5f);
     EXPECT_EQ(body->interpolation, RigidbodyInterpolation::Interpolate);
-    EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+    EXPECT_EQ(body->constraints,
+              RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
     auto* capsule = hero->GetComponent<CapsuleCollider>();
     EXPECT_FLOAT_EQ(capsule->height, 1.8f);
     EXPECT_EQ(capsule->center, Vector3(0, 0.9f, 0));

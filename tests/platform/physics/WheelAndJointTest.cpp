@@ -126,9 +126,11 @@ TEST_F(PhysicsTest, RagdollOfThreeBodiesFallsTogether) {
     // On the ground, still jointed: each anchor meets the body it hangs on.
     EXPECT_LT(head->transform().position().y, 1);
     EXPECT_NEAR(Vector3::Distance(chest->transform().TransformPoint({0, -0.25f, 0}),
-                                  hips->transform().TransformPoint({0, 0.25f, 0})), 0, 0.05f);
+                                  hips->transform().TransformPoint({0, 0.25f, 0})),
+                0, 0.05f);
     EXPECT_NEAR(Vector3::Distance(head->transform().TransformPoint({0, -0.15f, 0}),
-                                  chest->transform().TransformPoint({0, 0.35f, 0})), 0, 0.05f);
+                                  chest->transform().TransformPoint({0, 0.35f, 0})),
+                0, 0.05f);
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(HeadlessFrame, DisabledRendererAndSolidBackgroundLeaveTheClearColour) {
 }
 
 TEST_F(HeadlessFrame, BatchingDrawsRepeatedMeshesInOneCall) {
-    for (int i = 0; i < 30; ++i) Put(i % 2 ? "Cube" : "Sphere", {-3.0f + (i % 6), 0.5f * (i / 6), 4}, {1, 1, 1});
+    for (int i = 0; i < 30; ++i)
+        Put(i % 2 ? "Cube" : "Sphere", {-3.0f + (i % 6), 0.5f * (i / 6), 4}, {1, 1, 1});
     Grab();
     const FrameStats batched = FrameStats::last();
     RenderSystem::Get().batching = false;

@@ -2,6 +2,7 @@
 // fades. Events are fed through the input state, as the window does.
 #include <gtest/gtest.h>
 
+#include "ClickProbe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UISystem.h"
-#include "ClickProbe.h"
 #include "support/ExpectErrors.h"
 
 GP_REGISTER(ClickProbe)

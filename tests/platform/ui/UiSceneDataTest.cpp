@@ -2,6 +2,7 @@
 // button calls the bound method with its argument.
 #include <gtest/gtest.h>
 
+#include "ClickProbe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -11,7 +12,6 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchController.h"
 #include "platform/ui/Button.h"
-#include "ClickProbe.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

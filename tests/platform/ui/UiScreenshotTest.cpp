@@ -12,8 +12,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Sprite.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GUI.h"
 #include "platform/ui/Image.h"
@@ -33,7 +33,8 @@ public:
 GP_REGISTER(GuiProbe)
 
 namespace {
-RectTransform* Put(GameObject* parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size) {
+RectTransform* Put(GameObject* parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
+                   Vector2 size) {
     auto* go = GameObject::Create(name);
     go->transform().SetParent(&parent->transform());
     auto* rt = go->AddComponent<RectTransform>();
@@ -58,13 +59,15 @@ TEST(UiFrame, CanvasAndOnGuiDrawWhereTheyAreLaidOut) {
     auto* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
     // Red panel on the right half of the reference canvas.
-    Put(canvas, "Panel", {0.5f, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject().AddComponent<Image>()->color = {1, 0, 0, 1};
+    Put(canvas, "Panel", {0.5f, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject().AddComponent<Image>()->color = {
+        1, 0, 0, 1};
     // A green bar 400 wide at the bottom-left, filled to a quarter.
     auto* bar = Put(canvas, "Bar", {0, 0}, {0, 0}, {40, 40}, {400, 40})->gameObject().AddComponent<Image>();
     bar->color = {0, 1, 0, 1};
     bar->type = ImageType::Filled;
     bar->fillAmount = 0.25f;
-    auto* label = Put(canvas, "Label", {0, 0}, {0, 0}, {40, 300}, {560, 120})->gameObject().AddComponent<Text>();
+    auto* label =
+        Put(canvas, "Label", {0, 0}, {0, 0}, {40, 300}, {560, 120})->gameObject().AddComponent<Text>();
     label->text = "Grayport 123";
     label->fontSize = 64;
     GameObject::Create("Gui")->AddComponent<GuiProbe>();
@@ -156,7 +159,10 @@ TEST(UiFrame, RenderTextureCameraShowsThroughAnImage) {
     mr->material.Reset(&unlit);
     auto* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
-    Put(canvas, "Map", {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject().AddComponent<Image>()->sprite.Reset(Sprite::Create(&rt));
+    Put(canvas, "Map", {0, 0}, {1, 1}, {0, 0}, {0, 0})
+        ->gameObject()
+        .AddComponent<Image>()
+        ->sprite.Reset(Sprite::Create(&rt));
     std::vector<unsigned char> px;
     int w = 0, h = 0;
     ASSERT_TRUE(Screenshot::CapturePixels(px, w, h, error)) << error;
