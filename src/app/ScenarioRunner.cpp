@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
@@ -278,8 +279,10 @@ bool ScenarioRunner::ParseValue(std::string_view raw, json& out, std::string& wh
         why = "a value is missing";
         return false;
     }
-    json j = json::parse(raw, nullptr, false);
-    if (!j.is_discarded()) {
+    // Parsed like the game's files, so a value nested thousands deep is refused, not recursed into.
+    json j;
+    std::string parseError;
+    if (ParseJson(raw, j, parseError)) {
         out = std::move(j);
         return true;
     }
@@ -289,7 +292,12 @@ bool ScenarioRunner::ParseValue(std::string_view raw, json& out, std::string& wh
         out = std::string(raw);
         return true;
     }
-    why = "not a JSON value: " + std::string(raw) + " (text with spaces goes in double quotes)";
+    constexpr size_t kShown = 80;
+    if (raw.size() > kShown) {
+        why = "not a JSON value: " + std::string(raw.substr(0, kShown)) + "... (" + parseError + ")";
+    } else {
+        why = "not a JSON value: " + std::string(raw) + " (text with spaces goes in double quotes)";
+    }
     return false;
 }
 

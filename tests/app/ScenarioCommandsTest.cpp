@@ -370,6 +370,9 @@ TEST_F(Scenario, QuittingStopsTheScript) {
 TEST_F(Scenario, EveryFailureNamesItsLineAndTheRunGoesOn) {
     ExpectErrors expected{"is not in the build list", "there is no scene with build index 9",
                           "probe failure"};
+    // A value nested far deeper than any the game reads is refused, not recursed into.
+    const std::string deep =
+        "set Hero RunnerProbe count " + std::string(100000, '[') + std::string(100000, ']');
     struct Case {
         const char* line;
         const char* message;
@@ -415,6 +418,7 @@ TEST_F(Scenario, EveryFailureNamesItsLineAndTheRunGoesOn) {
         {"call Hero RunnerProbe Bump 3", "RunnerProbe.Bump takes no argument"},
         {"call Hero RunnerProbe Fail", "RunnerProbe.Fail on 'Hero' threw: probe failure"},
         {"click Nobody", "no object named 'Nobody'"},
+        {deep.c_str(), "not a JSON value: [[[["},
     };
     for (auto& c : cases) {
         auto r = RunScript(std::string("# the bad line is line 2\n") + c.line + "\nprint scene.name\n");
