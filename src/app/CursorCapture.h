@@ -8,14 +8,17 @@
 // - losing the focus frees it until the player clicks into the view. That click only captures:
 //   it reaches neither the game nor the HUD (its release is kept back too), so it neither fires
 //   nor presses a button;
-// - mouse motion turns the look only while captured or while the game asks for no capture, so
-//   moving a freed cursor to a button does not swing the camera.
+// - in mouse-look control (the keyboard scheme) mouse motion turns the look only while captured, so
+//   moving a freed cursor to a panel's or the HUD's button does not swing the camera behind it;
+//   in the other schemes the game never asks for the capture and a free mouse's motion is the game's.
 // Plain logic without SDL, tested without a window.
 class CursorCapture {
 public:
     // The game's wish of this frame (Cursor::lockState == Locked).
     void SetWanted(bool locked) { wanted_ = locked; }
     void SetAltHeld(bool held) { alt_ = held; }
+    // Whether the hero is played with mouse look (the keyboard control scheme).
+    void SetMouseLookControl(bool on) { mouseLookControl_ = on; }
     // Focus lost: free until a click into the view (Alt is forgotten: its release goes elsewhere).
     void FocusLost();
 
@@ -26,12 +29,13 @@ public:
     bool ButtonUp(int button);
 
     bool captured() const { return wanted_ && !alt_ && !waitingForClick_; }
-    bool lookFromMotion() const { return captured() || !wanted_; }
+    bool lookFromMotion() const { return captured() || (!wanted_ && !mouseLookControl_); }
     bool waitingForClick() const { return waitingForClick_; }
 
 private:
     bool wanted_ = false;
     bool alt_ = false;
+    bool mouseLookControl_ = true;
     bool waitingForClick_ = false;
     unsigned keptBack_ = 0;  // buttons whose press recaptured, one bit each
 };

@@ -19,6 +19,7 @@
 #include "platform/input/Cursor.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
+#include "platform/packages/VehicleInputManager.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
@@ -175,6 +176,7 @@ int RunWindowed(App& app) {
         if (Screen::fullScreen != window.fullscreen()) window.SetFullscreen(Screen::fullScreen), resize();
         // The debug overlay is worked with the mouse: open, it keeps the cursor free.
         capture.SetWanted(Cursor::lockState == CursorLockMode::Locked && !overlay.visible());
+        capture.SetMouseLookControl(VehicleInputManager::controlMode == 1);
         cursor.Apply(window.sdl(), capture);
         // A captured pointer stands at the view's centre (the crosshair), not wherever SDL last
         // left it: a shot then never presses a HUD button under an unseen pointer.

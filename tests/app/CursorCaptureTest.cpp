@@ -24,13 +24,24 @@ TEST(CursorCapture, FollowsTheGamesWishAndAlt) {
     c.SetAltHeld(false);
     EXPECT_TRUE(c.captured()) << "letting go of Alt captures again, without a click";
 
-    // A panel opens: free, and the motion is the game's (it asked for no capture).
+    // A panel opens: free, and moving the pointer to its buttons does not swing the camera behind it.
     c.SetWanted(false);
     EXPECT_FALSE(c.captured());
-    EXPECT_TRUE(c.lookFromMotion());
+    EXPECT_FALSE(c.lookFromMotion());
     EXPECT_FALSE(c.ButtonDown(kLeft)) << "clicks on a panel are the panel's";
     c.SetWanted(true);
     EXPECT_TRUE(c.captured()) << "closing the panel captures again at once";
+}
+
+// Outside mouse-look control (touch, the controller scheme) the game never asks for the capture, and a
+// free mouse's motion is the game's, as before.
+TEST(CursorCapture, WithoutMouseLookControlTheFreeMouseStillReachesTheGame) {
+    CursorCapture c;
+    c.SetMouseLookControl(false);
+    EXPECT_FALSE(c.captured());
+    EXPECT_TRUE(c.lookFromMotion());
+    c.SetMouseLookControl(true);
+    EXPECT_FALSE(c.lookFromMotion()) << "mouse-look control with a panel open";
 }
 
 TEST(CursorCapture, AfterLosingFocusOnlyAClickIntoTheViewCaptures) {
