@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchProps.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -33,26 +34,6 @@ public:
         f("target", target);
     }
     void Update() override { travelled += speed * Time::deltaTime; }
-};
-
-// Scene data without per-frame hooks (colliders, markers, settings holders and the like).
-class BenchProps : public Behaviour {
-    GP_OBJECT(BenchProps, Behaviour)
-public:
-    int kind = 0;
-    float weight = 1;
-    std::string label;
-    Vector3 offset;
-    LayerMask mask;
-    std::vector<Ref<GameObject>> links;
-    void VisitFields(FieldVisitor& f) override {
-        f("kind", kind);
-        f("weight", weight);
-        f("label", label);
-        f("offset", offset);
-        f("mask", mask);
-        f("links", links);
-    }
 };
 
 }  // namespace

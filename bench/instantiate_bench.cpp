@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchProps.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -35,30 +36,10 @@ public:
     void Update() override { transform().Translate(Vector3(0, 0, speed * Time::deltaTime)); }
 };
 
-// Data of a spawned part: numbers, a name, a mask and references inside the copy.
-class SpawnProps : public Behaviour {
-    GP_OBJECT(SpawnProps, Behaviour)
-public:
-    int kind = 0;
-    float weight = 1;
-    std::string label;
-    Vector3 offset;
-    LayerMask mask;
-    std::vector<Ref<GameObject>> links;
-    void VisitFields(FieldVisitor& f) override {
-        f("kind", kind);
-        f("weight", weight);
-        f("label", label);
-        f("offset", offset);
-        f("mask", mask);
-        f("links", links);
-    }
-};
-
 }  // namespace
 
 GP_REGISTER(SpawnMover)
-GP_REGISTER(SpawnProps)
+GP_REGISTER(BenchProps)
 
 namespace {
 
@@ -73,7 +54,7 @@ std::string GeneratePrefab() {
         if (i > 0) s += ", \"parent\": \"p" + std::to_string((i - 1) / 4) + "\"";
         s += ", \"transform\": { \"position\": [" + std::to_string(i % 4) + ", 0.5, 0], \"rotation\": [0, " +
              std::to_string(i * 15) + ", 0] }";
-        s += ", \"components\": [ { \"type\": \"SpawnProps\", \"kind\": " + std::to_string(i % 5) +
+        s += ", \"components\": [ { \"type\": \"BenchProps\", \"kind\": " + std::to_string(i % 5) +
              ", \"weight\": 0.25, \"label\": \"part\", \"offset\": [0, 1, 0], \"mask\": [\"Default\"], "
              "\"links\": [ { \"ref\": \"p0\" }, { \"ref\": \"p" +
              std::to_string(i > 0 ? (i - 1) / 4 : 0) + "\" } ] }";
