@@ -51,6 +51,8 @@ public:
     // The robot's car back into the robot (click handler of transformationBtn), and its second stage.
     void TransformationToChar();
     void DelayInCharactivation();
+    // Between the to-robot press and the robot standing on foot again.
+    bool changingToRobot() const { return changingToRobot_; }
 
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<CarComponents>& m);
@@ -59,4 +61,6 @@ public:
 
 private:
     void ThrowOutDriver();
+
+    bool changingToRobot_ = false;
 };

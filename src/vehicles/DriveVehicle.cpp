@@ -42,6 +42,7 @@ void DriveVehicle::VisitMethods(MethodTable<DriveVehicle>& m) {
 }
 
 void DriveVehicle::Start() {
+    robotCar_ = carComponents;
     if (TransformationBtn) TransformationBtn->onClick.AddListener([this] { TransformToDrive(); });
 }
 void DriveVehicle::FixedUpdate() {}

@@ -76,6 +76,11 @@ public:
     // The robot into its car: the change now, the car 1.8 s later.
     void TransformToDrive();
     void DelayCarActivation();
+    // The robot's own car (the scene's carComponents as it was on start: entering a city car
+    // overwrites that field), or none for a hero that is not a robot.
+    CarComponents* robotCar() const { return robotCar_.get(); }
+    // Between the to-car press and the car standing in the robot's place.
+    bool changingToCar() const { return changingToCar_; }
 
     // Speeds and tolerances of the sequences.
     static constexpr float kMoveSpeed = 3;    // units a second toward the handle or seat
@@ -104,4 +109,7 @@ private:
     void PlayerCameraOn(bool on);
     void HeadLookOn(bool on);
     void ShowGetInButton(bool shown);
+
+    Ref<CarComponents> robotCar_;
+    bool changingToCar_ = false;
 };

@@ -4,6 +4,7 @@
 // primitives (bones named after the human bones, see Animator.h).
 //
 //   animgen <content dir>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -277,6 +278,41 @@ std::vector<Pose> Poses() {
         .Swing("RightLowerArm", 1, 30, 30)
         .Swing("LeftLowerArm", 1, -30, 30);
     add("transform", 1.8f, false).Keys("Hips", {{0, 0, 0, 0}, {1, 0, 720, 0}});
+    // The robot's transformation model (see RobotTransform below): the torso tips forward into the
+    // front of the car and the legs back into its rear, the arms swing out and fold along the sides,
+    // the head sinks into the bonnet. Offsets lower the pivots from hip height to the car's.
+    const float kChange = 1.8f, kBack = 2.7f;
+    auto toCar = [](Pose& q, bool reverse) -> Pose& {
+        auto k = [&](float t) { return reverse ? 1 - t : t; };
+        auto pos = [&](const std::string& bone, std::vector<std::array<float, 4>> keys) {
+            json a = json::array();
+            for (auto& e : keys) a.push_back({k(e[0]) * q.length, e[1], e[2], e[3]});
+            if (reverse) std::reverse(a.begin(), a.end());
+            q.bones[bone]["position"] = a;
+        };
+        auto rot = [&](const std::string& bone, std::vector<std::array<float, 4>> keys) {
+            for (auto& e : keys) e[0] = k(e[0]);
+            if (reverse) std::reverse(keys.begin(), keys.end());
+            q.Keys(bone, keys);
+        };
+        rot("Torso", {{0, 0, 0, 0}, {0.3f, 0, 0, 0}, {1, 90, 0, 0}});
+        rot("LeftLeg", {{0, 0, 0, 0}, {0.4f, 20, 0, 0}, {1, 90, 0, 0}});
+        rot("RightLeg", {{0, 0, 0, 0}, {0.4f, 20, 0, 0}, {1, 90, 0, 0}});
+        rot("LeftArm", {{0, 0, 0, 0}, {0.3f, 0, 0, -70}, {0.8f, 0, 0, -40}, {1, 0, 0, 0}});
+        rot("RightArm", {{0, 0, 0, 0}, {0.3f, 0, 0, 70}, {0.8f, 0, 0, 40}, {1, 0, 0, 0}});
+        rot("Head", {{0, 0, 0, 0}, {0.5f, 0, 180, 0}, {1, 0, 360, 0}});
+        pos("Torso", {{0, 0, 0, 0}, {0.3f, 0, 0.15f, 0}, {1, 0, -0.45f, 0}});
+        pos("LeftLeg", {{0, 0, 0, 0}, {0.4f, 0, 0.1f, 0}, {1, 0, -0.45f, 0}});
+        pos("RightLeg", {{0, 0, 0, 0}, {0.4f, 0, 0.1f, 0}, {1, 0, -0.45f, 0}});
+        pos("Head", {{0, 0, 0, 0}, {1, 0, -0.12f, 0}});
+        return q;
+    };
+    toCar(add("robot_to_car", kChange, false), false);
+    toCar(add("car_to_robot", kBack, false), true);
+    add("car_form", 1, true).Hold("Torso", 90, 0, 0).Hold("LeftLeg", 90, 0, 0).Hold("RightLeg", 90, 0, 0);
+    for (const char* b : {"Torso", "LeftLeg", "RightLeg"})
+        p.back().bones[b]["position"] = json::array({{0, 0, -0.45f, 0}});
+    p.back().bones["Head"]["position"] = json::array({{0, 0, -0.12f, 0}});
     return p;
 }
 
@@ -580,6 +616,25 @@ json Passenger() {
     return c.ToJson();
 }
 
+// The robot's transformation model: "Robot" (standing, its rest pose) and "Car" (folded), with the
+// changes between them fired by the triggers "robot to car" and "car to robot". The three files differ
+// in the state they start in: the display model stands as a robot, the model shown while the robot
+// turns into its car starts that change, and the one shown while the car turns back starts that one.
+json RobotTransform(const std::string& start) {
+    Controller c;
+    c.Layer("Base Layer", start, 1, false);
+    c.Triggers({"robot to car", "car to robot"});
+    c.State("Robot", "", 1, true);
+    c.State("Robot To Car", "robot_to_car", 1.8f, false);
+    c.State("Car", "car_form", 1, true);
+    c.State("Car To Robot", "car_to_robot", 2.7f, false);
+    c.T("Any", "Robot To Car", json::array({Controller::Cond("robot to car", "If")}), 0.1f);
+    c.T("Any", "Car To Robot", json::array({Controller::Cond("car to robot", "If")}), 0.1f);
+    c.T("Robot To Car", "Car", json::array(), 0.0f, 1.0f);
+    c.T("Car To Robot", "Robot", json::array(), 0.0f, 1.0f);
+    return c.ToJson();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -594,6 +649,9 @@ int main(int argc, char** argv) {
         WriteFile("controllers/pedestrian.json", Pedestrian());
         WriteFile("controllers/rider.json", Rider());
         WriteFile("controllers/passenger.json", Passenger());
+        WriteFile("controllers/robot_transform.json", RobotTransform("Robot"));
+        WriteFile("controllers/robot_to_car.json", RobotTransform("Robot To Car"));
+        WriteFile("controllers/car_to_robot.json", RobotTransform("Car To Robot"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "animgen: %s\n", e.what());
         return 1;

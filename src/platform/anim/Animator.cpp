@@ -352,6 +352,16 @@ struct AnimatorRuntime {
         Enter(layer, L.next);
     }
 
+    // Every layer back in its default state at its start, the controller's parameters at their defaults.
+    void Rewind() {
+        if (!ctrl) return;
+        for (auto& p : params) p.value = p.dampVelocity = 0;
+        for (auto& p : ctrl->parameters)
+            if (auto* mine = FindParam(p.name, p.type, false)) mine->value = p.defaultValue;
+        for (size_t l = 0; l < layers.size(); ++l)
+            SwitchTo(static_cast<int>(l), ctrl->layers[l].defaultState, 0);
+    }
+
     void SwitchTo(int layer, int s, float t) {
         auto& L = layers[layer];
         if (L.next >= 0) {
@@ -602,6 +612,7 @@ void Animator::VisitFields(FieldVisitor& f) {
     f("controller", runtimeAnimatorController);
     f("applyRootMotion", applyRootMotion);
     f("speed", speed);
+    f("keepAnimatorStateOnDisable", keepAnimatorStateOnDisable);
 }
 
 void Animator::EnsureRuntime() {
@@ -615,7 +626,11 @@ void Animator::EnsureRuntime() {
 }
 
 void Animator::Awake() { EnsureRuntime(); }
-void Animator::OnEnable() { AnimationSystem::Get().Add(this); }
+void Animator::OnEnable() {
+    AnimationSystem::Get().Add(this);
+    if (enabledBefore_ && !keepAnimatorStateOnDisable && rt_) rt_->Rewind();
+    enabledBefore_ = true;
+}
 void Animator::OnDisable() { AnimationSystem::Get().Remove(this); }
 void Animator::OnDestroy() { AnimationSystem::Get().Remove(this); }
 

@@ -95,6 +95,11 @@ public:
     Ref<AnimatorController> runtimeAnimatorController;
     bool applyRootMotion = false;
     float speed = 1.0f;
+    // Off: each time the animator is enabled again (its object activated again) it starts over, in
+    // every layer's default state with the parameters at their defaults, as a model shown for one
+    // animation at a time needs; the bones keep their rest poses. On (the default): it goes on from
+    // where it froze.
+    bool keepAnimatorStateOnDisable = true;
     // Runs in place of applying root motion when set (the character mover's hook).
     std::function<void()> onAnimatorMove;
 
@@ -180,6 +185,7 @@ private:
     friend struct AnimatorRuntime;
     void EnsureRuntime();
     std::unique_ptr<AnimatorRuntime> rt_;
+    bool enabledBefore_ = false;
     Vector3 deltaPosition_{};
     Quaternion deltaRotation_ = Quaternion::identity();
     float lastDt_ = 0;

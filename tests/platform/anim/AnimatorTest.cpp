@@ -147,6 +147,26 @@ TEST_F(AnimatorFixture, ExitTimeBelowOneWaitsForThatPoint) {
     EXPECT_EQ(State(), "Idle");
 }
 
+// A model shown for one animation at a time starts over each time it is shown again; by default an
+// animator goes on from where its object was switched off.
+TEST_F(AnimatorFixture, ShownAgainStartsOverUnlessItKeepsItsState) {
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "keeps its state" : "starts over");
+        anim->keepAnimatorStateOnDisable = keep;
+        anim->Play("Wave", 0, 0);
+        anim->SetBool("Crouch", false);
+        anim->SetInteger("Phase", 9);
+        Step(2);
+        go->SetActive(false);
+        Step(3);
+        go->SetActive(true);
+        EXPECT_EQ(State(), keep ? "Wave" : "Idle");
+        EXPECT_NEAR(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, keep ? 0.1f : 0.0f, 1e-4f);
+        EXPECT_EQ(anim->GetBool("Crouch"), !keep);
+        EXPECT_EQ(anim->GetInteger("Phase"), keep ? 9 : 3);
+    }
+}
+
 TEST_F(AnimatorFixture, TriggerIsConsumedOnce) {
     anim->SetTrigger("Jump");
     Step();
