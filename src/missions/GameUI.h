@@ -170,8 +170,8 @@ public:
     // HudPort
     void HideAmmoOutPanel() override;
     void RadioTrackChanged(int track) override;
+    void ShowKicksPanel() override;
 
-    void ShowKicksPanel();
     void HideKicksPanel();
     void ShowVehicleUI();
     void ShowMiniMapUI();

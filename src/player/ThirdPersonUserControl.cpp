@@ -78,29 +78,6 @@ void ThirdPersonUserControl::VisitMethods(MethodTable<ThirdPersonUserControl>& m
     m("ShootControl", &ThirdPersonUserControl::ShootControl);
 }
 
-// ---- presses seen by exactly one physics step ---------------------------------------------
-
-bool ThirdPersonUserControl::PressLatch::Take(bool downThisFrame) {
-    if (pending) {
-        pending = false;
-        handledFrame = Time::frameCount;
-        return true;
-    }
-    if (downThisFrame && handledFrame != Time::frameCount) {
-        handledFrame = Time::frameCount;
-        return true;
-    }
-    return false;
-}
-
-void ThirdPersonUserControl::PressLatch::Keep(bool downThisFrame) {
-    // A frame without a physics step: the next step takes the press.
-    if (downThisFrame && handledFrame != Time::frameCount) {
-        pending = true;
-        handledFrame = Time::frameCount;
-    }
-}
-
 // ---- guns ---------------------------------------------------------------------------------
 
 void ThirdPersonUserControl::HideAllGuns() {

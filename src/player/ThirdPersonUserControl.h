@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "player/PressLatch.h"
 
 class Animator;
 class Camera;
@@ -81,14 +82,6 @@ public:
     void OnAnimatorIK(int layer) override;
 
 private:
-    // A press seen in a frame, handled by exactly one physics step even when the frame has none.
-    struct PressLatch {
-        bool pending = false;
-        int handledFrame = -1;
-        bool Take(bool downThisFrame);
-        void Keep(bool downThisFrame);
-    };
-
     // Takes the main camera when there is none yet: the city's bootstrap switches its camera rig on
     // in its own start step, which may run after this one.
     void FindCamera();

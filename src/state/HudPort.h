@@ -1,5 +1,5 @@
 #pragma once
-// What the game's lower folders (state, audio, ads) tell the HUD without including it. The HUD
+// What the game's lower folders (state, audio, ads, player) tell the HUD without including it. The HUD
 // registers itself on Awake and clears the registration on OnDestroy; without a HUD (a menu scene,
 // a test) Current() is null and the callers skip their step.
 #include "platform/core/Component.h"
@@ -17,6 +17,8 @@ public:
     virtual void HideAmmoOutPanel() = 0;
     // The car radio switched to this track.
     virtual void RadioTrackChanged(int track) = 0;
+    // A touch kick with the kick budget spent: the "no kicks left" panel.
+    virtual void ShowKicksPanel() = 0;
 
 protected:
     ~HudPort() = default;

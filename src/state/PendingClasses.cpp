@@ -36,6 +36,7 @@ constexpr PendingEntry kEntries[] = {
      "weapons/BottleEffectController.h"},
     {activateOBjectsIsAlive, "activateOBjects", "isAlive", "city/activateOBjects.h"},
     {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
+    {AICharacterControlEnabled, "AICharacterControl", "enabled", "city/AICharacterControl.h"},
 };
 
 constexpr bool InEnumOrder() {

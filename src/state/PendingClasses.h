@@ -33,6 +33,7 @@ enum class PendingMember {
     BottleEffectControllerBottleBlast,
     activateOBjectsIsAlive,
     FPSPlayerRestarting,
+    AICharacterControlEnabled,
 };
 
 struct PendingEntry {

@@ -156,6 +156,7 @@ TEST_F(SoundMangerTest, RadioTrackReachesTheRegisteredHud) {
         std::vector<int> tracks;
         void HideAmmoOutPanel() override {}
         void RadioTrackChanged(int track) override { tracks.push_back(track); }
+        void ShowKicksPanel() override {}
     } hud;
     GameObject* hudObject = GameObject::Create("HUD");
     HudPort::Register(*hudObject->AddComponent<Behaviour>(), hud);

@@ -162,6 +162,7 @@ TEST_F(StateTest, TheHudPortHoldsTheLatestHudUntilThatOneLeaves) {
     struct Hud : HudPort {
         void HideAmmoOutPanel() override {}
         void RadioTrackChanged(int) override {}
+        void ShowKicksPanel() override {}
     } first, second;
     auto* a = GameObject::Create("HudA")->AddComponent<Behaviour>();
     auto* b = GameObject::Create("HudB")->AddComponent<Behaviour>();

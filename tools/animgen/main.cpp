@@ -264,6 +264,17 @@ std::vector<Pose> Poses() {
     add("stealth_victim", 2.5f, false)
         .Keys("Head", {{0, 0, 0, 0}, {0.4f, -30, 20, 0}, {1, -40, 0, 0}})
         .Keys("Hips", {{0, 0, 0, 0}, {0.8f, 0, 0, 0}, {1, 80, 0, 0}});
+    // The second take-down: a choke hold from behind, the victim sinking to its knees.
+    add("stealth_takedown2", 2.5f, false)
+        .Keys("RightUpperArm", {{0, 0, 0, 0}, {0.25f, -100, 0, -70}, {1, -90, 0, -70}})
+        .Keys("LeftUpperArm", {{0, 0, 0, 0}, {0.25f, -100, 0, 60}, {1, -90, 0, 60}})
+        .Keys("Spine", {{0, 0, 0, 0}, {0.5f, 15, 0, 0}, {1, 25, 0, 0}});
+    add("stealth_victim2", 2.5f, false)
+        .Keys("Head", {{0, 0, 0, 0}, {0.3f, 30, 0, 0}, {1, 40, 0, 0}})
+        .Keys("LeftUpperArm", {{0, 0, 0, 0}, {0.3f, -120, 0, 20}, {1, -40, 0, 20}})
+        .Keys("RightUpperArm", {{0, 0, 0, 0}, {0.3f, -120, 0, -20}, {1, -40, 0, -20}})
+        .Keys("LeftUpperLeg", {{0, 0, 0, 0}, {0.7f, 0, 0, 0}, {1, -90, 0, 0}})
+        .Keys("RightUpperLeg", {{0, 0, 0, 0}, {0.7f, 0, 0, 0}, {1, -90, 0, 0}});
     add("throw", 0.9f, false).Keys("RightUpperArm", {{0, -150, 0, 0}, {0.5f, -60, 0, 0}, {1, 0, 0, 0}});
     add("hold", 1, true).Hold("RightUpperArm", -40, 0, 0).Hold("RightLowerArm", -70, 0, 0);
     add("cast", 1.2f, false)
@@ -432,6 +443,14 @@ void Phases(Controller& c, const std::string& status, const std::vector<std::arr
     for (auto& ph : phases) c.T(ph[0], back, json::array({Controller::Cond(exitBool, "IfNot")}), 0.2f);
 }
 
+// The two variants of a take-down clip (pose and pose + "2") by "Stealth Blend" 0 and 1.
+json TakeDownBlend(const std::string& pose) {
+    return {{"parameter", "Stealth Blend"},
+            {"motions",
+             json::array({{{"threshold", 0}, {"pose", "poses/" + pose + ".json"}, {"length", 2.5}},
+                          {{"threshold", 1}, {"pose", "poses/" + pose + "2.json"}, {"length", 2.5}}})}};
+}
+
 json Hero() {
     Controller c;
     c.Layer("Base Layer", "Grounded", 1, true);
@@ -514,7 +533,13 @@ json Hero() {
     c.State("Run", "run", 0.6f, true, {{"rootVelocity", {0, 0, 5}}});
     c.T("Any", "Run", json::array({Controller::Cond("Run", "If")}), 0.2f);
     // Take-down, transformation, ball throw and magic.
-    c.OnTrigger("Stealth", "stealth_takedown", 2.5f, "Stealth", "Grounded");
+    // The take-down: "Stealth Blend" picks the variant (the hold point of the victim on the hero's
+    // body), and the end of the animation ends the take-down.
+    c.State("Stealth", "", 2.5f, false,
+            {{"blend", TakeDownBlend("stealth_takedown")},
+             {"events", json::array({{{"function", "EndOFStealth"}, {"time", 1.0}}})}});
+    c.T("Any", "Stealth", json::array({Controller::Cond("Stealth", "If")}), 0.1f);
+    c.T("Stealth", "Grounded", json::array(), 0.15f, 1.0f);
     c.OnTrigger("Char To Car", "transform", 1.8f, "CharToCar", "Grounded");
     c.OnTrigger("Throw Ball", "throw", 0.9f, "ThrowBall", "Grounded");
     c.OnTrigger("Throw Magic Ball", "cast", 1.2f, "IsThrowMagicBall", "Grounded");
@@ -567,7 +592,9 @@ json Pedestrian() {
     c.WhileBool("Clap", "clap", 0.5f, true, "clap", "Grounded");
     c.State("Die", "die", 1.8f, false);
     c.T("Any", "Die", json::array({Controller::Cond("die", "If")}), 0.1f);
-    c.OnTrigger("Stealth", "stealth_victim", 2.5f, "Stealth", "");
+    // Held by the hero in a take-down, in the variant of the hero's "Stealth Blend"; it stays down.
+    c.State("Stealth", "", 2.5f, false, {{"blend", TakeDownBlend("stealth_victim")}});
+    c.T("Any", "Stealth", json::array({Controller::Cond("Stealth", "If")}), 0.1f);
     c.OnTrigger("Reload", "reload", 2.2f, "IsReload", "Shooter");
     c.OnTrigger("Back Hit", "get_hit", 0.6f, "BackHit", "Grounded");
     return c.ToJson();

@@ -35,6 +35,7 @@ void BuildHud(SceneWriter& w, const json& hudLayout);
 void BuildCameraAndSwitchedObjects(SceneWriter& w, const json& layout);
 // Gameplay.cpp: health bags and money; returns how many.
 int BuildPickups(SceneWriter& w, const json& layout, const std::string& contentDir);
+int BuildSparringPartners(SceneWriter& w, const json& layout, const std::string& contentDir);
 // Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 

@@ -93,6 +93,25 @@ int BuildPickups(SceneWriter& w, const json& layout, const std::string& contentD
     return pickups;
 }
 
+int BuildSparringPartners(SceneWriter& w, const json& layout, const std::string& contentDir) {
+    // People to punch, kick and take down from behind until the city's own people come: each one
+    // stands still with a health record and the take-down volume on its back. Each is a root object:
+    // a take-down holds the root of the volume's hierarchy.
+    const auto& sp = layout.value("sparringPartners", json::object());
+    const auto& places = sp.value("places", json::array());
+    if (places.empty()) return 0;
+    const json prefab = ReadJson(contentDir + "/" + sp.value("prefab", "prefabs/sparring_partner.json"));
+    int k = 0;
+    for (const auto& at : places) {
+        const std::string root =
+            CopyPrefab(w, prefab, "partner" + std::to_string(k) + "_", "", at.at(0).get<double>(), 0,
+                       at.at(1).get<double>(), at.at(2).get<double>());
+        w.Last(root)["name"] = "SparringPartner" + std::to_string(k);
+        ++k;
+    }
+    return k;
+}
+
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes) {
     // Level goals.
     w.Add("levels", "LevelManager");

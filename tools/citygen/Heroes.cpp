@@ -80,7 +80,14 @@ void LinkHeroToHud(SceneWriter& w, const Heroes& heroes) {
             c["Punch"] = Ref("ui_punchBtn");
             c["Kick"] = Ref("ui_kickBtn");
             c["transformetionBtn"] = Ref("ui_transformBtn");
+        } else if (c.value("type", "") == "StealthControler") {
+            c["stealthBtn"] = Ref("ui_btnTakeDown");
         }
+    // The take-down button starts the hero's take-down.
+    for (auto& c : w.Last("ui_btnTakeDown")["components"])
+        if (c.value("type", "") == "Button")
+            c["onClick"] = json::array({json{{"target", RefComponent(heroes.human, "StealthControler")},
+                                             {"method", "StealthBtnClick"}}});
 }
 
 }  // namespace citygen

@@ -272,12 +272,15 @@ void BuildHud(SceneWriter& w, const json& layout) {
         h.Label(id + "_text", name + "Text", id, Fill(12, 2, 12, 2), text, 16, "MiddleRight", "#dfe4ea");
     };
     hints("ui_keyHints", "KeyHints",
-          "V aim / fire    B gun    T fists    Space jump    Shift run\n"
-          "K dance    C crouch    Esc pause    Alt cursor for the buttons");
+          "V aim / fire    B gun    T fists    X punch    Z kick    E take down\n"
+          "Space jump    Shift run    K dance    C crouch    Esc pause    Alt cursor");
     hints("ui_padHints", "PadHints",
-          "RT aim / fire    D-pad up gun    D-pad down fists    A jump\n"
-          "L-stick run    Y dance    R-stick crouch    Start pause");
+          "RT aim / fire    D-pad up gun    D-pad down fists    X punch    B kick\n"
+          "D-pad left take down    A jump    L-stick run    Y dance    R-stick crouch    Start pause");
     w.Last("ui_padHints")["active"] = false;
+    // The take-down, shown by the hero while he stands behind a person (LinkHeroToHud binds it).
+    h.Button("btnTakeDown", "ui_main", Corner(0.5, 0, 0, 150, 240, 64), "TAKE DOWN", red, 24, json::array());
+    w.Last("ui_btnTakeDown")["active"] = false;
     // The gun shop's button, shown while the hero stands at a shop.
     h.Button("btnGunShop", "ui_main", Corner(1, 0.5, -24, 40, 180, 60), "GUN SHOP", gold, 22);
     w.Last("ui_btnGunShop")["active"] = false;

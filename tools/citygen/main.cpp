@@ -56,15 +56,17 @@ int main(int argc, char** argv) {
         BuildHud(w, layout.value("hud", json::object()));
         LinkHeroToHud(w, heroes);
         const int pickups = BuildPickups(w, layout, contentDir);
+        const int partners = BuildSparringPartners(w, layout, contentDir);
         BuildGameControl(w, layout, heroes);
 
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
         out << w.Build().dump(1) << "\n";
         std::printf(
-            "citygen: %d buildings, %d road nodes, %d parked cars, %zu heroes, %zu spawn points, %d pickups "
-            "-> %s\n",
-            buildings, nodeCount, parked, heroes.ids.size(), heroes.spawnIds.size(), pickups, argv[2]);
+            "citygen: %d buildings, %d road nodes, %d parked cars, %zu heroes, %zu spawn points, %d pickups, "
+            "%d sparring partners -> %s\n",
+            buildings, nodeCount, parked, heroes.ids.size(), heroes.spawnIds.size(), pickups, partners,
+            argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
         return 1;
