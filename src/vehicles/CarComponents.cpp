@@ -1,8 +1,16 @@
 #include "vehicles/CarComponents.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
+#include "state/GlobalConstant.h"
+#include "vehicles/Achievements.h"
 
 GP_REGISTER(CarComponents)
 
@@ -40,6 +48,31 @@ void CarComponents::Start() {
     if (transformationBtn) transformationBtn->onClick.AddListener([this] { TransformationToChar(); });
 }
 
-void CarComponents::Update() {}
+void CarComponents::Update() {
+    const float dt = Time::deltaTime;
+    float& distance = cameraViewSetting.distance;
+    if (GlobalConstant::isPowerShifting)
+        distance = Mathf::Lerp(distance, distance + 0.3f, 3 * dt);
+    else if (distance != temDistnce)
+        distance = Mathf::MoveTowards(distance, temDistnce, 5 * dt);
 
-void CarComponents::ThrowOutDriver() {}
+    if (driver && !driving) ThrowOutDriver();
+}
+
+// The AI driver falls out at the handle as a limp body and is removed 10 s later.
+void CarComponents::ThrowOutDriver() {
+    Transform& body = *driver;
+    if (handleTrigger) body.SetPositionAndRotation(handleTrigger->position(), handleTrigger->rotation());
+    for (Rigidbody* part : body.GetComponentsInChildren<Rigidbody>(true)) part->isKinematic = false;
+    for (Collider* part : body.GetComponentsInChildren<Collider>(true)) part->SetEnabled(true);
+    if (!deathSoundClips.empty()) {
+        if (AudioSource* voice = body.GetComponent<AudioSource>()) {
+            voice->clip = deathSoundClips[Random::Range(0, static_cast<int>(deathSoundClips.size()))];
+            voice->Play();
+        }
+    }
+    if (taxi || van) AddAchievementProgress("STEAL VEHICLE", 1);
+    Object::Destroy(&body.gameObject(), 10);
+    body.SetParent(nullptr, true);
+    driver = nullptr;
+}

@@ -109,7 +109,9 @@ private:
     void PlayerCameraOn(bool on);
     void HeadLookOn(bool on);
     void ShowGetInButton(bool shown);
+    void ReportIncomplete(GameObject& vehicle, const char* part);
 
     Ref<CarComponents> robotCar_;
     bool changingToCar_ = false;
+    Ref<GameObject> reportedVehicle_;
 };
