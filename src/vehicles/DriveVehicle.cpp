@@ -243,10 +243,7 @@ void DriveVehicle::ComponentsStatus(bool active) {
 
 void DriveVehicle::GetinCar() {
     CarComponents* car = carComponents.get();
-    if (!car || !handleTrigger || !sitPoint) {
-        gettingOnCar = false;
-        return;
-    }
+    if (!car || !handleTrigger || !sitPoint) return;
     const float dt = Time::deltaTime;
     VehicleController* control = carControl.get();
     const float t = NormalizedTime();
@@ -358,10 +355,7 @@ void DriveVehicle::GetinCar() {
 
 void DriveVehicle::GetinBike() {
     BikeComponents* bike = bikeComponents.get();
-    if (!bike || !handleTrigger || !sitPoint) {
-        gettingOnBike = false;
-        return;
-    }
+    if (!bike || !handleTrigger || !sitPoint) return;
     const float t = NormalizedTime();
     switch (playerBikeStatus) {
         case PlayerBikeStatus::Idle:

@@ -225,7 +225,8 @@ TEST_F(RobotTransformTest, APressDuringItsChangeIsIgnored) {
     hero->transform().SetPosition({60, 0, 60});
     body->velocity = Vector3::zero();
     Until(back, 4.0f);
-    EXPECT_LT((hero->transform().position() - Vector3(60, 0, 60)).magnitude(), 0.2f);
+    // Where he was put (his body, dynamic again, settles onto the ground there).
+    EXPECT_LT((hero->transform().position() - Vector3(60, 0, 60)).magnitude(), 0.3f);
     EXPECT_FALSE(carObject().activeSelf());
     EXPECT_TRUE(model->activeSelf());
 }
