@@ -7,6 +7,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/PlayerPrefs.h"
 #include "platform/input/Cursor.h"
+#include "state/Data.h"
 
 GP_REGISTER(MenuPlaceholder)
 
@@ -17,6 +18,7 @@ void MenuPlaceholder::VisitFields(FieldVisitor& f) {
 
 void MenuPlaceholder::VisitMethods(MethodTable<MenuPlaceholder>& m) {
     m("Play", &MenuPlaceholder::Play);
+    m("PlayAs", &MenuPlaceholder::PlayAs);
     m("Quit", &MenuPlaceholder::Quit);
 }
 
@@ -30,6 +32,11 @@ void MenuPlaceholder::Start() {
 }
 
 void MenuPlaceholder::Play() { SceneManager::LoadScene(kCityScene); }
+
+void MenuPlaceholder::PlayAs(int character) {
+    Data::SetSelectedCharacter(character);
+    Play();
+}
 
 void MenuPlaceholder::Quit() {
     Debug::Log("Quit from the menu");

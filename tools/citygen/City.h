@@ -22,10 +22,15 @@ int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid);
 struct Heroes {
     std::vector<std::string> ids;  // in selection-screen order
     std::string human;             // the first copy of the hero prefab ("" if none)
+    struct Robot {
+        std::string hero, car;  // a robot hero and its own car
+    };
+    std::vector<Robot> robots;
     std::vector<std::string> spawnIds;
 };
 Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& contentDir);
-// Heroes.cpp: points the human hero's control at the HUD's on-foot buttons (once the HUD exists).
+// Heroes.cpp: points the heroes' control at the HUD's on-foot buttons, and a robot and its car at their
+// to-car and to-robot buttons (once the HUD exists).
 void LinkHeroToHud(SceneWriter& w, const Heroes& heroes);
 
 // Hud.cpp: the gameplay HUD with its panels, touch controls and maps, on the "hud" object.

@@ -44,13 +44,30 @@ Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& conten
         const auto& hero = layout["heroes"][k];
         const std::string id = "hero" + std::to_string(k);
         const std::string name = hero.at("name").get<std::string>();
-        if (hero.value("kind", "human") == "human" && hero.contains("prefab")) {
+        const std::string kind = hero.value("kind", "human");
+        if ((kind == "human" || kind == "robot") && hero.contains("prefab")) {
             const json prefab = ReadJson(contentDir + "/" + hero["prefab"].get<std::string>());
             const std::string root = CopyPrefab(w, prefab, id + "_", "", 0, 1, 0, 0);
             w.Last(root)["name"] = name;
             w.Last(root)["active"] = false;
             heroIds.push_back(root);
-            if (humanHero.empty()) humanHero = root;
+            if (kind == "human" && humanHero.empty()) humanHero = root;
+            if (kind == "robot" && hero.contains("car")) {
+                // The robot's own car: a scene object of its own, inactive until the robot turns into it.
+                const json carPrefab = ReadJson(contentDir + "/" + hero["car"].get<std::string>());
+                const std::string car = CopyPrefab(w, carPrefab, id + "_car_", "", 0, 1, 0, 0);
+                w.Last(car)["name"] = name + "Car";
+                w.Last(car)["active"] = false;
+                for (auto& c : w.Last(car)["components"])
+                    if (c.value("type", "") == "CarComponents") {
+                        c["mutalkaChar"] = Ref(root);
+                        c["actualChar"] = Ref(id + "_robotModel");
+                    }
+                for (auto& c : w.Last(root)["components"])
+                    if (c.value("type", "") == "DriveVehicle")
+                        c["carComponents"] = RefComponent(car, "CarComponents");
+                result.robots.push_back({root, car});
+            }
         } else {
             Hero(w, id, name, hero.value("kind", "human") == "robot");
             heroIds.push_back(id);
@@ -71,23 +88,36 @@ Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& conten
 }
 
 void LinkHeroToHud(SceneWriter& w, const Heroes& heroes) {
-    if (heroes.human.empty()) return;
-    for (auto& c : w.Last(heroes.human)["components"])
-        if (c.value("type", "") == "ThirdPersonUserControl") {
-            c["FireBtn"] = Ref("ui_fireBtn");
-            c["SwitchControlFire"] = Ref("ui_switchControlFire");
-            c["SwitchControlFight"] = Ref("ui_switchControlFight");
-            c["Punch"] = Ref("ui_punchBtn");
-            c["Kick"] = Ref("ui_kickBtn");
-            c["transformetionBtn"] = Ref("ui_transformBtn");
-        } else if (c.value("type", "") == "StealthControler") {
-            c["stealthBtn"] = Ref("ui_btnTakeDown");
+    auto link = [&](const std::string& hero, bool robot) {
+        for (auto& c : w.Last(hero)["components"]) {
+            if (c.value("type", "") == "ThirdPersonUserControl") {
+                c["FireBtn"] = Ref("ui_fireBtn");
+                c["SwitchControlFire"] = Ref("ui_switchControlFire");
+                c["SwitchControlFight"] = Ref("ui_switchControlFight");
+                c["Punch"] = Ref("ui_punchBtn");
+                c["Kick"] = Ref("ui_kickBtn");
+                if (robot) c["transformetionBtn"] = Ref("ui_transformBtn");  // a human has no change to a car
+            } else if (c.value("type", "") == "StealthControler") {
+                c["stealthBtn"] = Ref("ui_btnTakeDown");
+            }
+            if (robot && c.value("type", "") == "DriveVehicle")
+                c["TransformationBtn"] = RefComponent("ui_transformBtn", "Button");
         }
-    // The take-down button starts the hero's take-down.
-    for (auto& c : w.Last("ui_btnTakeDown")["components"])
-        if (c.value("type", "") == "Button")
-            c["onClick"] = json::array({json{{"target", RefComponent(heroes.human, "StealthControler")},
-                                             {"method", "StealthBtnClick"}}});
+    };
+    if (!heroes.human.empty()) {
+        link(heroes.human, false);
+        // The take-down button starts the hero's take-down.
+        for (auto& c : w.Last("ui_btnTakeDown")["components"])
+            if (c.value("type", "") == "Button")
+                c["onClick"] = json::array({json{{"target", RefComponent(heroes.human, "StealthControler")},
+                                                 {"method", "StealthBtnClick"}}});
+    }
+    for (const auto& robot : heroes.robots) {
+        link(robot.hero, true);
+        for (auto& c : w.Last(robot.car)["components"])
+            if (c.value("type", "") == "CarComponents")
+                c["transformationBtn"] = RefComponent("ui_btnToRobot", "Button");
+    }
 }
 
 }  // namespace citygen

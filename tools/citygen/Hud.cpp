@@ -202,8 +202,10 @@ void BuildHud(SceneWriter& w, const json& layout) {
     over("ui_switchControlFire", "SwitchControlFire", a, r3, true);
     over("ui_punchBtn", "PunchBtn", b, r1, true);
     over("ui_kickBtn", "KickBtn", c, r1, true);
-    over("ui_transformBtn", "TransformBtn", c - 92, r2,
-         true);  // the robot's turn into a car; a human has none
+    // The robot's change into its car (shown by the robot on foot in fight control; a human has none).
+    h.Button("transformBtn", "ui_playerControl", Corner(1, 0, c - 92 + s, r2, s, s), "CAR", "#c23b2e", 22,
+             json::array());
+    w.Last("ui_transformBtn")["active"] = false;
     // Getting into a car (touch): shown by the vehicles while the hero stands at a car's door.
     h.Button("btnGetIn", "ui_playerControl", Corner(1, 0, -24, r3 + s + 16, 150, 56), "GET IN", green, 20,
              json::array({json{{"target", RefComponent("hud", "VehicleInputManager")},
@@ -220,6 +222,10 @@ void BuildHud(SceneWriter& w, const json& layout) {
              vim("DrivingRequest"));
     h.Button("btnCameraView", "ui_vehicleControl", Corner(1, 0, -24, 446, 150, 56), "VIEW", grey, 20,
              vim("ChangeCameraView"));
+    // The robot's car back into the robot (shown by the robot while he is his car).
+    h.Button("btnToRobot", "ui_vehicleControl", Corner(1, 0, -24, 512, 150, 56), "ROBOT", "#c23b2e", 20,
+             json::array());
+    w.Last("ui_btnToRobot")["active"] = false;
 
     // ---- main panel --------------------------------------------------------------------------
     h.Node("ui_main", "MainPanel", "hud", Fill());
