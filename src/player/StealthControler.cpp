@@ -49,16 +49,29 @@ void StealthControler::ShowButton(bool on) {
     if (stealthBtn) stealthBtn->SetActive(on);
 }
 
+int& StealthControler::Touching(GameObject& volume) {
+    std::erase_if(touching_, [](const Touch& t) { return !t.volume || t.count <= 0; });
+    for (auto& t : touching_)
+        if (t.volume.get() == &volume) return t.count;
+    touching_.push_back({&volume, 0});
+    return touching_.back().count;
+}
+
 void StealthControler::OnTriggerEnter(Collider& other) {
-    if (!other.CompareTag("StealthBack") || G::isFastRunnig || isStealthStarted) return;
+    if (!other.CompareTag("StealthBack")) return;
+    if (Touching(other.gameObject())++ > 0) return;  // already in this volume
+    if (G::isFastRunnig || isStealthStarted) return;
     ShowButton(true);
     victam = &other.transform().root().gameObject();
     colObj = &other.gameObject();
 }
 
-// Only the offered volume takes the offer back: the hero's fists and feet and the pickups on the
-// street are trigger volumes too, and their contacts ending says nothing about where the hero stands.
+// Only leaving the offered volume takes the offer back: the pickups on the street are trigger
+// volumes too, and their contacts ending says nothing about where the hero stands.
 void StealthControler::OnTriggerExit(Collider& other) {
+    if (!other.CompareTag("StealthBack")) return;
+    int& count = Touching(other.gameObject());
+    if (count > 0 && --count > 0) return;  // still in it
     if (!isStealthStarted && colObj && &other.gameObject() == colObj.get()) ShowButton(false);
 }
 

@@ -2,7 +2,9 @@
 // The take-down from behind. Walking (not sprinting) into the trigger volume on a person's back
 // (tag "StealthBack") offers it: the take-down button shows, and the volume's person becomes the
 // victim. Leaving that volume hides the button again; coming in at a sprint, or slowing down once
-// inside, offers nothing until the volume is entered again.
+// inside, offers nothing until the volume is entered again. The hero is in a volume while any of
+// his own volumes (body, fists, kicking foot) touches it: a fist swinging in and out of it while he
+// stands there neither offers a take-down again nor takes the offer back.
 //
 // The button (or the take-down key, button "takeDown" of the input map, while it shows) starts it:
 // the hero and the victim play their paired "Stealth" animation on one of the hold points, the
@@ -47,4 +49,13 @@ public:
 
 private:
     void ShowButton(bool on);
+    // How many of the hero's volumes (body, fists, foot) touch this back volume; 0 when none. The
+    // hero enters a back volume when the first of them comes in and leaves it when the last goes.
+    int& Touching(GameObject& volume);
+
+    struct Touch {
+        Ref<GameObject> volume;
+        int count = 0;
+    };
+    std::vector<Touch> touching_;
 };
