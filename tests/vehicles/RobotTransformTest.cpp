@@ -9,9 +9,11 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/packages/ThirdPersonCharacter.h"
 #include "platform/packages/TrafficDriver.h"
 #include "platform/packages/TrafficManager.h"
 #include "platform/packages/VehicleCamera.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Button.h"
 #include "state/GlobalConstant.h"
@@ -196,6 +198,43 @@ TEST_F(RobotTransformTest, RobotStandsUprightWithTheCarsHeading) {
     const Vector3 up = hero->transform().up();
     EXPECT_GT(up.y, 0.9999f);
     EXPECT_NEAR(hero->transform().eulerAngles().y, 75, 0.5f);
+}
+
+// While the robot is his car, his own body rides in it as a kinematic passenger with its collider,
+// mover and control off (so the driving keys do not walk him, and he is not left behind); on foot
+// again they are all back on.
+TEST_F(RobotTransformTest, HisOwnPartsAreOffWhileHeIsTheCar) {
+    auto* capsule = hero->GetComponent<CapsuleCollider>();
+    auto* mover = hero->GetComponent<ThirdPersonCharacter>();
+    toCar->Click();
+    Until(0, 2.0f);
+    ASSERT_TRUE(IsCar());
+    EXPECT_TRUE(body->isKinematic);
+    EXPECT_FALSE(capsule->enabled());
+    EXPECT_FALSE(mover->enabled());
+    const Vector3 offset = hero->transform().position() - car->transform().position();
+    car->GetComponent<Rigidbody>()->velocity = car->transform().forward() * 10;
+    Steps(50);
+    EXPECT_GT((car->transform().position() - Vector3(3, 0, 4)).magnitude(), 4.0f);
+    EXPECT_LT((hero->transform().position() - car->transform().position() - offset).magnitude(), 0.3f);
+
+    toRobot->Click();
+    Steps(static_cast<int>(2.8f / kStep));
+    ASSERT_FALSE(carObject().activeSelf());
+    EXPECT_FALSE(body->isKinematic);
+    EXPECT_TRUE(capsule->enabled());
+    EXPECT_TRUE(mover->enabled());
+}
+
+// Getting into a city car overwrites the car the hero enters; the robot still turns into his own.
+TEST_F(RobotTransformTest, TurnsIntoHisOwnCarAfterDrivingAnother) {
+    VehicleController* other = testcar::Car("CityCar", {-20, 0, 0});
+    drive->carComponents = other->gameObject().AddComponent<CarComponents>();
+    Steps(1);
+    toCar->Click();
+    Until(0, 2.0f);
+    EXPECT_TRUE(IsCar());
+    EXPECT_LT((other->transform().position() - Vector3(-20, 0, 0)).magnitude(), 0.5f);
 }
 
 // A press while its change runs does nothing more: the car is not put back at the press's place after

@@ -319,6 +319,14 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     s.compoundUsed = false;
     btCollisionShape* shape = &s.empty;
     int group = 0, mask = 0;
+    // A body moved by code since the last step is rebuilt where it now is: its colliders' offsets are
+    // taken against that pose (against the old one, a collider switched on again after a teleport
+    // would sit off the body by the distance moved).
+    if (b.transform().hasChanged) {
+        const btTransform pose = PoseOf(b.transform());
+        s.body->setWorldTransform(pose);
+        s.body->setInterpolationWorldTransform(pose);
+    }
     const btTransform bodyPose = s.body->getWorldTransform();
     if (s.solids.size() == 1 && &s.solids[0]->gameObject() == &b.gameObject() &&
         Same(s.solids[0]->localCenter(), Vector3::zero())) {

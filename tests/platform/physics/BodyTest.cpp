@@ -134,6 +134,30 @@ TEST_F(PhysicsTest, TransformMovedByCodeTeleportsADynamicBody) {
     EXPECT_TRUE(Physics::Raycast({10, 30, 30}, Vector3::down(), hit));
 }
 
+// A collider switched off, its body moved by code, and the collider switched on again sits where it
+// belongs on the body: the body lands on the ground with its collider, not sunk by the distance moved
+// (as a hero does whose parts are off while he rides in a car and on again where he gets out).
+TEST_F(PhysicsTest, ColliderSwitchedOnAgainAfterATeleportSitsOnItsBody) {
+    StaticBox("Ground", {0, -0.5f, 0}, {100, 1, 100});
+    GameObject* go = Make("Hero", {0, 0, 0});
+    auto* box = go->AddComponent<BoxCollider>();
+    box->center = {0, 0.5f, 0};  // the feet at the object's origin
+    Rigidbody* b = go->AddComponent<Rigidbody>();
+    b->constraints = RigidbodyConstraints::FreezeRotation;
+    Steps(20);
+    ASSERT_NEAR(go->transform().position().y, 0, 0.02f);
+    b->isKinematic = true;
+    box->SetEnabled(false);
+    Steps(5);
+    go->transform().SetPosition({5, 0.6f, 3});
+    b->isKinematic = false;
+    box->SetEnabled(true);
+    Steps(60);
+    EXPECT_NEAR(go->transform().position().y, 0, 0.02f);
+    EXPECT_NEAR(Vector3::Distance(box->bounds().center, go->transform().position() + Vector3(0, 0.5f, 0)), 0,
+                0.02f);
+}
+
 TEST(PhysicsWorld, EachEngineStartsWithAnEmptyWorld) {
     {
         EngineScope first;
