@@ -32,6 +32,20 @@ namespace {
 bool SamePosition(const Vector3& a, const Vector3& b) { return (a - b).sqrMagnitude() < 1e-10f; }
 bool SameRotation(const Quaternion& a, const Quaternion& b) { return Quaternion::Dot(a, b) > 0.999999f; }
 
+// The vehicle a transform belongs to: the outermost object above it (itself included) that carries a
+// vehicle's behaviours. The city keeps its vehicles under group objects, so the scene root above a
+// handle is not the vehicle; without any vehicle above it, that root.
+Transform& VehicleRoot(Transform& from) {
+    Transform* found = nullptr;
+    for (Transform* t = &from; t; t = t->parent()) {
+        const GameObject& go = t->gameObject();
+        if (go.GetComponent<CarComponents>() || go.GetComponent<BikeComponents>() ||
+            go.GetComponent<TrafficDriver>())
+            found = t;
+    }
+    return found ? *found : from.root();
+}
+
 void PlaySound(AudioSource* source) {
     if (source) source->Play();
 }
@@ -114,7 +128,7 @@ void DriveVehicle::OnTriggerStay(Collider& other) {
 
 void DriveVehicle::TakeHandle(Collider& handle) {
     HeadLookOn(false);
-    GameObject& root = handle.transform().root().gameObject();
+    GameObject& root = VehicleRoot(handle.transform()).gameObject();
     TrafficDriver* driver = root.GetComponent<TrafficDriver>();
     GlobalConstant::inCar = !(driver && driver->isBike);
     if (ThirdPersonUserControl* control = characterComponents.thirdPersonUserControl.get())
@@ -199,7 +213,7 @@ void DriveVehicle::RestartState() {
 }
 
 void DriveVehicle::ApplyVehicleTag(const char* tag) {
-    TopParent = &transform().root();
+    TopParent = &VehicleRoot(transform());
     if (!GlobalConstant::isTagChanged) TopParent->gameObject().tag = tag;
 }
 
@@ -213,7 +227,7 @@ void DriveVehicle::FollowCamera(const CameraViewSetting& view, bool on) {
     if (!follow) return;
     if (on) {
         view.CopyInto(*follow);
-        if (handleTrigger) follow->target = &handleTrigger->root();
+        if (handleTrigger) follow->target = &VehicleRoot(*handleTrigger);
     }
     follow->SetEnabled(on);
 }

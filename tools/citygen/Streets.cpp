@@ -1,5 +1,6 @@
 // The city root, the ground, the streets with the traffic's road nodes, and the traffic itself.
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "City.h"
@@ -80,16 +81,39 @@ int BuildStreets(SceneWriter& w, const json& layout, const Grid& grid) {
 
 int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentDir) {
     const auto& traffic = layout.value("traffic", json::object());
-    // Parked cars the hero can take, copied from the car prefab, and the traffic package's objects.
+    // Parked cars and bikes the hero can take, copied from their prefabs, and the traffic package's
+    // objects. A parked entry is [x, z, yaw] or [x, z, yaw, prefab]; parked vehicles have nobody in
+    // them (their AI driver's objects are left out), traffic spawns them with their driver.
     const std::string carPrefab = traffic.value("carPrefab", std::string("prefabs/traffic_car.json"));
-    const json car = ReadJson(contentDir + "/" + carPrefab);
+    std::map<std::string, json> prefabs;
+    auto prefab = [&](const std::string& path) -> const json& {
+        auto it = prefabs.find(path);
+        if (it == prefabs.end()) it = prefabs.emplace(path, ReadJson(contentDir + "/" + path)).first;
+        return it->second;
+    };
+    auto parkedCopy = [&](const json& source) {
+        json copy = source;
+        json kept = json::array();
+        for (const auto& o : copy.at("objects")) {
+            const std::string id = o.value("id", "");
+            if (id == "driver" || id.rfind("driver_", 0) == 0) continue;
+            kept.push_back(o);
+        }
+        copy["objects"] = kept;
+        for (auto& c : copy["objects"][0]["components"])
+            if (c.value("type", "") == "CarComponents" || c.value("type", "") == "BikeComponents")
+                c.erase("driver");
+        return copy;
+    };
     w.Add("parkedCars", "ParkedCars", "city");
     int parked = 0;
-    for (const auto& pc : traffic.value("parkedCars", json::array())) {
+    auto park = [&](const json& pc, const std::string& defaultPrefab, const std::string& kind) {
+        const std::string path = pc.size() > 3 ? pc.at(3).get<std::string>() : defaultPrefab;
         const std::string prefix = "parked" + std::to_string(parked) + "_";
         const std::string root =
-            CopyPrefab(w, car, prefix, "parkedCars", pc.at(0).get<double>(), 0.3, pc.at(1).get<double>(),
-                       pc.size() > 2 ? pc.at(2).get<double>() : 0.0);
+            CopyPrefab(w, parkedCopy(prefab(path)), prefix, "parkedCars", pc.at(0).get<double>(), 0.3,
+                       pc.at(1).get<double>(), pc.size() > 2 ? pc.at(2).get<double>() : 0.0);
+        w.Last(root)["name"] = "Parked" + kind + std::to_string(parked);
         // Parked: nobody drives it until the hero gets in.
         for (auto& o : w.Last(root)["components"])
             if (o.value("type", "") == "TrafficDriver") {
@@ -97,7 +121,13 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
                 o["isAutoCar"] = true;
             }
         ++parked;
-    }
+    };
+    for (const auto& pc : traffic.value("parkedCars", json::array())) park(pc, carPrefab, "Car");
+    for (const auto& pb : traffic.value("parkedBikes", json::array()))
+        park(pb, traffic.value("bikePrefab", std::string("prefabs/bike.json")), "Bike");
+    json trafficCars = json::array();
+    for (const auto& path : traffic.value("trafficCars", json::array({carPrefab})))
+        trafficCars.push_back(json{{"prefab", path}});
     json& vcam = w.Add("vehicleCamera", "VehicleCamera");
     vcam["transform"] = {{"position", Vec(0, 3, -6)}};
     vcam["components"] =
@@ -105,7 +135,7 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
                      json{{"type", "VehicleCamera"}, {"enabled", false}}});
     json& tm = w.Add("trafficManager", "TrafficManager", "city");
     tm["components"] = json::array({json{{"type", "TrafficManager"},
-                                         {"trafficCars", json::array({json{{"prefab", carPrefab}}})},
+                                         {"trafficCars", trafficCars},
                                          {"vehicleCamera", RefComponent("vehicleCamera", "VehicleCamera")},
                                          {"playerCamera", RefComponent("mainCamera", "PlayerCamera")},
                                          {"maxVehicles", traffic.value("maxVehicles", 20)},
