@@ -8,6 +8,10 @@
 // 0.9 s, with the kick's hit volume switched on for exactly that long. The hit sounds play on a
 // schedule of delayed calls.
 //
+// The hero's hit volumes are scene data: the kick volume on the right foot (tag "Kick", what a
+// kicked car feels) is on only while a kick plays; the fists and shins (tag "fightingOrgan") are
+// always there, and a person they touch takes the blow while isAttack is raised.
+//
 // The kick budget (GlobalConstant::totalHaveKicks, on the HUD) gates touch kicks: with none left a
 // touch kick shows the HUD's "no kicks left" panel and plays nothing; each touch kick spends one.
 // Keyboard kicks are not gated and spend nothing.
