@@ -290,6 +290,42 @@ TEST_F(StealthTest, TakeDownHoldsTheVictimUntilTheAnimationsEnd) {
     EXPECT_FALSE(button->activeSelf());
 }
 
+// A take-down whose animation is cut short (another state played over it) or whose victim is gone
+// midway still ends: the hero gets his control back, at the safety limit or the animation's end.
+TEST_F(StealthTest, TakeDownEndsWhenItsAnimationIsCutShortOrTheVictimGoes) {
+    for (const bool cutShort : {true, false}) {
+        SCOPED_TRACE(cutShort ? "animation cut short" : "victim destroyed");
+        hero->transform().SetPositionAndRotation({0, 0, -4}, Quaternion::identity());
+        if (!partner) partner = Partner({0, 0, 0}, 0);
+        Steps(20);
+        WalkIn(false);
+        ASSERT_TRUE(button->activeSelf());
+        stealth->StealthBtnClick();
+        ASSERT_TRUE(stealth->isStealthStarted);
+        Steps(10);
+        if (cutShort) {
+            animator->Play("Grounded", 0, 0);
+        } else {
+            Object::Destroy(partner);
+            partner = nullptr;
+        }
+        float held = 0.2f;
+        while (stealth->isStealthStarted && held < 6) {
+            Steps(1);
+            held += 0.02f;
+        }
+        EXPECT_FALSE(stealth->isStealthStarted);
+        EXPECT_TRUE(control->enabled());
+        EXPECT_NEAR(held, cutShort ? 4.0f : 2.6f, 0.15f);
+        if (partner) {
+            EXPECT_EQ(partner->GetComponent<StatusInGame>()->hp, 0);
+            Object::Destroy(partner);
+            partner = nullptr;
+        }
+        Steps(1);
+    }
+}
+
 // A hero without hold points says so and takes nobody down.
 TEST_F(StealthTest, NoHoldPointsNoTakeDown) {
     ExpectErrors expected{"no hold points"};
