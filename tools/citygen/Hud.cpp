@@ -222,6 +222,18 @@ void BuildHud(SceneWriter& w, const json& layout) {
              vim("DrivingRequest"));
     h.Button("btnCameraView", "ui_vehicleControl", Corner(1, 0, -24, 446, 150, 56), "VIEW", grey, 20,
              vim("ChangeCameraView"));
+    // The pedals and the wheel: held zones the driving controls' pedals read each physics step.
+    const std::string pedalColor = "#ffffff33", steerColor = "#59a6ff33";
+    json pedals = json::array({
+        Zone("Gas", "DriveGas", "GAS", 1, 0, -132, 16, 108, "#5cd65c40"),        // 0
+        Zone("Brake", "DriveBrake", "BRAKE", 1, 0, -256, 16, 108, "#ff5a5a40"),  // 1
+        Zone("Left", "DriveLeft", "LEFT", 0, 0, 24, 16, 108, steerColor),        // 2
+        Zone("Right", "DriveRight", "RIGHT", 0, 0, 148, 16, 108, steerColor),    // 3
+        Zone("Boost", "DriveBoost", "BOOST", 1, 0, -132, 140, 84, pedalColor),   // 4
+    });
+    json& drive = w.Add("ui_driveControls", "DriveControls", "ui_vehicleControl");
+    drive["components"] = json::array(
+        {json{{"type", "TouchController"}, {"zones", pedals}}, json{{"type", "DrivingTouchPedals"}}});
     // The robot's car back into the robot (shown by the robot while he is his car).
     h.Button("btnToRobot", "ui_vehicleControl", Corner(1, 0, -24, 512, 150, 56), "ROBOT", "#c23b2e", 20,
              json::array());
