@@ -101,7 +101,14 @@ TEST_F(RobotPrefabTest, DrivesAsHisCarAndStandsWhereItStopped) {
         EXPECT_LT((hero->transform().position() - stopped).magnitude(), 1.0f);
 
         Press();
-        Seconds(3);
+        Seconds(0.5f);
+        // The car's own transformation model plays the change back from its start.
+        GameObject* carDummy = Find(car, "TransformationModel");
+        ASSERT_TRUE(carDummy && carDummy->activeSelf());
+        const AnimatorStateInfo back = carDummy->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0);
+        EXPECT_EQ(back.name, "Car To Robot");
+        EXPECT_NEAR(back.normalizedTime, 0.5f / 2.7f, 0.05f);
+        Seconds(2.5f);
         ASSERT_FALSE(car->activeSelf());
         EXPECT_TRUE(model->activeSelf());
         EXPECT_LT((hero->transform().position() - stopped).magnitude(), 1.0f);
