@@ -68,6 +68,7 @@ constexpr float kRiseForward = 17, kRiseUp = 24;
 constexpr float kDiveForward = 25, kDiveDown = 35;
 constexpr float kGroundRay = 10, kLanded = 2;
 constexpr float kJumpWallRay = 100, kJumpWallHit = 2.5f;
+constexpr float kLandEffectLifetime = 3;
 
 // Magic: delays before the spawn and lifetimes, by effect index.
 constexpr float kBallDelay = 1.5f, kAreaDelay = 0.75f;
@@ -185,8 +186,9 @@ void RopeThrowController::Start() {
 void RopeThrowController::Update() {
     ReadInput();
     AimRay();
-    // The desktop's rope button, after the aim so it throws at what the centre shows now.
-    if (VehicleInputManager::controlMode == 1 && Input::GetButtonDown("Rope")) ThrowRope();
+    // After the aim, so the rope goes where the centre shows now.
+    // The rope's key and mouse button, or its touch zone in touch control.
+    if (Input::GetButtonDown("Rope")) ThrowRope();
     if (isRopeThrow) RopeStep();
     if (isOnWall) WallStep();
     JumpSteps();
@@ -202,6 +204,8 @@ void RopeThrowController::ReadInput() {
     if (Input::GetKeyDown(KeyCode::J)) JumpToGround();
     if (Input::GetKeyDown(KeyCode::P)) AreaMagicThrow();
     if (Input::GetKeyDown(KeyCode::O)) LaserOrBallThrow();
+    // The slam's on-screen button has a key on the desktop too.
+    if (Input::GetButtonDown("Slam")) HitDowmEffect();
 }
 
 Camera* RopeThrowController::AimCamera() {
@@ -394,6 +398,9 @@ void RopeThrowController::WallStep() {
     const float dt = Time::deltaTime;
     KeepUpright();
     EnableDisableScrips(false);
+    // The hero hangs where the routine puts him: his body pressed against the wall would otherwise
+    // be pushed off it, and nothing but the drawing along z brings him back.
+    if (rb) rb->velocity = Vector3::zero();
 
     RaycastHit hit;
     if (CastForward(wallDistaneChecker, kWallRay, layer, hit)) {
@@ -577,7 +584,10 @@ void RopeThrowController::HitDownEffect() {
 
 void RopeThrowController::Blast(Transform* effectPoint, const Vector3& centre) {
     Transform& at = effectPoint ? *effectPoint : transform();
-    if (longJumpLandEffect) Object::Instantiate(longJumpLandEffect, at.position(), at.rotation());
+    // The effect has no life of its own: it goes once it has played.
+    if (longJumpLandEffect)
+        if (GameObject* effect = Object::Instantiate(longJumpLandEffect, at.position(), at.rotation()))
+            Object::Destroy(effect, kLandEffectLifetime);
     // One blow per victim, however many of its colliders the sphere holds.
     std::set<const Object*> hitOnce;
     for (Collider* c : Physics::OverlapSphere(centre, kBlastRadius)) {

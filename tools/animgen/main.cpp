@@ -392,8 +392,8 @@ struct Controller {
     }
     // A one-shot state fired by a trigger, returning when it has played.
     void OnTrigger(const std::string& state, const std::string& pose, float length, const std::string& trig,
-                   const std::string& back, bool fromAny = true) {
-        State(state, pose, length, false);
+                   const std::string& back, bool fromAny = true, json extra = json::object()) {
+        State(state, pose, length, false, std::move(extra));
         if (fromAny) T("Any", state, json::array({Cond(trig, "If")}), 0.1f);
         if (!back.empty()) T(state, back, json::array(), 0.15f, 1.0f);
     }
@@ -521,9 +521,12 @@ json Hero() {
     c.OnTrigger("Roof Climb", "roof_climb", 1.2f, "RoofClimb", "Grounded");
     c.OnTrigger("Move Up", "climb", 1, "MoveUp", "Wall Idle");
     c.OnTrigger("Start Jump", "jump_start", 0.65f, "StartJump", "");
-    c.OnTrigger("End Jump", "land", 0.5f, "EndJump", "Grounded");
+    // The landing's blast as the feet touch down, the slam's at the fist's impact.
+    c.OnTrigger("End Jump", "land", 0.5f, "EndJump", "Grounded", true,
+                {{"events", json::array({{{"function", "JumpEffect"}, {"time", 0.1}}})}});
     c.OnTrigger("Get Hit", "get_hit", 0.6f, "GetHit", "Wall Idle");
-    c.OnTrigger("Hit Down", "hit_down", 0.8f, "HitDown", "Grounded");
+    c.OnTrigger("Hit Down", "hit_down", 0.8f, "HitDown", "Grounded", true,
+                {{"events", json::array({{{"function", "HitDownEffect"}, {"time", 0.55}}})}});
     c.T("Any", "Grounded", json::array({Controller::Cond("IsGrounding", "If")}), 0.15f);
     // Stunts.
     c.OnTrigger("Right Turn", "turn_right", 0.8f, "RightTurn", "");

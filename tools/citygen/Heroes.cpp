@@ -97,6 +97,10 @@ void LinkHeroToHud(SceneWriter& w, const Heroes& heroes) {
                 c["Punch"] = Ref("ui_punchBtn");
                 c["Kick"] = Ref("ui_kickBtn");
                 if (robot) c["transformetionBtn"] = Ref("ui_transformBtn");  // a human has no change to a car
+            } else if (c.value("type", "") == "RopeThrowController") {
+                c["RayCasterBtn"] = RefComponent("ui_btnLongJump", "Button");
+                c["jumpToGroundBtn"] = RefComponent("ui_btnJumpToGround", "Button");
+                c["hitDownBtn"] = RefComponent("ui_btnHitDown", "Button");
             } else if (c.value("type", "") == "StealthControler") {
                 c["stealthBtn"] = Ref("ui_btnTakeDown");
             }
@@ -111,6 +115,16 @@ void LinkHeroToHud(SceneWriter& w, const Heroes& heroes) {
             if (c.value("type", "") == "Button")
                 c["onClick"] = json::array({json{{"target", RefComponent(heroes.human, "StealthControler")},
                                                  {"method", "StealthBtnClick"}}});
+    }
+    if (!heroes.human.empty()) {
+        // The magic buttons cast through the hero's powers.
+        for (const auto& [button, method] :
+             {std::pair<const char*, const char*>{"ui_btnAreaMagic", "AreaMagicThrow"},
+              {"ui_btnMagicThrow", "LaserOrBallThrow"}})
+            for (auto& c : w.Last(button)["components"])
+                if (c.value("type", "") == "Button")
+                    c["onClick"] = json::array({json{
+                        {"target", RefComponent(heroes.human, "RopeThrowController")}, {"method", method}}});
     }
     for (const auto& robot : heroes.robots) {
         link(robot.hero, true);

@@ -157,8 +157,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
     h.Last("ui_waterOverlay")["components"][1]["raycastTarget"] = false;
 
     // Touch controls. Zones 0, 1 and 8 are the shoot-control controls, 2, 5 and 6 the fight-control
-    // ones, 10 leaves an exercise; stick 0 moves. All but the exercise exit (and the rope, whose
-    // power comes later) start drawn, so each action mode's controls are there in touch control,
+    // ones, 9 throws the rope, 10 leaves an exercise; stick 0 moves. All but the exercise exit start
+    // drawn, so each action mode's controls are there in touch control,
     // where the hero switches only the on-foot button objects below; the keyboard's B and T tidy
     // the zones to the mode. The HUD shows them (and the on-foot and driving buttons) only in touch
     // control or once a finger touched the screen; in keyboard and controller control the key or
@@ -176,7 +176,7 @@ void BuildHud(SceneWriter& w, const json& layout) {
         Zone("ShootControl", "SwichControlShoot", "GUN", 1, 0, a, r3, s, modeColor),             // 6
         Zone("Dance", "Dance", "DANCE", 1, 0, c, r3, s, moveColor),                              // 7
         Zone("FightControl", "SwichControlFight", "FISTS", 1, 0, b, r3, s, modeColor),           // 8
-        Zone("Rope", "Fire2", "ROPE", 1, 0, c - 92, r1, s, moveColor, false),                    // 9
+        Zone("Rope", "Rope", "ROPE", 1, 0, c - 92, r1, s, moveColor),                            // 9
         Zone("ExerciseExit", "ExerciseExit", "EXIT", 0.5, 0, -60, 16, 120, "#ffffff60", false),  // 10
     });
     json sticks = json::array({json{{"name", "Move"},
@@ -206,6 +206,20 @@ void BuildHud(SceneWriter& w, const json& layout) {
     h.Button("transformBtn", "ui_playerControl", Corner(1, 0, c - 92 + s, r2, s, s), "CAR", "#c23b2e", 22,
              json::array());
     w.Last("ui_transformBtn")["active"] = false;
+    // The hero's powers (touch), left above the stick: the long jump (hidden while jumping), the slam,
+    // back to the ground from a flight or a wall, and the two magic casts. The hero binds them
+    // (LinkHeroToHud).
+    const std::string power = "#6a3fc8", powerDark = "#3d2a73";
+    h.Button("btnLongJump", "ui_playerControl", Corner(0, 0, 16, 270, 120, 52), "LONG JUMP", power, 18,
+             json::array());
+    h.Button("btnHitDown", "ui_playerControl", Corner(0, 0, 146, 270, 120, 52), "SLAM", power, 18,
+             json::array());
+    h.Button("btnJumpToGround", "ui_playerControl", Corner(0, 0, 16, 330, 120, 52), "GROUND", powerDark, 18,
+             json::array());
+    h.Button("btnAreaMagic", "ui_playerControl", Corner(0, 0, 146, 330, 120, 52), "AREA MAGIC", power, 16,
+             json::array());
+    h.Button("btnMagicThrow", "ui_playerControl", Corner(0, 0, 16, 390, 120, 52), "MAGIC", power, 18,
+             json::array());
     // Getting into a car (touch): shown by the vehicles while the hero stands at a car's door.
     h.Button("btnGetIn", "ui_playerControl", Corner(1, 0, -24, r3 + s + 16, 150, 56), "GET IN", green, 20,
              json::array({json{{"target", RefComponent("hud", "VehicleInputManager")},
@@ -285,13 +299,14 @@ void BuildHud(SceneWriter& w, const json& layout) {
     // Key hints, or the controller's buttons once a controller was used last, where the touch
     // buttons stand in touch control (the HUD shows one of them, or neither there).
     auto hints = [&](const std::string& id, const std::string& name, const std::string& text) {
-        h.Panel(id, name, "ui_main", Corner(1, 0, -16, 16, 640, 52), "#0b0d1090");
+        h.Panel(id, name, "ui_main", Corner(1, 0, -16, 16, 640, 76), "#0b0d1090");
         h.Last(id)["components"][1]["raycastTarget"] = false;
         h.Label(id + "_text", name + "Text", id, Fill(12, 2, 12, 2), text, 16, "MiddleRight", "#dfe4ea");
     };
     hints("ui_keyHints", "KeyHints",
           "V aim / fire    B gun    T fists    X punch    Z kick    E take down\n"
-          "Space jump    Shift run    K dance    C crouch    Esc pause    Alt cursor");
+          "Space jump    Shift run    K dance    C crouch    Esc pause    Alt cursor\n"
+          "Y / middle mouse rope    Q long jump    J to ground    P area magic    O magic");
     hints("ui_padHints", "PadHints",
           "RT aim / fire    D-pad up gun    D-pad down fists    X punch    B kick\n"
           "D-pad left take down    A jump    L-stick run    Y dance    R-stick crouch    Start pause");
