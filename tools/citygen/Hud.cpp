@@ -248,8 +248,9 @@ void BuildHud(SceneWriter& w, const json& layout) {
     json& drive = w.Add("ui_driveControls", "DriveControls", "ui_vehicleControl");
     drive["components"] = json::array(
         {json{{"type", "TouchController"}, {"zones", pedals}}, json{{"type", "DrivingTouchPedals"}}});
-    // The robot's car back into the robot (shown by the robot while he is his car).
-    h.Button("btnToRobot", "ui_vehicleControl", Corner(1, 0, -24, 512, 150, 56), "ROBOT", "#c23b2e", 20,
+    // The robot's car back into the robot (shown by the robot while he is his car), between the boost
+    // and GET OUT.
+    h.Button("btnToRobot", "ui_vehicleControl", Corner(1, 0, -24, 300, 150, 56), "ROBOT", "#c23b2e", 20,
              json::array());
     w.Last("ui_btnToRobot")["active"] = false;
 
