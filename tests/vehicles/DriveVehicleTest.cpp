@@ -34,6 +34,7 @@
 #include "vehicles/BikeComponents.h"
 #include "vehicles/CarComponents.h"
 #include "vehicles/DriveVehicle.h"
+#include "vehicles/DrivingTouchPedals.h"
 
 // Stands in for the player camera behaviour the traffic manager holds.
 class CameraStandIn : public Behaviour {
@@ -640,6 +641,37 @@ TEST_F(DriveVehicleTest, ComponentsStatusSwitchesTheHerosOwnParts) {
     EXPECT_EQ(body->interpolation, RigidbodyInterpolation::Interpolate);
     EXPECT_TRUE(drive->characterComponents.collider->enabled());
     EXPECT_TRUE(drive->characterComponents.thirdPersonCharacter->enabled());
+}
+
+// ---- touch pedals ------------------------------------------------------------------------------------
+
+TEST_F(DriveVehicleTest, TouchPedalsWriteTheInputsOnlyInTouchControl) {
+    GameObject::Create("DriveControls")->AddComponent<DrivingTouchPedals>();
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        VehicleInputManager::controlMode = mode;
+        VehicleInputManager::ZeroInputs();
+        Input::SetButton(DrivingTouchPedals::kGas, true);
+        Input::SetButton(DrivingTouchPedals::kLeft, true);
+        Input::SetButton(DrivingTouchPedals::kBoost, true);
+        Steps(1);
+        // Keyboard control writes the keys (none held here).
+        EXPECT_EQ(VehicleInputManager::accelFwd, mode == 2 ? 1 : 0);
+        EXPECT_EQ(VehicleInputManager::steering, mode == 2 ? -1 : 0);
+        EXPECT_EQ(VehicleInputManager::boostInput, mode == 2);
+        EXPECT_EQ(VehicleInputManager::accelBack, 0);
+        Input::SetButton(DrivingTouchPedals::kGas, false);
+        Input::SetButton(DrivingTouchPedals::kLeft, false);
+        Input::SetButton(DrivingTouchPedals::kBoost, false);
+        Input::SetButton(DrivingTouchPedals::kBrake, true);
+        Input::SetButton(DrivingTouchPedals::kRight, true);
+        Steps(1);
+        EXPECT_EQ(VehicleInputManager::accelFwd, 0);
+        EXPECT_EQ(VehicleInputManager::accelBack, mode == 2 ? 1 : 0);
+        EXPECT_EQ(VehicleInputManager::steering, mode == 2 ? 1 : 0);
+        Input::SetButton(DrivingTouchPedals::kBrake, false);
+        Input::SetButton(DrivingTouchPedals::kRight, false);
+    }
 }
 
 }  // namespace

@@ -558,6 +558,10 @@ json Hero() {
             {"Car Out", "car_get_out", ""},
             {"Car Close Door", "car_close_door", ""}},
            "DriveCar", "Grounded");
+    // The door shut, the radio comes on: the hero's get-in behaviour picks the next in-car track.
+    for (auto& st : (*c.layer)["states"])
+        if (st["name"] == "Car Roll Door")
+            st["events"] = json::array({{{"function", "incarSoundPlay"}, {"time", 0.95}}});
     Phases(c, "BikeStatus",
            {{"Drive Bike", "bike_get_on", ""},
             {"Bike Sit", "ride", "loop"},

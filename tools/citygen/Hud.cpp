@@ -306,10 +306,10 @@ void BuildHud(SceneWriter& w, const json& layout) {
     };
     hints("ui_keyHints", "KeyHints",
           "V aim / fire    B gun    T fists    X punch    Z kick    E take down\n"
-          "Space jump    Shift run    K dance    C crouch    Esc pause    Alt cursor\n"
+          "Space jump    Shift run    K dance    C crouch    Esc pause    Alt cursor    F car\n"
           "Y / middle mouse rope    Q long jump    J to ground    P area magic    O magic");
     hints("ui_padHints", "PadHints",
-          "RT aim / fire    D-pad up gun    D-pad down fists    X punch    B kick\n"
+          "RT aim / fire    D-pad up gun    D-pad down fists    X punch    B kick    Back car\n"
           "D-pad left take down    A jump    L-stick run    Y dance    R-stick crouch    Start pause");
     w.Last("ui_padHints")["active"] = false;
     // The take-down, shown by the hero while he stands behind a person (LinkHeroToHud binds it).
