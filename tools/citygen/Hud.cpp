@@ -340,8 +340,10 @@ void BuildHud(SceneWriter& w, const json& layout) {
         "Left Shift  sprint      Space  jump\n"
         "V  aim and fire      B / T  gun / fists\n"
         "K  dance      C  crouch      L  leave exercise\n"
-        "Escape  pause      hold Alt  cursor for the buttons";
-    h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, -160, 520, 250), "#161b22e8",
+        "Escape  pause      hold Alt  cursor for the buttons\n"
+        "Y / middle mouse  rope    Q  long jump    G  slam\n"
+        "J  back to the ground    P / O  magic";
+    h.Panel("ui_tutorial", "TutorialImage", "hud", Corner(0.5, 0.5, 0, -150, 520, 292), "#161b22e8",
             layout.value("tutorial", true));
     h.Label("ui_tutorialTitle", "TutorialTitle", "ui_tutorial", Corner(0.5, 1, 0, -12, 480, 44),
             "HOW TO PLAY", 30, "MiddleCenter", gold);
