@@ -10,7 +10,10 @@
 
 GP_REGISTER(RobotTransformInput)
 
-void RobotTransformInput::VisitFields(FieldVisitor& f) { Super::VisitFields(f); }
+void RobotTransformInput::VisitFields(FieldVisitor& f) {
+    Super::VisitFields(f);
+    f("getOutButton", getOutButton);
+}
 void RobotTransformInput::VisitMethods(MethodTable<RobotTransformInput>& m) { (void)m; }
 
 DriveVehicle* RobotTransformInput::Drive() const {
@@ -50,4 +53,15 @@ void RobotTransformInput::Update() {
     };
     show(drive->TransformationBtn.get(), OnFoot() && !GlobalConstant::isShootControlOn);
     show(car->transformationBtn.get(), Driving());
+    // GET OUT: hidden while he is his car, and given back (only if hidden here) once he is not.
+    const bool asCar = car->gameObject().activeInHierarchy();
+    if (GameObject* getOut = getOutButton.get()) {
+        if (asCar && getOut->activeSelf()) {
+            getOut->SetActive(false);
+            hidGetOut_ = true;
+        } else if (!asCar && hidGetOut_) {
+            getOut->SetActive(true);
+            hidGetOut_ = false;
+        }
+    }
 }

@@ -6,8 +6,10 @@
 // foot it turns the robot into its car (DriveVehicle::TransformToDrive), driving the robot's car it
 // turns the car back (CarComponents::TransformationToChar). The to-car button shows while the robot
 // is on foot in fight control and no change runs (the hero's control also hides it in shoot
-// control); the to-robot button shows while the robot drives as its car and no change runs. A hero
-// without a car of his own (DriveVehicle::robotCar) is left alone.
+// control); the to-robot button shows while the robot drives as its car and no change runs. While he
+// is his car the HUD's GET OUT button (getOutButton) is hidden: the to-robot button is the way out, and
+// GET OUT would only toggle the driving request, which the next car handle he reaches then takes as a
+// press. A hero without a car of his own (DriveVehicle::robotCar) is left alone.
 #include "platform/core/Engine.h"
 
 class DriveVehicle;
@@ -16,6 +18,8 @@ class RobotTransformInput : public Behaviour {
     GP_OBJECT(RobotTransformInput, Behaviour)
 public:
     static inline const char* kButton = "Transform";
+
+    Ref<GameObject> getOutButton;  // the HUD's GET OUT (scene data; optional)
 
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<RobotTransformInput>& m);
@@ -28,4 +32,5 @@ public:
 
 private:
     DriveVehicle* Drive() const;
+    bool hidGetOut_ = false;
 };

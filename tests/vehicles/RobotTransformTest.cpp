@@ -365,6 +365,18 @@ TEST_F(RobotTransformTest, KeyChangesBothWaysAndButtonsShowWhereTheyAct) {
     EXPECT_TRUE(toCar->gameObject().activeSelf());
     EXPECT_FALSE(toRobot->gameObject().activeSelf());
 
+    // The HUD's GET OUT is hidden while he is his car and given back after.
+    GameObject* getOut = GameObject::Create("GetOut");
+    input->getOutButton = getOut;
+    PressTransformKey();
+    Until(Time::time, 1.9f);
+    ASSERT_TRUE(IsCar());
+    EXPECT_FALSE(getOut->activeSelf());
+    PressTransformKey();
+    Until(Time::time, 2.8f);
+    ASSERT_FALSE(carObject().activeSelf());
+    EXPECT_TRUE(getOut->activeSelf());
+
     // Paused, the key does nothing.
     GlobalConstant::isPause = true;
     PressTransformKey();

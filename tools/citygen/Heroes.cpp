@@ -106,6 +106,8 @@ void LinkHeroToHud(SceneWriter& w, const Heroes& heroes) {
             }
             if (robot && c.value("type", "") == "DriveVehicle")
                 c["TransformationBtn"] = RefComponent("ui_transformBtn", "Button");
+            if (robot && c.value("type", "") == "RobotTransformInput")
+                c["getOutButton"] = Ref("ui_btnGetOut");
         }
     };
     if (!heroes.human.empty()) {
