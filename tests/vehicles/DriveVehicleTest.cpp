@@ -478,6 +478,22 @@ TEST_F(DriveVehicleTest, TheTagIsKeptWhileAPassengerRides) {
     }
 }
 
+// The city keeps its vehicles under group objects: the vehicle is the car, not the scene root above it.
+TEST_F(DriveVehicleTest, ACarUnderAGroupObjectIsTheVehicle) {
+    GameObject* group = GameObject::Create("ParkedCars");
+    group->tag = "Untagged";
+    MakeCar();
+    carObj->transform().SetParent(&group->transform(), true);
+    MakeHero({-1.35f, 0, 0.2f});
+    Steps(5);
+    EnterCar();
+    EXPECT_EQ(drive->carComponents.get(), car);
+    EXPECT_EQ(drive->TopParent.get(), &carObj->transform());
+    EXPECT_EQ(carObj->tag, "P_Vehicle");
+    EXPECT_EQ(group->tag, "Untagged");
+    EXPECT_EQ(follow->target.get(), &carObj->transform());
+}
+
 // ---- the AI driver ---------------------------------------------------------------------------------
 
 TEST_F(DriveVehicleTest, TheAiDriverIsThrownOutOnceAndRemovedTenSecondsLater) {
