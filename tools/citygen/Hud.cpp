@@ -375,7 +375,9 @@ void BuildHud(SceneWriter& w, const json& layout) {
 
     // Help.
     std::string card = h.Modal("ui_help", "HelpPanel", "HELP", "#ffffff", 520, 380,
-                               keys + "\nII  pause      R  unstick\nF3  debug overlay      F11  full screen");
+                               keys +
+                                   "\nII  pause      R  unstick      H  robot: car and back\nF3  debug "
+                                   "overlay      F11  full screen");
     h.Button("btnGotIt", card, Corner(0.5, 0, 0, 20, 180, 50), "GOT IT", green, 22);
     // Pause.
     card = h.Modal("ui_pause", "PausePanel", "PAUSED", "#ffffff", 420, 372);
