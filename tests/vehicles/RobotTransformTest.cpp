@@ -237,6 +237,17 @@ TEST_F(RobotTransformTest, TurnsIntoHisOwnCarAfterDrivingAnother) {
     EXPECT_LT((other->transform().position() - Vector3(-20, 0, 0)).magnitude(), 0.5f);
 }
 
+// While a taxi passenger is carried the car keeps its tag, as every car the hero drives does.
+TEST_F(RobotTransformTest, CarKeepsItsTagWhileAPassengerIsCarried) {
+    carObject().tag = "Vehicle";
+    GlobalConstant::isTagChanged = true;
+    toCar->Click();
+    Until(0, 2.0f);
+    ASSERT_TRUE(IsCar());
+    EXPECT_EQ(carObject().tag, "Vehicle");
+    EXPECT_EQ(drive->TopParent.get(), &car->transform());
+}
+
 // A press while its change runs does nothing more: the car is not put back at the press's place after
 // the robot drove on, nor the robot at the car's after he walked on.
 TEST_F(RobotTransformTest, APressDuringItsChangeIsIgnored) {
