@@ -9,4 +9,9 @@ bool Disable(const GameObject& go) {
     ai->SetEnabled(false);
     return true;
 }
+
+bool ActiveEnemy(Behaviour* ai) {
+    if (!ai) return false;
+    return Pending::GetBool(*ai, PendingMember::AICharacterControlActiveEnemy).value_or(false);
+}
 }  // namespace AICharacterControlCalls

@@ -18,6 +18,7 @@
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
 #include "state/MissionsPort.h"
+#include "weapons/EffectsPool.h"
 
 GP_REGISTER(HealthController)
 
@@ -92,11 +93,8 @@ void HealthController::OnTriggerEnter(Collider& other) {
         if (SoundManger::Instance) SoundManger::Instance->PlayerHitedSound();
         Debug::Log("istriggerCall");
         GlobalConstant::playerHealth -= 1;
-        // No shared effects pool yet: a plain copy that removes itself after its lifetime.
-        if (bloodparticle && particlePos) {
-            GameObject* blood = Instantiate(bloodparticle, particlePos->position(), particlePos->rotation());
-            if (blood) Destroy(blood, 1.0f);
-        }
+        if (bloodparticle && particlePos)
+            EffectsPool::SpawnOrCopy(bloodparticle, particlePos->position(), particlePos->rotation(), 1.0f);
     }
     if (volume.CompareTag("healthBag") && !taken) {
         if (GlobalConstant::playerHealth < 100) {

@@ -19,6 +19,7 @@
 #include "state/StatusInGame.h"
 #include "vehicles/BikeRiderDeathController.h"
 #include "weapons/BottleEffectController.h"
+#include "weapons/EffectsPool.h"
 
 GP_REGISTER(PlayerCamera)
 
@@ -254,11 +255,9 @@ void PlayerCamera::CrosshairRay() {
                 if (StatusInGame* s = StatusOf(obj)) s->hp = 0;
             }
             if (obj.transform().childCount() > 0 && !hiteEffect.empty() && hiteEffect[0]) {
-                // No shared effects pool yet: a plain copy with the same lifetime.
                 Transform* child = obj.transform().GetChild(0);
-                GameObject* fx = Object::Instantiate(hiteEffect[0], child->position(), child->rotation(),
-                                                     &obj.transform());
-                if (fx) Object::Destroy(fx, kHitEffectLifetime);
+                EffectsPool::SpawnOrCopy(hiteEffect[0], child->position(), child->rotation(),
+                                         kHitEffectLifetime, {&obj.transform(), Vector3::zero(), false});
             }
         }
     } else if (obj.CompareTag("Bottle")) {

@@ -57,8 +57,9 @@ struct GlobalConstant {
     static inline bool isPistol = false;
     static inline bool isSwitchButtonPress = false;
     static inline bool isReloadingTime = false;
-    static inline float firtFireTime =
-        0.8f;  // counted down while fire is held; the gun handle resets it to 0.8
+    // The first-shot delay: counted down only by the hero's control while fire is held, re-armed to
+    // 0.8 by the gun handle while it is not; the launchers read it (Mode 3 sets it to -1).
+    static inline float firtFireTime = 0.8f;
     static inline bool shootPos = false;
     static inline bool isFireing =
         false;  // raised by each launcher shot, cleared only by PlayerCamera's crosshair ray

@@ -37,6 +37,7 @@ constexpr PendingEntry kEntries[] = {
     {activateOBjectsIsAlive, "activateOBjects", "isAlive", "city/activateOBjects.h"},
     {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
     {AICharacterControlEnabled, "AICharacterControl", "enabled", "city/AICharacterControl.h"},
+    {AICharacterControlActiveEnemy, "AICharacterControl", "activeEnemy", "city/AICharacterControl.h"},
 };
 
 constexpr bool InEnumOrder() {

@@ -34,6 +34,7 @@ enum class PendingMember {
     activateOBjectsIsAlive,
     FPSPlayerRestarting,
     AICharacterControlEnabled,
+    AICharacterControlActiveEnemy,
 };
 
 struct PendingEntry {

@@ -1,0 +1,187 @@
+#include "weapons/WeaponLauncher.h"
+
+#include "flow/GameController.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "state/GlobalConstant.h"
+#include "weapons/DamageBase.h"
+#include "weapons/EffectsPool.h"
+
+GP_REGISTER(WeaponLauncher)
+
+namespace {
+using G = GlobalConstant;
+constexpr float kBloodLifetime = 1;
+}  // namespace
+
+void WeaponLauncher::VisitFields(FieldVisitor& f) {
+    Super::VisitFields(f);
+    f("OnActive", OnActive);
+    f("Missile", Missile);
+    f("MissileOuter", MissileOuter);
+    f("FireRate", FireRate);
+    f("ForceShoot", ForceShoot);
+    f("NumBullet", NumBullet);
+    f("Spread", Spread);
+    f("Ammo", Ammo);
+    f("AmmoMax", AmmoMax);
+    f("InfinityAmmo", InfinityAmmo);
+    f("ReloadTime", ReloadTime);
+    f("Muzzle", Muzzle);
+    f("MuzzleLifeTime", MuzzleLifeTime);
+    f("Shell", Shell);
+    f("ShellLifeTime", ShellLifeTime);
+    f("ShellOuter", ShellOuter);
+    f("ShellOutForce", ShellOutForce);
+    f("SoundGun", SoundGun);
+    f("SoundReloading", SoundReloading);
+    f("SoundReloaded", SoundReloaded);
+    f("ShakeForce", ShakeForce);
+    f("isAIWeapon", isAIWeapon);
+    f("ispistol", ispistol);
+    f("AITargetFinder", AITargetFinder);
+    f("boolParticle", boolParticle);
+    f("TargetTag", TargetTag);
+    f("ShowCrosshair", ShowCrosshair);
+    f("nextFireTime", nextFireTime);
+    f("Reloading", Reloading);
+    f("ReloadingProcess", ReloadingProcess);
+    f("reloadTimeTemp", reloadTimeTemp);
+    f("currentOuter", currentOuter);
+}
+
+void WeaponLauncher::VisitMethods(MethodTable<WeaponLauncher>& m) { m("Shoot", &WeaponLauncher::Shoot); }
+
+GameObject& WeaponLauncher::Shooter() const { return transform().root().gameObject(); }
+
+void WeaponLauncher::Awake() {
+    audioSource = GetComponent<AudioSource>();
+    if (!audioSource) audioSource = GetComponentInParent<AudioSource>();
+    shooterBody = Shooter().GetComponent<Rigidbody>();
+}
+
+void WeaponLauncher::OnEnable() {
+    if (!isAIWeapon || G::isGameOver || G::isGameSuccess) return;
+    if (GameController* gc = GameController::Instance.get(); gc && gc->MainPlayer)
+        AITargetFinder = &gc->MainPlayer->gameObject();
+}
+
+void WeaponLauncher::Update() {
+    if (!OnActive) return;
+    if (G::isPause || G::isguide || G::isGameOver) return;
+    Reload();
+}
+
+void WeaponLauncher::Reload() {
+    const float now = Time::time;
+    if (Reloading) {
+        ReloadingProcess = ReloadTime > 0 ? (reloadTimeTemp + ReloadTime - now) / ReloadTime : 0;
+        if (now >= reloadTimeTemp + ReloadTime) {
+            Reloading = false;
+            if (!isAIWeapon) G::isReloadingTime = false;
+            if (audioSource && SoundReloaded) audioSource->PlayOneShot(SoundReloaded.get());
+            Ammo = AmmoMax;
+        }
+    }
+    if (!Reloading && Ammo <= 0) {
+        Reloading = true;
+        if (!isAIWeapon) G::isReloadingTime = true;
+        reloadTimeTemp = now;
+        if (audioSource && SoundReloading) audioSource->PlayOneShot(SoundReloading.get());
+    }
+}
+
+void WeaponLauncher::Shoot() {
+    // 1-2. The run's end; the hero's empty pockets.
+    if (G::isGameOver || G::isGameSuccess) return;
+    if (G::ammoCount <= 0 && !isAIWeapon) {
+        G::isAmmoOut = true;
+        return;
+    }
+    // 3. The first-shot delay is counted by the hero's control (see the header).
+    if (G::Mode == 3) G::firtFireTime = -1;
+    // 4. Magazine.
+    if (InfinityAmmo)
+        Ammo = 1;
+    else if (Ammo < 1)
+        return;
+    // 5.
+    if (!isAIWeapon) {
+        if (G::firtFireTime >= 0) return;
+        G::runOnFire = true;
+    }
+    // 6-8. Fire rate, then the shot is spent.
+    const float now = Time::time;
+    if (!(now > nextFireTime + FireRate)) return;
+    nextFireTime = now;
+    Ammo -= 1;
+    if (!isAIWeapon) {
+        G::ammoCount -= 1;
+        G::isFireing = true;
+    }
+    // 9. Muzzle point.
+    Transform* outer = nullptr;
+    if (!MissileOuter.empty()) {
+        if (currentOuter < 0 || currentOuter >= static_cast<int>(MissileOuter.size())) currentOuter = 0;
+        outer = MissileOuter[currentOuter].get();
+        currentOuter = (currentOuter + 1) % static_cast<int>(MissileOuter.size());
+    }
+    Transform& muzzle = outer ? *outer : transform();
+    const Vector3 from = muzzle.position();
+    const Quaternion muzzleRotation = muzzle.rotation();
+    // 10. Muzzle flash, on the gun (or on the muzzle point when there are several).
+    if (Muzzle)
+        EffectsPool::SpawnOrCopy(Muzzle, from, muzzleRotation, MuzzleLifeTime,
+                                 {outer ? outer : &transform(), Vector3::zero(), false});
+    // 11. Projectiles.
+    for (int i = 0; i < NumBullet; ++i) Fire(from);
+    // 12. Shell and sound.
+    if (Shell && ShellOuter) {
+        const Vector3 out = ShellOuter->right() * ShellOutForce + ShellOuter->up() * (ShellOutForce * 0.5f);
+        EffectsPool::SpawnOrCopy(Shell, ShellOuter->position(), ShellOuter->rotation(), ShellLifeTime,
+                                 {nullptr, out, true});
+    }
+    if (audioSource && !SoundGun.empty()) {
+        const int pick = Random::Range(0, static_cast<int>(SoundGun.size()));
+        if (SoundGun[pick]) audioSource->PlayOneShot(SoundGun[pick].get());
+    }
+    // 13.
+    nextFireTime += FireRate;
+}
+
+void WeaponLauncher::Fire(const Vector3& from) {
+    GameObject& shooter = Shooter();
+    Vector3 direction = transform().forward();
+    if (isAIWeapon) {
+        if (AITargetFinder) {
+            const Vector3 to = AITargetFinder->transform().position() - transform().position();
+            if (to.sqrMagnitude() > 0) direction = to.normalized();
+        }
+        // The enemy's shot lands at once, whatever its projectile meets, unless the hero sits in a car.
+        if (G::playerHealth > 0 && (!G::isOnVehicle || G::isOnBike)) {
+            G::playerHealth -= G::HpDecRatioPlayer;
+            if (EffectsPool* pool = EffectsPool::Instance.get(); pool && boolParticle && AITargetFinder) {
+                Transform& hero = AITargetFinder->transform();
+                Transform& at = hero.childCount() > 0 ? *hero.GetChild(0) : hero;
+                pool->Spawn(boolParticle, at.position(), at.rotation(), kBloodLifetime,
+                            {&hero, Vector3::zero(), false});
+            }
+        }
+    }
+    if (Spread > 0)
+        direction =
+            Quaternion::Euler(Random::Range(-Spread, Spread), Random::Range(-Spread, Spread), 0) * direction;
+    if (!Missile) return;
+    GameObject* shot = EffectsPool::SpawnOrCopy(Missile, from, Quaternion::LookRotation(direction), 0);
+    if (!shot) return;
+    if (DamageBase* d = shot->GetComponent<DamageBase>()) {
+        d->Owner = &shooter;
+        if (!TargetTag.empty()) d->TargetTag = TargetTag;
+        d->velocity = direction * ForceShoot + (shooterBody ? shooterBody->velocity : Vector3::zero());
+    }
+}

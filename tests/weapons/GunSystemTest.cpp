@@ -1,0 +1,337 @@
+// The gun system: launchers, controllers, the hero's gun handle, projectiles and the effects pool,
+// in small scenes with real ray contacts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/packages/VehicleInputManager.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "player/ThirdPersonUserControl.h"
+#include "state/Data.h"
+#include "state/GlobalConstant.h"
+#include "state/StatusInGame.h"
+#include "support/GameTest.h"
+#include "support/HeroRig.h"
+#include "weapons/Damage.h"
+#include "weapons/EffectsPool.h"
+#include "weapons/GunHanddle.h"
+#include "weapons/WeaponController.h"
+#include "weapons/WeaponLauncher.h"
+
+namespace {
+using G = GlobalConstant;
+
+class GunSystemTest : public GameTest {
+protected:
+    GunSystemTest() {
+        Physics::gravity = Vector3::zero();
+        VehicleInputManager::controlMode = 1;
+    }
+    ~GunSystemTest() override { Physics::gravity = {0, -9.81f, 0}; }
+
+    // A shooter with `guns` launchers under one controller.
+    WeaponController* Shooter(const char* name, int guns, bool player, const Vector3& at = Vector3::zero()) {
+        GameObject* root = GameObject::Create(name);
+        root->transform().SetPosition(at);
+        for (int i = 0; i < guns; ++i) {
+            GameObject* gun = GameObject::Create(std::string("Gun") + std::to_string(i));
+            gun->transform().SetParent(&root->transform(), false);
+            gun->transform().SetLocalPosition({0, 1.2f, 0.5f});
+            WeaponLauncher* l = gun->AddComponent<WeaponLauncher>();
+            l->isAIWeapon = !player;
+            l->FireRate = 0.1f;
+        }
+        WeaponController* c = root->AddComponent<WeaponController>();
+        c->isPlayer = player;
+        return c;
+    }
+
+    // Calls Shoot on the launcher every frame for `seconds`, and the times its shots went off.
+    std::vector<float> HoldFire(WeaponLauncher& l, float seconds) {
+        std::vector<float> shots;
+        const float end = Time::time + seconds;
+        while (Time::time < end) {
+            const float before = l.nextFireTime;
+            l.Shoot();
+            if (l.nextFireTime != before) shots.push_back(Time::time);
+            scope.Frames(1);
+        }
+        return shots;
+    }
+};
+
+TEST_F(GunSystemTest, NoAmmunitionOnlyRaisesAmmoOutWhileEnemyGunsKeepFiring) {
+    WeaponController* hero = Shooter("Hero", 1, true);
+    WeaponController* enemy = Shooter("Enemy", 1, false, {0, 0, 10});
+    WeaponLauncher& mine = *hero->WeaponLists[0];
+    WeaponLauncher& theirs = *enemy->WeaponLists[0];
+    G::ammoCount = 0;
+    G::firtFireTime = -1;
+    scope.Frames(30);
+    mine.Shoot();
+    EXPECT_TRUE(G::isAmmoOut);
+    EXPECT_FALSE(G::isFireing);
+    EXPECT_EQ(mine.Ammo, 10);
+    EXPECT_FALSE(G::runOnFire);
+
+    theirs.Shoot();
+    EXPECT_EQ(theirs.Ammo, 9);
+    EXPECT_FLOAT_EQ(G::playerHealth, 100 - G::HpDecRatioPlayer);
+    EXPECT_EQ(G::ammoCount, 0);
+}
+
+TEST_F(GunSystemTest, FirstShotWaitsForPointEightSecondsOfContinuousHold) {
+    Data::SetPurchaseGunsList({0});
+    rigs::Hero hero = rigs::MakeHero();
+    hero.go->AddComponent<ThirdPersonUserControl>();
+    GameObject* gun = GameObject::Create("Gun");
+    gun->transform().SetParent(&hero.go->transform(), false);
+    WeaponLauncher* launcher = gun->AddComponent<WeaponLauncher>();
+    launcher->AmmoMax = launcher->Ammo = 100;
+    WeaponController* weapons = hero.go->AddComponent<WeaponController>();
+    weapons->isPlayer = true;
+    GunHanddle* handle = hero.go->AddComponent<GunHanddle>();
+    handle->weapon = weapons;
+    scope.Frames(5);
+    const int ammo = G::ammoCount;
+
+    // 0.5 s, released, 0.7 s: neither burst reaches 0.8 s.
+    Input::SetKey(KeyCode::V, true);
+    scope.Seconds(0.5f);
+    Input::SetKey(KeyCode::V, false);
+    scope.Frames(2);
+    EXPECT_FLOAT_EQ(G::firtFireTime, GunHanddle::kFirstShotDelay);
+    Input::SetKey(KeyCode::V, true);
+    scope.Seconds(0.7f);
+    EXPECT_EQ(G::ammoCount, ammo);
+    EXPECT_FALSE(G::runOnFire);
+    // Past 0.8 s of this hold the first shot goes off.
+    scope.Seconds(0.15f);
+    EXPECT_EQ(G::ammoCount, ammo - 1);
+    EXPECT_TRUE(G::runOnFire);
+    Input::SetKey(KeyCode::V, false);
+}
+
+TEST_F(GunSystemTest, ModeThreeFiresAtOnce) {
+    WeaponLauncher& l = *Shooter("Hero", 1, true)->WeaponLists[0];
+    G::Mode = 3;
+    scope.Frames(10);  // past the first fire-rate mark
+    l.Shoot();
+    EXPECT_EQ(l.Ammo, 9);
+}
+
+TEST_F(GunSystemTest, FireRateSpacesShotsTwiceTheRateAndTheMagazineWaitsForItsReload) {
+    WeaponController* c = Shooter("Hero", 1, true);
+    WeaponLauncher& l = *c->WeaponLists[0];
+    l.AmmoMax = l.Ammo = 10;
+    l.ReloadTime = 2;
+    G::Mode = 3;
+    G::ammoCount = 1000;
+    scope.Frames(2);
+    const std::vector<float> shots = HoldFire(l, 5);
+    ASSERT_GE(shots.size(), 11u);
+    for (size_t i = 1; i < 10; ++i) EXPECT_GE(shots[i] - shots[i - 1], 0.2f - 1e-4f) << "shot " << i;
+    EXPECT_LE(shots[1] - shots[0], 0.2f + 1.5f / 60);
+    EXPECT_GE(shots[10] - shots[9], 2.0f);
+    EXPECT_FALSE(l.Reloading);
+}
+
+TEST_F(GunSystemTest, ReloadMirrorsIntoTheSharedFlagForTheHerosGunOnly) {
+    WeaponLauncher& mine = *Shooter("Hero", 1, true)->WeaponLists[0];
+    WeaponLauncher& theirs = *Shooter("Enemy", 1, false)->WeaponLists[0];
+    mine.Ammo = 0;
+    mine.ReloadTime = 1;
+    scope.Frames(2);  // the controllers make them current
+    EXPECT_TRUE(mine.Reloading);
+    EXPECT_TRUE(G::isReloadingTime);
+    scope.Seconds(1.05f);
+    EXPECT_FALSE(mine.Reloading);
+    EXPECT_FALSE(G::isReloadingTime);
+    EXPECT_EQ(mine.Ammo, mine.AmmoMax);
+
+    theirs.Ammo = 0;
+    scope.Frames(2);
+    EXPECT_TRUE(theirs.Reloading);
+    EXPECT_FALSE(G::isReloadingTime);
+}
+
+struct SeatCase {
+    bool onVehicle, onBike;
+    float loss;
+};
+
+class EnemyFireOnSeatedHero : public GunSystemTest, public ::testing::WithParamInterface<SeatCase> {};
+
+TEST_P(EnemyFireOnSeatedHero, TakesHealthUnlessInACar) {
+    WeaponController* enemy = Shooter("Enemy", 1, false);
+    G::isOnVehicle = GetParam().onVehicle;
+    G::isOnBike = GetParam().onBike;
+    scope.Frames(10);
+    enemy->LaunchWeapon(0);
+    EXPECT_FLOAT_EQ(G::playerHealth, 100 - GetParam().loss);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, EnemyFireOnSeatedHero,
+    ::testing::Values(SeatCase{false, false, 2}, SeatCase{true, false, 0}, SeatCase{true, true, 2}),
+    [](const auto& info) {
+        return std::string(!info.param.onVehicle ? "OnFoot" : info.param.onBike ? "OnABike" : "InACar");
+    });
+
+TEST_F(GunSystemTest, TheHerosTriggerFiresOnlyTheHerosGun) {
+    WeaponController* hero = Shooter("Hero", 1, true);
+    WeaponController* enemy = Shooter("Enemy", 1, false, {0, 0, 10});
+    GameObject* inputObj = GameObject::Create("Input");
+    VehicleInputManager* input = inputObj->AddComponent<VehicleInputManager>();
+    G::Mode = 3;
+    scope.Frames(10);
+    input->shoot = true;
+    scope.Frames(3);
+    input->shoot = false;
+    EXPECT_LT(hero->WeaponLists[0]->Ammo, 10);
+    EXPECT_EQ(enemy->WeaponLists[0]->Ammo, 10);
+    EXPECT_FLOAT_EQ(G::playerHealth, 100);
+}
+
+TEST_F(GunSystemTest, SwitchingCyclesTheOwnedGunsAndStaysWithOne) {
+    WeaponController* c = Shooter("Hero", 4, true);
+    Data::SetPurchaseGunsList({0, 2, 3});
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        c->SwitchWeapon();
+        seen.push_back(G::CurrrentGun);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 0, 2}));
+    EXPECT_TRUE(c->WeaponLists[2]->OnActive);
+    EXPECT_FALSE(c->WeaponLists[0]->OnActive);
+
+    Data::SetPurchaseGunsList({1});
+    c->stor = 0;
+    for (int i = 0; i < 3; ++i) {
+        c->SwitchWeapon();
+        EXPECT_EQ(G::CurrrentGun, 1);
+    }
+}
+
+TEST_F(GunSystemTest, SwitchKeyAndWheelSwitchOncePerPress) {
+    Data::SetPurchaseGunsList({0, 1, 2});
+    WeaponController* c = Shooter("Hero", 3, true);
+    GunHanddle* handle = c->gameObject().AddComponent<GunHanddle>();
+    handle->weapon = c;
+    G::isShootControlOn = true;
+    scope.Frames(1);
+    Input::SetButton("switchGun", true);
+    scope.Frames(10);
+    Input::SetButton("switchGun", false);
+    scope.Frames(1);
+    EXPECT_EQ(G::CurrrentGun, 1);
+    EXPECT_TRUE(G::isSwitchButtonPress);
+}
+
+TEST_F(GunSystemTest, AGuideTextSilencesLaunchWeaponAndStopsTheLaunchers) {
+    WeaponController* enemy = Shooter("Enemy", 1, false);
+    WeaponLauncher& l = *enemy->WeaponLists[0];
+    scope.Frames(10);
+    G::isguide = true;
+    enemy->LaunchWeapon(0);
+    EXPECT_EQ(l.Ammo, 10);
+    EXPECT_FLOAT_EQ(G::playerHealth, 100);
+    l.Ammo = 0;
+    scope.Seconds(2);
+    EXPECT_FALSE(l.Reloading);
+    G::isguide = false;
+    scope.Frames(1);
+    EXPECT_TRUE(l.Reloading);
+}
+
+// ---- projectiles and the pool ---------------------------------------------------------------
+
+class ProjectileTest : public GunSystemTest {
+protected:
+    ProjectileTest() {
+        GameObject* poolObj = GameObject::Create("EffectsPool");
+        pool = poolObj->AddComponent<EffectsPool>();
+        bullet = GameObject::Create("BulletTemplate");
+        bullet->AddComponent<Damage>();
+        bullet->SetActive(false);
+        missile.source = bullet;
+    }
+    GameObject* Target(const char* tag, const Vector3& at) {
+        GameObject* t = GameObject::Create(tag);
+        t->tag = tag;
+        t->transform().SetPosition(at);
+        t->AddComponent<BoxCollider>()->size = {1, 2, 1};
+        t->AddComponent<StatusInGame>();
+        return t;
+    }
+    EffectsPool* pool;
+    GameObject* bullet;
+    Prefab missile;
+};
+
+TEST_F(ProjectileTest, AShotDamagesByTagAndGoesBackToThePool) {
+    WeaponController* hero = Shooter("Hero", 1, true);
+    WeaponLauncher& l = *hero->WeaponLists[0];
+    l.Missile = missile;
+    l.ForceShoot = 200;
+    GameObject* human = Target("Human", {0, 1.2f, 20});
+    G::Mode = 3;
+    scope.Frames(10);
+    l.Shoot();
+    ASSERT_EQ(pool->liveCount(), 1);
+    scope.Seconds(0.3f);
+    EXPECT_FLOAT_EQ(human->GetComponent<StatusInGame>()->hp, 90);
+    EXPECT_EQ(pool->liveCount(), 0);
+
+    // The next shot reuses the spent copy.
+    const int copies = pool->copyCount();
+    scope.Seconds(0.3f);
+    l.Shoot();
+    scope.Seconds(0.3f);
+    EXPECT_EQ(pool->copyCount(), copies);
+    EXPECT_FLOAT_EQ(human->GetComponent<StatusInGame>()->hp, 80);
+}
+
+TEST_F(ProjectileTest, EnemyProjectilesHurtTheHeroAndPassTheirShooter) {
+    GameObject* hero = Target("Player", {0, 1.2f, 20});
+    hero->layer = 10;
+    WeaponController* enemy = Shooter("Enemy", 1, false);
+    enemy->gameObject().AddComponent<BoxCollider>()->size = {3, 3, 3};  // the muzzle sits inside it
+    WeaponLauncher& l = *enemy->WeaponLists[0];
+    l.Missile = missile;
+    l.ForceShoot = 200;
+    l.AITargetFinder = hero;
+    scope.Frames(10);
+    enemy->LaunchWeapon(0);
+    const float afterShot = G::playerHealth;  // the shot's own toll
+    scope.Seconds(0.3f);
+    EXPECT_NEAR(G::playerHealth, afterShot - Damage::kHeroHit, 1e-4f);
+}
+
+TEST_F(ProjectileTest, PoliceProjectilesCountOnlyOnTriggers) {
+    GameObject* solid = Target("Human", {0, 1.2f, 10});
+    GameObject* volume = Target("Human", {2, 1.2f, 10});
+    volume->GetComponent<BoxCollider>()->isTrigger = true;
+    auto fire = [&](const Vector3& from) {
+        GameObject* shot = pool->Spawn(missile, from, Quaternion::identity(), 0);
+        Damage* d = shot->GetComponent<Damage>();
+        d->PoliceEnemy = true;
+        d->velocity = {0, 0, 100};
+        return d;
+    };
+    scope.Frames(2);
+    fire({0, 1.2f, 0});
+    fire({2, 1.2f, 0});
+    scope.Seconds(0.3f);
+    EXPECT_FLOAT_EQ(solid->GetComponent<StatusInGame>()->hp, 100);
+    EXPECT_FLOAT_EQ(volume->GetComponent<StatusInGame>()->hp, 100 - G::HpDecRatioEnemy);
+    EXPECT_EQ(pool->liveCount(), 0);
+}
+
+}  // namespace
