@@ -26,6 +26,7 @@
 #include "platform/ui/Button.h"
 #include "player/HealthController.h"
 #include "player/ThirdPersonUserControl.h"
+#include "state/GlobalConstant.h"
 #include "state/StatusInGame.h"
 
 GP_REGISTER(RopeThrowController)
@@ -188,7 +189,7 @@ void RopeThrowController::Update() {
     AimRay();
     // After the aim, so the rope goes where the centre shows now.
     // The rope's key and mouse button, or its touch zone in touch control.
-    if (Input::GetButtonDown("Rope")) ThrowRope();
+    if (Input::GetButtonDown("Rope") && !GlobalConstant::isOnVehicle) ThrowRope();
     if (isRopeThrow) RopeStep();
     if (isOnWall) WallStep();
     JumpSteps();
@@ -199,7 +200,9 @@ void RopeThrowController::ReadInput() {
     if (mode != 1 && mode != 2) return;
     x = Input::GetAxis("Horizontal");
     y = Input::GetAxis("Vertical");
-    if (mode != 1) return;
+    // Seated in a vehicle the powers' keys are the driver's: a jump would carry the hero off his
+    // seat and hand him back his control while he drives.
+    if (mode != 1 || GlobalConstant::isOnVehicle) return;
     if (Input::GetKeyDown(KeyCode::Q)) LongJump();
     if (Input::GetKeyDown(KeyCode::J)) JumpToGround();
     if (Input::GetKeyDown(KeyCode::P)) AreaMagicThrow();

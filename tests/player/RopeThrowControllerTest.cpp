@@ -393,4 +393,21 @@ TEST_F(RopeTest, CastsStackAndEachEffectLeavesAfterItsOwnLifetime_NoStateChanges
     for (int i = 0; i < 4; ++i) EXPECT_EQ(CountNamed("Magic" + std::to_string(i)), 0) << i;
 }
 
+TEST_F(RopeTest, SeatedInAVehicleThePowersKeysDoNothing) {
+    Box("Wall", 12, {0, 10, 20}, {20, 20, 1});
+    Aim({0, 1, -2}, {0, 1, 20});
+    scope.Frames(2, kDt);
+    GlobalConstant::isOnVehicle = true;
+    for (KeyCode key : {KeyCode::Q, KeyCode::P, KeyCode::O}) TapKey(key);
+    Input::SetButton("Rope", true);
+    scope.Frames(1, kDt);
+    Input::SetButton("Rope", false);
+    EXPECT_FALSE(rope->isLongJump);
+    EXPECT_FALSE(rope->isRopeThrow);
+    EXPECT_EQ(CountNamed("Magic"), 0);
+    GlobalConstant::isOnVehicle = false;
+    TapKey(KeyCode::Q);
+    EXPECT_TRUE(rope->isLongJump);
+}
+
 }  // namespace
