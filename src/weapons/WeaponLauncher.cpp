@@ -11,6 +11,7 @@
 #include "state/GlobalConstant.h"
 #include "weapons/DamageBase.h"
 #include "weapons/EffectsPool.h"
+#include "weapons/WeaponController.h"
 
 GP_REGISTER(WeaponLauncher)
 
@@ -57,7 +58,12 @@ void WeaponLauncher::VisitFields(FieldVisitor& f) {
 
 void WeaponLauncher::VisitMethods(MethodTable<WeaponLauncher>& m) { m("Shoot", &WeaponLauncher::Shoot); }
 
-GameObject& WeaponLauncher::Shooter() const { return transform().root().gameObject(); }
+// The shooter is the object carrying the guns' controller (its root without one): a gunner placed
+// under a group of the city is still his own shooter.
+GameObject& WeaponLauncher::Shooter() const {
+    if (auto* c = GetComponentInParent<WeaponController>()) return c->gameObject();
+    return transform().root().gameObject();
+}
 
 void WeaponLauncher::Awake() {
     audioSource = GetComponent<AudioSource>();

@@ -41,6 +41,8 @@ void BuildCameraAndSwitchedObjects(SceneWriter& w, const json& layout);
 // Gameplay.cpp: health bags and money; returns how many.
 int BuildPickups(SceneWriter& w, const json& layout, const std::string& contentDir);
 int BuildSparringPartners(SceneWriter& w, const json& layout, const std::string& contentDir);
+// Guns.cpp: the effects pool and the targets to shoot at; returns how many targets.
+int BuildGunRange(SceneWriter& w, const json& layout, const std::string& contentDir);
 // Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 
