@@ -47,7 +47,7 @@ void Damage::OnHit(GameObject& target, const Vector3& point, bool trigger) {
         if (!trigger || !targeted) return;
         if (target.CompareTag("Vehicle")) {
             inVehicle = true;
-            if (IsBike(target)) G::playerHealth -= kBikeHit;
+            if (IsBike(target) && G::isOnBike) G::playerHealth -= kBikeHit;
             return;
         }
         if (StatusInGame* s = StatusOf(target)) {
@@ -66,7 +66,8 @@ void Damage::OnHit(GameObject& target, const Vector3& point, bool trigger) {
     } else if (target.CompareTag("Vehicle")) {
         inVehicle = true;
         if (IsBike(target)) {
-            G::playerHealth -= kBikeHit;
+            // The bike's toll is the rider's: a parked bike hit by a stray shot costs the hero nothing.
+            if (G::isOnBike) G::playerHealth -= kBikeHit;
         } else if (StatusInGame* s = StatusOf(target)) {
             s->hp -= G::HpDecRatioEnemy;
         }

@@ -2,8 +2,9 @@
 // The damage of a projectile by what it touches (see DamageBase for the flight):
 //   - ordinary projectile: "Player" or layer 10 (the hero's parts) loses 0.1 health, with the hit
 //     effect from the pool while he lives; a "Vehicle" loses HpDecRatioEnemy from its health record,
-//     or, when it is a bike, the hero riding it loses 5; a "Human" loses 10. Spent afterwards.
-//   - police projectile: only trigger volumes count: a bike's costs the hero 5, anything else with a
+//     or, when it is a bike and the hero rides one, he loses 5; a "Human" loses 10. Spent afterwards.
+//   - police projectile: only trigger volumes count: a bike's costs the hero 5 while he rides, anything else
+//   with a
 //     health record loses HpDecRatioEnemy, with the hit effect at its position raised by 1 for 1 s.
 // TargetTag, when not empty, limits the tags that take damage (the controller copies its own).
 #include "weapons/DamageBase.h"

@@ -9,6 +9,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/packages/TrafficDriver.h"
 #include "platform/packages/VehicleInputManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -312,6 +313,21 @@ TEST_F(ProjectileTest, EnemyProjectilesHurtTheHeroAndPassTheirShooter) {
     const float afterShot = G::playerHealth;  // the shot's own toll
     scope.Seconds(0.3f);
     EXPECT_NEAR(G::playerHealth, afterShot - Damage::kHeroHit, 1e-4f);
+}
+
+TEST_F(ProjectileTest, ABikeHitCostsTheHeroOnlyWhileHeRidesOne) {
+    GameObject* bike = Target("Vehicle", {0, 1.2f, 10});
+    bike->AddComponent<TrafficDriver>()->isBike = true;
+    scope.Frames(2);
+    for (bool riding : {false, true}) {
+        G::isOnBike = riding;
+        G::playerHealth = 100;
+        GameObject* shot = pool->Spawn(missile, {0, 1.2f, 0}, Quaternion::identity(), 0);
+        shot->GetComponent<Damage>()->velocity = {0, 0, 100};
+        scope.Seconds(0.3f);
+        EXPECT_FLOAT_EQ(G::playerHealth, riding ? 100 - Damage::kBikeHit : 100) << "riding " << riding;
+        EXPECT_FLOAT_EQ(bike->GetComponent<StatusInGame>()->hp, 100);
+    }
 }
 
 TEST_F(ProjectileTest, PoliceProjectilesCountOnlyOnTriggers) {
