@@ -197,12 +197,12 @@ TEST(SettingsStore, SecondOpenOfADirectoryIsRefusedUntilTheFirstCloses) {
     EXPECT_EQ(third->GetInt("coins"), 6);
 }
 
-struct Damage {
+struct DamageCase {
     const char* name;
     std::function<void(const TempDir&)> make;
 };
 
-class DamagedStore : public testing::TestWithParam<Damage> {};
+class DamagedStore : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedStore, IsMovedAsideWithOneErrorLineAndAFreshStoreWorks) {
     ExpectErrors expected{"is damaged"};
@@ -246,36 +246,37 @@ TEST_P(DamagedStore, IsMovedAsideWithOneErrorLineAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, DamagedStore,
-    testing::Values(Damage{"GarbageBytes",
-                           [](const TempDir& d) {
-                               std::string junk(8192, '\0');
-                               for (size_t i = 0; i < junk.size(); ++i)
-                                   junk[i] = static_cast<char>((i * 2654435761u) >> 13);
-                               d.Write("prefs.sqlite", junk);
-                               d.Write("prefs.sqlite-wal", "not a wal either");
-                           }},
-                    Damage{"AnotherSchema",
-                           [](const TempDir& d) { RawExec(d / "prefs.sqlite", "CREATE TABLE scores(x);"); }},
-                    Damage{"PrefsTableWithOtherColumns",
-                           [](const TempDir& d) {
-                               RawExec(d / "prefs.sqlite", "CREATE TABLE prefs(name TEXT, data BLOB);");
-                           }},
-                    Damage{"CorruptedPages",
-                           [](const TempDir& d) {
-                               {
-                                   auto s = SettingsStore::Open(d.path());
-                                   ASSERT_TRUE(s.ok());
-                                   for (int i = 0; i < 2000; ++i)
-                                       s.store->SetInt("key" + std::to_string(i), i);
-                               }
-                               // Keep the header page, scribble over the b-tree pages behind it.
-                               std::string bytes = TempDir::Read(d / "prefs.sqlite");
-                               ASSERT_GT(bytes.size(), 3u * 4096);
-                               for (size_t i = 4096; i < bytes.size(); i += 7)
-                                   bytes[i] = static_cast<char>(0xA5);
-                               d.Write("prefs.sqlite", bytes);
-                           }}),
-    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+    testing::Values(DamageCase{"GarbageBytes",
+                               [](const TempDir& d) {
+                                   std::string junk(8192, '\0');
+                                   for (size_t i = 0; i < junk.size(); ++i)
+                                       junk[i] = static_cast<char>((i * 2654435761u) >> 13);
+                                   d.Write("prefs.sqlite", junk);
+                                   d.Write("prefs.sqlite-wal", "not a wal either");
+                               }},
+                    DamageCase{
+                        "AnotherSchema",
+                        [](const TempDir& d) { RawExec(d / "prefs.sqlite", "CREATE TABLE scores(x);"); }},
+                    DamageCase{"PrefsTableWithOtherColumns",
+                               [](const TempDir& d) {
+                                   RawExec(d / "prefs.sqlite", "CREATE TABLE prefs(name TEXT, data BLOB);");
+                               }},
+                    DamageCase{"CorruptedPages",
+                               [](const TempDir& d) {
+                                   {
+                                       auto s = SettingsStore::Open(d.path());
+                                       ASSERT_TRUE(s.ok());
+                                       for (int i = 0; i < 2000; ++i)
+                                           s.store->SetInt("key" + std::to_string(i), i);
+                                   }
+                                   // Keep the header page, scribble over the b-tree pages behind it.
+                                   std::string bytes = TempDir::Read(d / "prefs.sqlite");
+                                   ASSERT_GT(bytes.size(), 3u * 4096);
+                                   for (size_t i = 4096; i < bytes.size(); i += 7)
+                                       bytes[i] = static_cast<char>(0xA5);
+                                   d.Write("prefs.sqlite", bytes);
+                               }}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsStore, OneBadPageLosesOnlyTheEntriesOnIt) {
     TempDir dir;
