@@ -38,16 +38,6 @@ namespace {
 
 using G = GlobalConstant;
 
-// Objects of the loaded scenes whose name starts with `prefix` (clones keep the template's name).
-int CountNamed(const std::string& prefix) {
-    int n = 0;
-    detail::ForEachGameObject(true, [&](GameObject& go) {
-        n += go.name.rfind(prefix, 0) == 0 && !go.destroyPending();
-        return true;
-    });
-    return n;
-}
-
 // The hero as the game builds it (capsule body on layer 10 with the mover, the control and the
 // head look), the sound manager with its effects source, and the HUD's coin label.
 class HealthControllerTest : public GameTest {

@@ -46,15 +46,6 @@ GameObject* Box(const std::string& name, int layer, const Vector3& at, const Vec
     return go;
 }
 
-int CountNamed(const std::string& prefix) {
-    int n = 0;
-    detail::ForEachGameObject(true, [&](GameObject& go) {
-        n += go.name.rfind(prefix, 0) == 0 && !go.destroyPending();
-        return true;
-    });
-    return n;
-}
-
 class RopeTest : public GameTest {
 protected:
     RopeTest() {

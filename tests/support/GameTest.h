@@ -3,12 +3,26 @@
 // store (a fresh install), and the shared game state at its initial values.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/core/CoreTestSupport.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/device/SettingsStore.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "state/GlobalConstant.h"
+
+// Objects of the loaded scenes whose name starts with `prefix`, inactive ones included (clones keep
+// the template's name); objects waiting for their end-of-frame destroy do not count.
+inline int CountNamed(const std::string& prefix) {
+    int n = 0;
+    detail::ForEachGameObject(true, [&](GameObject& go) {
+        n += go.name.rfind(prefix, 0) == 0 && !go.destroyPending();
+        return true;
+    });
+    return n;
+}
 
 class GameTest : public ::testing::Test {
 protected:
