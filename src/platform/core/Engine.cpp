@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include "platform/core/ScratchList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -178,8 +180,15 @@ void QueueStart(Behaviour& b, Queue& queue, bool& queued) {
 }
 }  // namespace
 
+namespace {
+constexpr size_t kInPlaceSortLimit = 64;
+}
+
 void Engine::ActivateNew(const std::vector<GameObject*>& objects) {
-    std::vector<Behaviour*> behaviours;
+    ScratchList<Behaviour*> behaviourList;
+    ScratchList<std::shared_ptr<LiveBlock>> liveList;
+    std::vector<Behaviour*>& behaviours = *behaviourList;
+    std::vector<std::shared_ptr<LiveBlock>>& lives = *liveList;
     for (GameObject* go : objects) {
         go->constructed_ = true;
         if (!go->activeInHierarchy_) continue;
@@ -187,11 +196,20 @@ void Engine::ActivateNew(const std::vector<GameObject*>& objects) {
         for (auto& c : go->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
     }
-    std::stable_sort(behaviours.begin(), behaviours.end(), [](Behaviour* a, Behaviour* b) {
+    // Execution order, stably. A short list (an object switched on in play) is sorted in place, as
+    // std::stable_sort takes a buffer each time; a scene's worth goes to std::stable_sort.
+    const auto byOrder = [](Behaviour* a, Behaviour* b) {
         return a->GetType().executionOrder < b->GetType().executionOrder;
-    });
-    std::vector<std::shared_ptr<LiveBlock>> lives;
-    lives.reserve(behaviours.size());
+    };
+    if (behaviours.size() > kInPlaceSortLimit)
+        std::stable_sort(behaviours.begin(), behaviours.end(), byOrder);
+    else
+        for (size_t i = 1; i < behaviours.size(); ++i) {
+            Behaviour* b = behaviours[i];
+            size_t j = i;
+            for (; j > 0 && byOrder(b, behaviours[j - 1]); --j) behaviours[j] = behaviours[j - 1];
+            behaviours[j] = b;
+        }
     for (Behaviour* b : behaviours) lives.push_back(b->liveBlock());
     for (size_t i = 0; i < behaviours.size(); ++i) {
         Behaviour* b = behaviours[i];

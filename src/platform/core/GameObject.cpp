@@ -1,5 +1,7 @@
 #include "platform/core/GameObject.h"
 
+#include "platform/core/ScratchList.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
@@ -87,12 +89,12 @@ void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
     const Transform* p = transform_->parent();
-    std::vector<GameObject*> on, off;
-    RecomputeActive(p ? p->gameObject().activeInHierarchy_ : true, on, off);
+    ScratchList<GameObject*> on, off;
+    RecomputeActive(p ? p->gameObject().activeInHierarchy_ : true, *on, *off);
     if (!constructed_) return;
     Engine& e = Engine::Get();
-    for (GameObject* g : off) e.OnObjectDeactivated(*g);
-    if (!on.empty()) e.ActivateNew(on);
+    for (GameObject* g : *off) e.OnObjectDeactivated(*g);
+    if (!on->empty()) e.ActivateNew(*on);
 }
 
 static GameObject* FindByPath(std::string_view path) {
