@@ -323,6 +323,9 @@ bool ThirdPersonUserControl::TouchStep() {
             if (fire && G::ammoCount > 0) {
                 G::shootPos = true;
                 AimTurn();
+                // The first-shot delay is this control's to count (the launcher only reads it), here
+                // too, without holding the hero: the gun handle fires the launcher on the same button.
+                G::firtFireTime -= Time::deltaTime;
             }
         } else if (fire) {
             ReleaseBall();

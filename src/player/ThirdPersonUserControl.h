@@ -8,8 +8,10 @@
 // muzzle object at the gun's fire rate, applies sprinting and holds the left hand on the gun by IK.
 //
 // Firing first turns the hero to the camera (yaw + 10 degrees). While GlobalConstant::firtFireTime
-// (counted down here each firing step; the gun handle sets it back to 0.8 while fire is not held)
-// is still >= 0 the step ends there: no muzzle, no sprint, no move, and a latched jump waits.
+// (counted down here each firing step, and only here: the gun handle sets it back to 0.8 while fire
+// is not held and the launchers only read it) is still >= 0 the step ends there: no muzzle, no
+// sprint, no move, and a latched jump waits. With the mini gun in touch control it is counted
+// without holding the hero.
 //
 // Input is read in the physics step. A frame may have no step (frames shorter than 0.02 s), so a
 // key or button that goes down in such a frame is kept for the next step: the switch keys and

@@ -119,6 +119,33 @@ TEST_F(GunSystemTest, FirstShotWaitsForPointEightSecondsOfContinuousHold) {
     Input::SetKey(KeyCode::V, false);
 }
 
+TEST_F(GunSystemTest, TouchFireWithTheMiniGunFlagWaitsTheSameDelayAndThenFires) {
+    // The city's bootstrap raises haveMiniGun: touch fire then takes the hero control's mini-gun
+    // branch, which must still count the delay the launcher reads.
+    Data::SetPurchaseGunsList({0});
+    G::haveMiniGun = true;
+    G::isShootControlOn = true;
+    VehicleInputManager::controlMode = 2;
+    rigs::Hero hero = rigs::MakeHero();
+    hero.go->AddComponent<ThirdPersonUserControl>();
+    GameObject* gun = GameObject::Create("Gun");
+    gun->transform().SetParent(&hero.go->transform(), false);
+    gun->AddComponent<WeaponLauncher>();
+    WeaponController* weapons = hero.go->AddComponent<WeaponController>();
+    weapons->isPlayer = true;
+    hero.go->AddComponent<GunHanddle>()->weapon = weapons;
+    scope.Frames(5);
+    G::isShootControlOn = true;
+    const int ammo = G::ammoCount;
+    Input::SetButton("Fire1", true);
+    scope.Seconds(0.7f);
+    EXPECT_EQ(G::ammoCount, ammo);
+    scope.Seconds(0.15f);
+    EXPECT_EQ(G::ammoCount, ammo - 1);
+    Input::SetButton("Fire1", false);
+    VehicleInputManager::controlMode = 1;
+}
+
 TEST_F(GunSystemTest, ModeThreeFiresAtOnce) {
     WeaponLauncher& l = *Shooter("Hero", 1, true)->WeaponLists[0];
     G::Mode = 3;
