@@ -3,6 +3,7 @@
 #include "city/activateOBjects.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/FrameStep.h"
+#include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
@@ -34,6 +35,9 @@ constexpr float kHitEffectLifetime = 1.0f;
 constexpr float kHeroClearance = 0.2f;
 constexpr float kGroundClearance = 0.2f;
 constexpr float kGroundProbe = 0.5f;  // the ground ray starts this far above the hero's feet
+// A shake loses this share of its force per second (e-folding), and stops below kShakeRest.
+constexpr float kShakeDecay = 12.0f;
+constexpr float kShakeRest = 1e-4f;
 
 bool IsWater(const GameObject& go) { return go.CompareTag("water") || go.CompareTag("pool"); }
 
@@ -86,6 +90,8 @@ void PlayerCamera::VisitFields(FieldVisitor& f) {
     f("temp_offset", temp_offset);
     f("position", position);
     f("humanFront", humanFront);
+    f("shakeForce", shakeForce);
+    f("shakeOffset", shakeOffset);
 }
 
 void PlayerCamera::VisitMethods(MethodTable<PlayerCamera>& m) {
@@ -147,6 +153,16 @@ float PlayerCamera::LowestPitchAboveGround(float ground, float reach) const {
     if (reach <= 0) return yMinLimit;
     const float s = Mathf::Clamp((ground + kGroundClearance - pivotY) / reach, -1.0f, 1.0f);
     return std::asin(s) * Mathf::Rad2Deg;
+}
+
+void PlayerCamera::Awake() { CameraShakePort::Register(*this, *this); }
+
+void PlayerCamera::OnDestroy() { CameraShakePort::Clear(*this); }
+
+void PlayerCamera::Shake(const Vector3& force) {
+    // Shots in quick succession keep the strongest force rather than adding up.
+    shakeForce = {std::max(shakeForce.x, std::fabs(force.x)), std::max(shakeForce.y, std::fabs(force.y)),
+                  std::max(shakeForce.z, std::fabs(force.z))};
 }
 
 void PlayerCamera::Start() {
@@ -225,9 +241,19 @@ void PlayerCamera::LateUpdate() {
     if (onGround) desired.y = std::max(desired.y, ground + kGroundClearance);
     // The same velocity as the sway point's: both springs share it by design. That shared spring
     // can swing the camera past its goal, so the ground is kept once more on the smoothed position.
-    Vector3 position = FrameStep::SmoothDamp(t.position(), desired, posVelocity, smoothTime);
+    // The orbit smooths from where it put the camera, without last frame's shake.
+    Vector3 position = FrameStep::SmoothDamp(t.position() - shakeOffset, desired, posVelocity, smoothTime);
     if (onGround) position.y = std::max(position.y, ground + kGroundClearance);
-    t.SetPosition(position);
+    shakeOffset = Vector3::zero();
+    if (shakeForce.sqrMagnitude() > kShakeRest * kShakeRest) {
+        shakeOffset = t.rotation() * Vector3(shakeForce.x * Random::Range(-1.0f, 1.0f),
+                                             shakeForce.y * Random::Range(-1.0f, 1.0f),
+                                             shakeForce.z * Random::Range(-1.0f, 1.0f));
+        shakeForce = shakeForce * std::exp(-kShakeDecay * Time::deltaTime);
+    } else {
+        shakeForce = Vector3::zero();
+    }
+    t.SetPosition(position + shakeOffset);
 }
 
 void PlayerCamera::CrosshairRay() {

@@ -9,13 +9,16 @@
 // just outside the hero's capsule; looking up stops where the camera would go under the ground the
 // hero stands on, and the camera never sinks below that ground. The crosshair is
 // drawn in OnGUI; an underwater overlay shows while the camera's own trigger volume is in water.
-// Frozen while paused or after game over.
+// Frozen while paused or after game over. A gunshot's shake (Shake, through CameraShakePort) offsets
+// the camera from where the orbit puts it, at random within the shot's force in the camera's own
+// axes, dying away within about half a second; the orbit's smoothing never sees the offset.
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Texture.h"
+#include "state/CameraShakePort.h"
 
-class PlayerCamera : public Behaviour {
+class PlayerCamera : public Behaviour, public CameraShakePort {
     GP_OBJECT(PlayerCamera, Behaviour)
 public:
     // Scene data.
@@ -56,6 +59,8 @@ public:
     Vector3 temp_offset;
     Vector3 position;
     bool humanFront = false;
+    Vector3 shakeForce;   // the shake still to come, per camera axis (m); dies away
+    Vector3 shakeOffset;  // the offset applied on the last late frame
 
     void CameraShootingPos();
     void CameraNormalPos();
@@ -65,6 +70,10 @@ public:
     // Distance along direction to the first obstacle on lineOfSightMask, at most `distance`.
     float AdjustLineOfSight(const Vector3& origin, const Vector3& direction);
 
+    void Shake(const Vector3& force) override;
+
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void LateUpdate() override;
     void OnGUI() override;

@@ -8,6 +8,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "state/CameraShakePort.h"
 #include "state/GlobalConstant.h"
 #include "weapons/DamageBase.h"
 #include "weapons/EffectsPool.h"
@@ -124,6 +125,8 @@ void WeaponLauncher::Shoot() {
     // 6-8. Fire rate, then the shot is spent.
     const float now = Time::time;
     if (!(now > nextFireTime + FireRate)) return;
+    // 7. The hero's shot shakes the gameplay camera (an enemy's does not).
+    if (!isAIWeapon && ShakeForce.sqrMagnitude() > 0) CameraShakePort::ShakeCurrent(ShakeForce);
     nextFireTime = now;
     Ammo -= 1;
     if (!isAIWeapon) {

@@ -2,6 +2,7 @@
 // in small scenes with real ray contacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/packages/VehicleInputManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "player/PlayerCamera.h"
 #include "player/ThirdPersonUserControl.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
@@ -152,6 +155,57 @@ TEST_F(GunSystemTest, ModeThreeFiresAtOnce) {
     scope.Frames(10);  // past the first fire-rate mark
     l.Shoot();
     EXPECT_EQ(l.Ammo, 9);
+}
+
+TEST_F(GunSystemTest, TheHerosShotShakesTheCameraOffItsRestAndItSettlesBack) {
+    WeaponController* hero = Shooter("Hero", 1, true);
+    hero->gameObject().tag = "Player";
+    WeaponLauncher& mine = *hero->WeaponLists[0];
+    WeaponLauncher& theirs = *Shooter("Enemy", 1, false, {0, 0, 10})->WeaponLists[0];
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform().SetPosition({0, 0, -3});
+    camObj->AddComponent<Camera>();
+    PlayerCamera* cam = camObj->AddComponent<PlayerCamera>();
+    cam->smoothTime = cam->smoothRotate = 0.05f;
+    G::Mode = 3;
+    G::ammoCount = 1000;
+    scope.Seconds(3);  // the orbit settles behind the still hero
+    const Vector3 rest = camObj->transform().position();
+    scope.Frames(1);
+    ASSERT_LT((camObj->transform().position() - rest).magnitude(), 1e-4f);
+
+    struct Case {
+        const char* what;
+        WeaponLauncher* gun;
+        Vector3 force;
+        bool shakes;
+    };
+    const Case cases[] = {
+        {"hero's gun with a shake", &mine, {0.05f, 0.05f, 0.05f}, true},
+        {"hero's gun without one", &mine, Vector3::zero(), false},
+        {"enemy's gun with a shake", &theirs, {0.05f, 0.05f, 0.05f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.gun->ShakeForce = c.force;
+        const int ammo = c.gun->Ammo;
+        c.gun->Shoot();
+        ASSERT_EQ(c.gun->Ammo, ammo - 1);
+        float furthest = 0;
+        for (int i = 0; i < 5; ++i) {
+            scope.Frames(1);
+            furthest = std::max(furthest, (camObj->transform().position() - rest).magnitude());
+        }
+        if (c.shakes)
+            EXPECT_GT(furthest, 0.01f);
+        else
+            EXPECT_LT(furthest, 1e-4f);
+        // Within a second the shake is gone and the camera is back where the orbit keeps it.
+        scope.Seconds(1);
+        EXPECT_LT((camObj->transform().position() - rest).magnitude(), 1e-3f);
+        EXPECT_EQ(cam->shakeForce.sqrMagnitude(), 0.0f);
+    }
 }
 
 TEST_F(GunSystemTest, FireRateSpacesShotsTwiceTheRateAndTheMagazineWaitsForItsReload) {
