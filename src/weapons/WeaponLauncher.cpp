@@ -12,6 +12,7 @@
 #include "state/GlobalConstant.h"
 #include "weapons/DamageBase.h"
 #include "weapons/EffectsPool.h"
+#include "weapons/MoverBullet.h"
 #include "weapons/WeaponController.h"
 
 GP_REGISTER(WeaponLauncher)
@@ -148,7 +149,10 @@ void WeaponLauncher::Shoot() {
         EffectsPool::SpawnOrCopy(Muzzle, from, muzzleRotation, MuzzleLifeTime,
                                  {outer ? outer : &transform(), Vector3::zero(), false});
     // 11. Projectiles.
-    for (int i = 0; i < NumBullet; ++i) Fire(from);
+    // A gun with its own shot sound silences its bullets' sound; without one, only the first
+    // projectile of the shot sounds (see MoverBullet).
+    const bool ownSound = audioSource && !SoundGun.empty();
+    for (int i = 0; i < NumBullet; ++i) Fire(from, ownSound || i > 0);
     // 12. Shell and sound.
     if (Shell && ShellOuter) {
         const Vector3 out = ShellOuter->right() * ShellOutForce + ShellOuter->up() * (ShellOutForce * 0.5f);
@@ -163,7 +167,7 @@ void WeaponLauncher::Shoot() {
     nextFireTime += FireRate;
 }
 
-void WeaponLauncher::Fire(const Vector3& from) {
+void WeaponLauncher::Fire(const Vector3& from, bool silent) {
     GameObject& shooter = Shooter();
     Vector3 direction = transform().forward();
     if (isAIWeapon) {
@@ -188,6 +192,9 @@ void WeaponLauncher::Fire(const Vector3& from) {
     if (!Missile) return;
     GameObject* shot = EffectsPool::SpawnOrCopy(Missile, from, Quaternion::LookRotation(direction), 0);
     if (!shot) return;
+    if (silent) {
+        if (MoverBullet* sound = shot->GetComponent<MoverBullet>()) sound->Silence();
+    }
     if (DamageBase* d = shot->GetComponent<DamageBase>()) {
         d->Owner = &shooter;
         if (!TargetTag.empty()) d->TargetTag = TargetTag;

@@ -4,7 +4,8 @@
 // first-shot delay (GlobalConstant::firtFireTime, see below); the magazine (Ammo, or InfinityAmmo);
 // the fire rate; then the shot: Ammo - 1 and, for the hero, ammoCount - 1 and isFireing (the
 // camera's crosshair ray takes it), a muzzle point from MissileOuter in turn, the muzzle flash,
-// NumBullet projectiles from the effects pool, the shell and a shot sound.
+// NumBullet projectiles from the effects pool, the shell and a shot sound (the gun's own clip when it
+// has one, else the bullet's; never both, see MoverBullet).
 //
 // First-shot delay: firtFireTime has one owner, the hero's control, which counts it down in each
 // physics step that fire is held (and stands still meanwhile); the gun handle re-arms it to 0.8
@@ -80,6 +81,7 @@ public:
 
 private:
     void Reload();
-    void Fire(const Vector3& from);
+    // One projectile; `silent` keeps a bullet's own shot sound quiet.
+    void Fire(const Vector3& from, bool silent);
     GameObject& Shooter() const;
 };

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManger.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
@@ -22,9 +25,11 @@
 #include "state/StatusInGame.h"
 #include "support/GameTest.h"
 #include "support/HeroRig.h"
+#include "support/TestTone.h"
 #include "weapons/Damage.h"
 #include "weapons/EffectsPool.h"
 #include "weapons/GunHanddle.h"
+#include "weapons/MoverBullet.h"
 #include "weapons/WeaponController.h"
 #include "weapons/WeaponLauncher.h"
 
@@ -356,6 +361,46 @@ protected:
     GameObject* bullet;
     Prefab missile;
 };
+
+TEST_F(ProjectileTest, EachShotSoundsOnceWhetherTheGunOrItsBulletsCarryTheSound) {
+    SoundManger::Instance.Reset();
+    std::unique_ptr<AudioClip> fire = TestTone("fire", 2), gunClip = TestTone("gun", 2);
+    GameObject* soundObj = GameObject::Create("SoundManger");
+    SoundManger* sound = soundObj->AddComponent<SoundManger>();
+    sound->tempSoundPlay = soundObj->AddComponent<AudioSource>();
+    sound->tempSoundPlay->playOnAwake = false;
+    sound->firesound = fire.get();
+    bullet->AddComponent<MoverBullet>();
+
+    struct Case {
+        const char* what;
+        bool ownClip;
+        int pellets;
+    };
+    const Case cases[] = {
+        {"a gun with its own clip", true, 1},
+        {"a gun without one", false, 1},
+        {"a shotgun's pellets without one", false, 5},
+        {"a shotgun's pellets with one", true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WeaponLauncher& l = *Shooter("Enemy", 1, false, {0, 0, 10})->WeaponLists[0];
+        l.Missile = missile;
+        l.NumBullet = c.pellets;
+        l.audioSource = l.gameObject().AddComponent<AudioSource>();
+        l.audioSource->playOnAwake = false;
+        if (c.ownClip) l.SoundGun = {gunClip.get()};
+        scope.Frames(10);
+        sound->tempSoundPlay->Stop();
+        l.Shoot();
+        scope.Frames(2);
+        EXPECT_EQ(l.audioSource->oneShotCount() + sound->tempSoundPlay->oneShotCount(), 1);
+        EXPECT_EQ(l.audioSource->oneShotCount(), c.ownClip ? 1 : 0);
+        l.gameObject().SetActive(false);
+    }
+    SoundManger::Instance.Reset();
+}
 
 TEST_F(ProjectileTest, AShotDamagesByTagAndGoesBackToThePool) {
     WeaponController* hero = Shooter("Hero", 1, true);
