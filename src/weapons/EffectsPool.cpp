@@ -8,6 +8,9 @@
 GP_REGISTER(EffectsPool)
 
 namespace {
+// A landed copy rests this far above the ground, so it is not drawn inside it.
+constexpr float kRestLift = 0.01f;
+
 const void* KeyOf(const Prefab& prefab) {
     return prefab.data ? static_cast<const void*>(prefab.data.get())
                        : static_cast<const void*>(prefab.source.get());
@@ -18,6 +21,7 @@ void EffectsPool::VisitFields(FieldVisitor& f) {
     Super::VisitFields(f);
     f("prewarm", prewarm);
     f("prewarmCount", prewarmCount);
+    f("groundMask", groundMask);
 }
 
 void EffectsPool::Awake() {
@@ -138,7 +142,17 @@ void EffectsPool::Update() {
         if (l.moving) {
             if (l.gravity) l.velocity += Physics::gravity * dt;
             Transform& t = l.go->transform();
-            t.SetPosition(t.position() + l.velocity * dt);
+            const Vector3 from = t.position();
+            Vector3 to = from + l.velocity * dt;
+            RaycastHit hit;
+            if (l.gravity && l.velocity.y < 0 &&
+                Physics::Raycast(from, Vector3::down(), hit, from.y - to.y + kRestLift, groundMask,
+                                 QueryTriggerInteraction::Ignore)) {
+                to.y = hit.point.y + kRestLift;
+                l.velocity = Vector3::zero();
+                l.moving = false;
+            }
+            t.SetPosition(to);
         }
         if (l.until > 0 && Time::time >= l.until) {
             Return(*l.go);

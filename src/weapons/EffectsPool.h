@@ -6,7 +6,9 @@
 // is in use), places and activates it, and takes it back after `lifetime` seconds (0: kept until
 // the caller deactivates it). A copy is free again as soon as it is inactive: a projectile that
 // hits something deactivates itself, and that is its return. Spawned with a velocity, the pool
-// moves the copy itself each frame (under gravity when asked), so a shell needs no physics body.
+// moves the copy itself each frame (under gravity when asked), so a shell needs no physics body: a
+// falling copy casts one short ray down its step against groundMask (triggers aside) and comes to
+// rest where it meets the ground, until its lifetime ends.
 //
 // Once every template has as many copies as are live at once, a spawn allocates nothing.
 // The pool is reached through Instance; without one, Spawn copies and destroys (SpawnOrCopy).
@@ -30,6 +32,9 @@ public:
     // Scene data: templates made ready on Awake, `prewarmCount` copies each.
     std::vector<Prefab> prewarm;
     int prewarmCount = 8;
+    // What a falling copy lands on: the city's ground and buildings (Default, Ground, Buildings and
+    // both rope surfaces).
+    LayerMask groundMask = (1 << 0) | (1 << 8) | (1 << 9) | (1 << 12) | (1 << 23);
 
     // A live copy of `prefab` at the pose, returned after `lifetime` s (0: never by the pool).
     GameObject* Spawn(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,

@@ -402,6 +402,53 @@ TEST_F(ProjectileTest, EachShotSoundsOnceWhetherTheGunOrItsBulletsCarryTheSound)
     SoundManger::Instance.Reset();
 }
 
+TEST_F(ProjectileTest, FallingShellsComeToRestOnTheGroundOnly) {
+    Physics::gravity = {0, -9.81f, 0};
+    struct Case {
+        const char* what;
+        int layer;
+        bool trigger;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"the street (Default)", 0, false, true},
+        {"the Ground layer", 8, false, true},
+        {"a character's layer", 15, false, false},
+        {"a trigger volume", 0, true, false},
+    };
+    GameObject* shellTemplate = GameObject::Create("ShellTemplate");
+    shellTemplate->SetActive(false);
+    Prefab shell;
+    shell.source = shellTemplate;
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 10;
+        GameObject* ground = GameObject::Create("Ground");
+        ground->layer = c.layer;
+        ground->transform().SetPosition({x, -0.5f, 0});
+        auto* box = ground->AddComponent<BoxCollider>();
+        box->size = {4, 1, 4};
+        box->isTrigger = c.trigger;
+        scope.Frames(2);
+        // Thrown sideways and up from above the ground, as a gun ejects it.
+        GameObject* copy =
+            pool->Spawn(shell, {x, 1.2f, 0}, Quaternion::identity(), 10, {nullptr, {1, 1, 0}, true});
+        ASSERT_NE(copy, nullptr);
+        scope.Seconds(1.5f);
+        const Vector3 at = copy->transform().position();
+        if (c.lands) {
+            EXPECT_NEAR(at.y, 0, 0.05f);
+            EXPECT_LT(at.x - x, 1.5f);  // it stopped where it met the ground
+            scope.Seconds(0.5f);
+            EXPECT_EQ(copy->transform().position(), at);
+        } else {
+            EXPECT_LT(at.y, -3.0f);
+        }
+        pool->Return(*copy);
+    }
+}
+
 TEST_F(ProjectileTest, AShotDamagesByTagAndGoesBackToThePool) {
     WeaponController* hero = Shooter("Hero", 1, true);
     WeaponLauncher& l = *hero->WeaponLists[0];
