@@ -7,7 +7,13 @@
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
+#include "platform/device/Screen.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/GUI.h"
 #include "state/CameraShakePort.h"
 #include "state/GlobalConstant.h"
 #include "weapons/DamageBase.h"
@@ -51,6 +57,8 @@ void WeaponLauncher::VisitFields(FieldVisitor& f) {
     f("boolParticle", boolParticle);
     f("TargetTag", TargetTag);
     f("ShowCrosshair", ShowCrosshair);
+    f("CrosshairTexture", CrosshairTexture);
+    f("CrosshairRange", CrosshairRange);
     f("nextFireTime", nextFireTime);
     f("Reloading", Reloading);
     f("ReloadingProcess", ReloadingProcess);
@@ -83,6 +91,30 @@ void WeaponLauncher::Update() {
     if (!OnActive) return;
     if (G::isPause || G::isguide || G::isGameOver) return;
     Reload();
+}
+
+void WeaponLauncher::OnGUI() {
+    if (!ShowCrosshair || !OnActive || isAIWeapon || !CrosshairTexture) return;
+    if (G::isPause || G::isguide || G::isGameOver || G::isGameSuccess) return;
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    const Vector3 from = transform().position();
+    const Vector3 forward = transform().forward();
+    Vector3 aim = from + forward * CrosshairRange;
+    Transform& shooter = Shooter().transform();
+    for (const RaycastHit& hit : Physics::RaycastAll(
+             from, forward, CrosshairRange, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
+        if (hit.collider && hit.collider->transform().IsChildOf(shooter)) continue;
+        aim = hit.point;
+        break;
+    }
+    const Vector3 screen = cam->WorldToScreenPoint(aim);
+    if (screen.z <= 0) return;  // behind the camera
+    const float w = static_cast<float>(CrosshairTexture->width);
+    const float h = static_cast<float>(CrosshairTexture->height);
+    // Screen points count up from the bottom; the immediate-mode rectangle from the top.
+    GUI::DrawTexture({screen.x - w / 2, static_cast<float>(Screen::height()) - screen.y - h / 2, w, h},
+                     CrosshairTexture.get());
 }
 
 void WeaponLauncher::Reload() {

@@ -22,6 +22,11 @@
 // Each frame while OnActive (and not paused, guided or over): a running reload ends after
 // ReloadTime (Ammo = AmmoMax); an empty magazine starts one. The hero's gun mirrors it into
 // GlobalConstant::isReloadingTime.
+//
+// With ShowCrosshair (the controller's), the hero's current gun draws CrosshairTexture in OnGUI at
+// the screen point its muzzle aims at (the first thing along its forward, not the shooter himself,
+// or CrosshairRange ahead). It only draws. The city's hero leaves it off: the gameplay camera draws
+// his crosshair.
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -29,6 +34,7 @@
 class AudioClip;
 class AudioSource;
 class Rigidbody;
+class Texture;
 
 class WeaponLauncher : public Behaviour {
     GP_OBJECT(WeaponLauncher, Behaviour)
@@ -61,6 +67,8 @@ public:
     // Copied from the controller on start.
     std::vector<std::string> TargetTag;
     bool ShowCrosshair = false;
+    Ref<Texture> CrosshairTexture;
+    float CrosshairRange = 500;
 
     // Run time.
     float nextFireTime = 0;
@@ -76,6 +84,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
+    void OnGUI() override;
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<WeaponLauncher>& m);
 

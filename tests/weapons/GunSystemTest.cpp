@@ -12,12 +12,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
+#include "platform/device/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/packages/TrafficDriver.h"
 #include "platform/packages/VehicleInputManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ScreenBatch.h"
+#include "platform/render/Texture.h"
 #include "player/PlayerCamera.h"
 #include "player/ThirdPersonUserControl.h"
 #include "state/Data.h"
@@ -211,6 +214,73 @@ TEST_F(GunSystemTest, TheHerosShotShakesTheCameraOffItsRestAndItSettlesBack) {
         EXPECT_LT((camObj->transform().position() - rest).magnitude(), 1e-3f);
         EXPECT_EQ(cam->shakeForce.sqrMagnitude(), 0.0f);
     }
+}
+
+// The hero's current gun with ShowCrosshair draws its texture where its muzzle aims: at the first
+// thing ahead (not the shooter's own body), in top-left pixels.
+TEST_F(GunSystemTest, ALaunchersCrosshairMarksWhereItsMuzzleAims) {
+    Screen::SetSize(800, 600);
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->tag = "MainCamera";
+    Camera* cam = camObj->AddComponent<Camera>();
+    WeaponController* hero = Shooter("Hero", 1, true, {0, -1.2f, 0});  // the gun sits at the camera's eye
+    hero->gameObject().AddComponent<BoxCollider>()->size = {1, 4, 3};  // his own body around the muzzle
+    WeaponLauncher& gun = *hero->WeaponLists[0];
+    WeaponLauncher& theirs = *Shooter("Enemy", 1, false, {0, -1.2f, 0})->WeaponLists[0];
+    // A wall ahead, off the gun's axis by 1 m sideways: aimed at, the crosshair sits on the wall.
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().SetPosition({0, 0, 10});
+    wall->AddComponent<BoxCollider>()->size = {40, 40, 1};
+    Texture mark(20, 10);
+    scope.Frames(2);
+    const Vector3 onWall = cam->WorldToScreenPoint({1, 0, 9.5f});
+
+    struct Case {
+        const char* what;
+        WeaponLauncher* gun;
+        bool show, active;
+        float yaw;  // the gun turned about the vertical
+        bool drawn;
+        float x, y;  // expected centre, top-left pixels
+    };
+    const Case cases[] = {
+        {"straight ahead", &gun, true, true, 0, true, 400, 300},
+        {"turned onto the wall's point", &gun, true, true, std::atan2(1.0f, 9.0f) * Mathf::Rad2Deg, true,
+         onWall.x, 600 - onWall.y},
+        {"ShowCrosshair off", &gun, false, true, 0, false, 0, 0},
+        {"not the current gun", &gun, true, false, 0, false, 0, 0},
+        {"an enemy's gun", &theirs, true, true, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.gun->ShowCrosshair = c.show;
+        c.gun->OnActive = c.active;
+        c.gun->CrosshairTexture = &mark;
+        c.gun->transform().SetPosition({0, 0, 0.5f});
+        c.gun->transform().SetRotation(Quaternion::Euler(0, c.yaw, 0));
+        ScreenBatch batch;
+        ScreenBatch::SetCurrent(&batch);
+        c.gun->OnGUI();
+        ScreenBatch::SetCurrent(nullptr);
+        if (!c.drawn) {
+            EXPECT_TRUE(batch.commands().empty());
+            continue;
+        }
+        ASSERT_EQ(batch.commands().size(), 1u);
+        EXPECT_EQ(batch.commands()[0].texture, &mark);
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const auto& v : batch.vertices()) {
+            minX = std::min(minX, v.position.x);
+            maxX = std::max(maxX, v.position.x);
+            minY = std::min(minY, v.position.y);
+            maxY = std::max(maxY, v.position.y);
+        }
+        // The batch counts from the bottom left.
+        EXPECT_NEAR((minX + maxX) / 2, c.x, 1.0f);
+        EXPECT_NEAR(600 - (minY + maxY) / 2, c.y, 1.0f);
+        EXPECT_NEAR(maxX - minX, 20, 0.01f);
+    }
+    Screen::SetSize(1280, 720);
 }
 
 TEST_F(GunSystemTest, FireRateSpacesShotsTwiceTheRateAndTheMagazineWaitsForItsReload) {
