@@ -42,7 +42,10 @@ void DamageBase::VisitFields(FieldVisitor& f) {
     f("inVehicle", inVehicle);
 }
 
-void DamageBase::OnEnable() { age = 0; }
+void DamageBase::OnEnable() {
+    age = 0;
+    seekTarget.Reset();
+}
 
 bool DamageBase::OwnedByShooter(const GameObject& go) const {
     if (!Owner) return false;
@@ -65,6 +68,12 @@ void DamageBase::FixedUpdate() {
     }
     if (useGravity) velocity += Physics::gravity * dt;
     Transform& t = transform();
+    if (seekTarget && seekTarget->activeInHierarchy() && seekTurnRate > 0) {
+        const Vector3 to = seekTarget->transform().position() - t.position();
+        if (to.sqrMagnitude() > 0)
+            velocity = Vector3::RotateTowards(velocity, to.normalized() * velocity.magnitude(),
+                                              seekTurnRate * Mathf::Deg2Rad * dt, 0);
+    }
     Vector3 origin = t.position();
     const float speed = velocity.magnitude();
     if (speed <= 0) return;

@@ -10,6 +10,9 @@
 // (HitedActive): it is deactivated, which returns it to the effects pool. After `LifeTime` s of
 // flight it is spent too.
 //
+// Seeking (set by a seeker launcher): while seekTarget is active, each step turns the velocity
+// toward it by at most seekTurnRate degrees a second, keeping the speed.
+//
 // Explosive: a hit also pushes every body within ExplosionRadius with ExplosionForce and applies
 // the hit to every object within DamageRadius.
 #include <string>
@@ -43,6 +46,8 @@ public:
     Vector3 effectPosition;
     bool inVehicle = false;
     float age = 0;
+    Ref<GameObject> seekTarget;  // cleared each time the projectile comes into play
+    float seekTurnRate = 0;      // degrees per second
 
     void OnEnable() override;
     void FixedUpdate() override;

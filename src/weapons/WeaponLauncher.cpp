@@ -59,6 +59,10 @@ void WeaponLauncher::VisitFields(FieldVisitor& f) {
     f("ShowCrosshair", ShowCrosshair);
     f("CrosshairTexture", CrosshairTexture);
     f("CrosshairRange", CrosshairRange);
+    f("Seeker", Seeker);
+    f("DistanceLock", DistanceLock);
+    f("AimCone", AimCone);
+    f("SeekTurnRate", SeekTurnRate);
     f("nextFireTime", nextFireTime);
     f("Reloading", Reloading);
     f("ReloadingProcess", ReloadingProcess);
@@ -91,6 +95,25 @@ void WeaponLauncher::Update() {
     if (!OnActive) return;
     if (G::isPause || G::isguide || G::isGameOver) return;
     Reload();
+    if (Seeker) Lock();
+}
+
+void WeaponLauncher::Lock() {
+    lockTarget.Reset();
+    const Vector3 from = transform().position();
+    const Vector3 forward = transform().forward();
+    const GameObject& shooter = Shooter();
+    float nearest = DistanceLock * DistanceLock;
+    for (const std::string& tag : TargetTag) {
+        for (GameObject* go : GameObject::FindGameObjectsWithTag(tag)) {
+            if (go == &shooter || go->transform().IsChildOf(shooter.transform())) continue;
+            const Vector3 to = go->transform().position() - from;
+            const float d2 = to.sqrMagnitude();
+            if (d2 > nearest || d2 <= 0 || Vector3::Angle(forward, to) > AimCone) continue;
+            nearest = d2;
+            lockTarget = go;
+        }
+    }
 }
 
 void WeaponLauncher::OnGUI() {
@@ -230,6 +253,10 @@ void WeaponLauncher::Fire(const Vector3& from, bool silent) {
     if (DamageBase* d = shot->GetComponent<DamageBase>()) {
         d->Owner = &shooter;
         if (!TargetTag.empty()) d->TargetTag = TargetTag;
+        if (Seeker && lockTarget) {
+            d->seekTarget = lockTarget;
+            d->seekTurnRate = SeekTurnRate;
+        }
         d->velocity = direction * ForceShoot + (shooterBody ? shooterBody->velocity : Vector3::zero());
     }
 }

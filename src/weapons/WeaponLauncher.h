@@ -27,6 +27,11 @@
 // the screen point its muzzle aims at (the first thing along its forward, not the shooter himself,
 // or CrosshairRange ahead). It only draws. The city's hero leaves it off: the gameplay camera draws
 // his crosshair.
+//
+// A Seeker locks, each frame while it is the current gun, the nearest object carrying one of its
+// TargetTag tags within DistanceLock and within AimCone degrees of its forward (lockTarget, none
+// without), and its projectiles turn toward that object at SeekTurnRate degrees a second. Nothing
+// else of the game reads the lock.
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -69,6 +74,10 @@ public:
     bool ShowCrosshair = false;
     Ref<Texture> CrosshairTexture;
     float CrosshairRange = 500;
+    bool Seeker = false;
+    float DistanceLock = 200;
+    float AimCone = 15;  // half-angle, degrees
+    float SeekTurnRate = 180;
 
     // Run time.
     float nextFireTime = 0;
@@ -77,6 +86,7 @@ public:
     float reloadTimeTemp = 0;
     int currentOuter = 0;
     Ref<AudioSource> audioSource;
+    Ref<GameObject> lockTarget;  // a seeker's locked object
     Ref<Rigidbody> shooterBody;  // the shooter's body, whose velocity projectiles inherit
 
     void Shoot();
@@ -90,6 +100,7 @@ public:
 
 private:
     void Reload();
+    void Lock();
     // One projectile; `silent` keeps a bullet's own shot sound quiet.
     void Fire(const Vector3& from, bool silent);
     GameObject& Shooter() const;

@@ -519,6 +519,35 @@ TEST_F(ProjectileTest, FallingShellsComeToRestOnTheGroundOnly) {
     }
 }
 
+// A seeker locks the nearest tagged object inside its cone (not a nearer one outside it, nor an
+// untagged one) and its projectile curves onto it; the same gun without Seeker flies straight by.
+TEST_F(ProjectileTest, ASeekerLocksTheNearestTargetInItsConeAndSteersOntoIt) {
+    for (const bool seeker : {true, false}) {
+        SCOPED_TRACE(seeker ? "seeker" : "plain gun");
+        const float x = seeker ? 0.0f : 100.0f;
+        WeaponController* hero = Shooter("Hero", 1, true, {x, 0, 0});
+        WeaponLauncher& l = *hero->WeaponLists[0];
+        l.Missile = missile;
+        l.ForceShoot = 40;
+        l.Seeker = seeker;
+        l.AimCone = 15;
+        hero->TargetTag = {"Human"};  // the controller hands it to its guns on start
+        l.OnActive = true;
+        GameObject* inCone = Target("Human", {x + 3, 1.2f, 20});   // 8.5 degrees off, 20 m
+        GameObject* outside = Target("Human", {x + 10, 1.2f, 5});  // nearer, 63 degrees off
+        GameObject* untagged = Target("Wall", {x - 2, 1.2f, 8});   // nearer, in the cone, no tag
+        untagged->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+        G::Mode = 3;
+        scope.Frames(10);
+        EXPECT_EQ(l.lockTarget.get(), seeker ? inCone : nullptr);
+        l.Shoot();
+        scope.Seconds(1.5f);
+        EXPECT_FLOAT_EQ(inCone->GetComponent<StatusInGame>()->hp, seeker ? 90 : 100);
+        EXPECT_FLOAT_EQ(outside->GetComponent<StatusInGame>()->hp, 100);
+        hero->gameObject().SetActive(false);
+    }
+}
+
 TEST_F(ProjectileTest, AShotDamagesByTagAndGoesBackToThePool) {
     WeaponController* hero = Shooter("Hero", 1, true);
     WeaponLauncher& l = *hero->WeaponLists[0];
