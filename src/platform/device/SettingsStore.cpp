@@ -190,7 +190,8 @@ struct SettingsStore::Impl {
     Changes pending;
     uint64_t queued = 0;       // changes (or groups) queued so far
     uint64_t committed = 0;    // queued count covered by the last commit attempt
-    uint64_t attempts = 0;     // commit attempts
+    uint64_t attempts = 0;     // commit attempts finished
+    uint64_t started = 0;      // commit attempts begun (one at a time: attempt n ends before n + 1 begins)
     uint64_t checkpoints = 0;  // checkpoint passes
     bool failing = false;      // the last commit failed; its changes are back in `pending`
     bool stop = false;
@@ -505,6 +506,7 @@ struct SettingsStore::Impl {
                     writerCv.wait_until(lk, retryAt, [this] { return stop || saveWaiters > 0; });
                 Changes taken = std::exchange(pending, Changes{});
                 const uint64_t upTo = queued;
+                ++started;
                 lk.unlock();
                 std::string error;
                 const bool ok = Commit(taken, error);
@@ -561,12 +563,14 @@ struct SettingsStore::Impl {
     bool Save() {
         if (memory()) return true;
         std::unique_lock lk(queueMutex);
-        const uint64_t target = queued, tried = attempts;
+        // After a failure, only an attempt that begins after this call counts: one already under way
+        // may have begun before the disk came back.
+        const uint64_t target = queued, begunBefore = started;
         if (committed >= target && !failing) return true;
         ++saveWaiters;
         writerCv.notify_one();
-        doneCv.wait(lk,
-                    [&] { return writerGone || (committed >= target && (!failing || attempts > tried)); });
+        doneCv.wait(
+            lk, [&] { return writerGone || (committed >= target && (!failing || attempts > begunBefore)); });
         --saveWaiters;
         return !failing && committed >= target;
     }
