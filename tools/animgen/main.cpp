@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../common/WriteIfChanged.h"
+
 using nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -23,20 +25,8 @@ namespace {
 fs::path g_root;
 
 void WriteFile(const fs::path& rel, const json& j) {
-    fs::path file = g_root / rel;
-    fs::create_directories(file.parent_path());
-    std::string text = j.dump(1);
-    // Unchanged files are left alone so the build does not see new content for nothing; new ones go
-    // through a rename so a reader never sees half a file.
-    {
-        std::ifstream in(file);
-        std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (old == text) return;
-    }
-    fs::path tmp = file;
-    tmp += ".tmp";
-    std::ofstream(tmp) << text;
-    fs::rename(tmp, file);
+    const fs::path file = g_root / rel;
+    if (!WriteIfChanged(file, j.dump(1))) std::fprintf(stderr, "animgen: cannot write %s\n", file.c_str());
 }
 
 // ---- pose clips ------------------------------------------------------------------------------

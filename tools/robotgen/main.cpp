@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../common/WriteIfChanged.h"
+
 using nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -178,21 +180,13 @@ json Robot(const json& hero) {
     return out;
 }
 
-// One object a line, as the hand-written prefabs are; unchanged files are left alone.
+// One object a line, as the hand-written prefabs are.
 void Write(const fs::path& file, const json& objects) {
     std::string text = "{\"objects\": [\n";
     for (size_t i = 0; i < objects.size(); ++i)
         text += objects[i].dump() + (i + 1 < objects.size() ? ",\n" : "\n");
     text += "]}\n";
-    {
-        std::ifstream in(file);
-        std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (old == text) return;
-    }
-    fs::path tmp = file;
-    tmp += ".tmp";
-    std::ofstream(tmp) << text;
-    fs::rename(tmp, file);
+    if (!WriteIfChanged(file, text)) std::fprintf(stderr, "robotgen: cannot write %s\n", file.c_str());
 }
 
 }  // namespace

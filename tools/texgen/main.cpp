@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/WriteIfChanged.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,20 +48,7 @@ public:
             static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
         };
         if (!stbi_write_png_to_func(append, &bytes, w_, h_, 4, px_.data(), w_ * 4)) return false;
-        {
-            std::ifstream in(file, std::ios::binary);
-            const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (old == bytes) return true;
-        }
-        fs::create_directories(file.parent_path());
-        fs::path tmp = file;
-        tmp += ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            if (!(out << bytes)) return false;
-        }
-        fs::rename(tmp, file);
-        return true;
+        return WriteIfChanged(file, bytes);
     }
 
 private:
