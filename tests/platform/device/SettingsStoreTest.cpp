@@ -292,15 +292,17 @@ TEST(SettingsStore, OneBadPageLosesOnlyTheEntriesOnIt) {
         ASSERT_TRUE(store);
         for (const auto& [key, value] : written) store->Set(key, value);
     }
-    // Garbage over one leaf of the table, in the middle of the file. The writer's commits fall
-    // differently from run to run, so the leaf is chosen as one that holds none of the keys the
-    // test expects back.
+    // Garbage over one leaf of the table. The writer's commits fall differently from run to run, so
+    // the leaf is chosen as one that holds none of the keys the test expects back, from the middle of
+    // the file on and then from its start.
     const std::vector<std::string> mustSurvive = {"long0", "long4", "PurchasedGuns", "coins"};
     std::string bytes = TempDir::Read(dir / "prefs.sqlite");
     constexpr size_t kPage = 4096;
     size_t leaf = 0;
-    for (size_t p = bytes.size() / kPage / 2; p < bytes.size() / kPage && !leaf; ++p) {
-        if (bytes[p * kPage] != 0x0A) continue;
+    const size_t pages = bytes.size() / kPage;
+    for (size_t i = 0; i < pages && !leaf; ++i) {
+        const size_t p = (pages / 2 + i) % pages;
+        if (p == 0 || bytes[p * kPage] != 0x0A) continue;  // page 1 holds the file header
         const std::string_view page(bytes.data() + p * kPage, kPage);
         bool holdsOne = false;
         for (const auto& key : mustSurvive) holdsOne = holdsOne || page.find(key) != std::string_view::npos;
