@@ -183,8 +183,6 @@ void DriveVehicle::OnTriggerExit(Collider& other) {
         control->GunShow();
 }
 
-void DriveVehicle::FixedUpdate() {}
-
 void DriveVehicle::Update() {
     if (gettingOnCar)
         GetinCar();

@@ -89,7 +89,6 @@ public:
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<DriveVehicle>& m);
     void Start() override;
-    void FixedUpdate() override;
     void Update() override;
     void OnTriggerStay(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
