@@ -34,7 +34,6 @@ constexpr PendingEntry kEntries[] = {
      "vehicles/BikeRiderDeathController.h"},
     {BottleEffectControllerBottleBlast, "BottleEffectController", "BottleBlast",
      "weapons/BottleEffectController.h"},
-    {activateOBjectsIsAlive, "activateOBjects", "isAlive", "city/activateOBjects.h"},
     {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
     {AICharacterControlEnabled, "AICharacterControl", "enabled", "city/AICharacterControl.h"},
     {AICharacterControlActiveEnemy, "AICharacterControl", "activeEnemy", "city/AICharacterControl.h"},

@@ -31,7 +31,6 @@ enum class PendingMember {
     BikeRiderDeathControllerIsDead,
     BikeRiderDeathControllerStatus,
     BottleEffectControllerBottleBlast,
-    activateOBjectsIsAlive,
     FPSPlayerRestarting,
     AICharacterControlEnabled,
     AICharacterControlActiveEnemy,
