@@ -1,0 +1,711 @@
+// The populated city, headless, against the raw libraries doing the same physics and crowd work in
+// the same run. Arg = number of traffic cars.
+//
+// Layer: the generated city "Gameplay Openworld" with kPeople people around the hero (the city's
+// person prefab, each walking on its navigation agent), the traffic cars placed by the traffic
+// manager, gunfire heard every 2 s (GlobalConstant::runOnFire, passed on by the alarm samplers)
+// and one person killed every 0.5 s (status hp 0: the body falls as a ragdoll and is gone 5 s
+// later; a new person walks in, so the street keeps its count). The whole engine frame is timed.
+//
+// Raw: a btDiscreteDynamicsWorld holding the same static colliders as the city (its shapes), one
+// capsule body per person, one raycast vehicle per car with its wheels, the same number of ragdoll
+// bodies and joints for each death, the same ground and obstacle rays, an alarm sphere query every
+// 0.2 s, and a dtCrowd on the city's navigation mesh with one agent per person walking to targets,
+// with the same deaths and the same schedule. No game objects.
+//
+// Every frame's time is recorded on both sides; the median and the 99th percentile are the
+// counters, and the ratio layer / raw is printed at the end. Run on one core:
+//
+//   taskset -c 3 build/release/bench/city_bench
+//
+// Targets: median frame at most 3 ms, p99 at most 5 ms, the layer at most 1.2 times the raw side.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <DetourCrowd.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Project.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/packages/TrafficManager.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "state/GlobalConstant.h"
+#include "state/StatusInGame.h"
+
+namespace {
+
+constexpr int kPeople = 300;
+constexpr int kWarmupFrames = 120;
+constexpr int kFrames = 1200;  // 20 s of game time measured
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFixed = 0.02f;
+constexpr int kAlarmFrames = 120;     // gunfire heard every 2 s
+constexpr int kDeathFrames = 30;      // one death every 0.5 s
+constexpr int kRagdollFrames = 300;   // a body lies 5 s
+constexpr int kSampleFrames = 12;     // the alarm samplers look around every 0.2 s
+constexpr float kAlarmRadius = 30;    // and this far
+constexpr float kStreetRadius = 150;  // people live this close to the hero
+constexpr float kPush = 8;            // a killed body's push away from the hero
+const char* const kPersonPrefab = "prefabs/sparring_partner.json";
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+struct Figures {
+    double median = 0, p99 = 0;
+};
+std::map<int, Figures> g_layer, g_raw;
+
+void Report(benchmark::State& state, const std::vector<double>& ms, std::map<int, Figures>& into) {
+    Figures f{Percentile(ms, 0.5), Percentile(ms, 0.99)};
+    into[static_cast<int>(state.range(0))] = f;
+    state.counters["median_ms"] = f.median;
+    state.counters["p99_ms"] = f.p99;
+    state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+}
+
+// What both sides share: the same street points, targets and victims, drawn from one seed on the
+// loaded city.
+struct Plan {
+    Vector3 hero;
+    std::vector<Vector3> homes;    // where people start and where newcomers walk in
+    std::vector<Vector3> targets;  // where they walk to
+    std::vector<int> victims;      // index into the living, taken modulo their number
+};
+
+Vector3 StreetPoint(std::mt19937& rng, const Vector3& around) {
+    std::uniform_real_distribution<float> d(-kStreetRadius, kStreetRadius);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        NavMeshHit hit;
+        const Vector3 p{around.x + d(rng), around.y, around.z + d(rng)};
+        if (NavMesh::SamplePosition(p, hit, 4, NavMesh::AllAreas)) return hit.position;
+    }
+    return around;
+}
+
+Plan MakePlan(const Vector3& hero) {
+    Plan plan;
+    plan.hero = hero;
+    std::mt19937 rng(14);
+    const int deaths = (kWarmupFrames + kFrames) / kDeathFrames + 1;
+    for (int i = 0; i < kPeople + deaths; ++i) plan.homes.push_back(StreetPoint(rng, hero));
+    for (int i = 0; i < 4 * kPeople; ++i) plan.targets.push_back(StreetPoint(rng, hero));
+    for (int i = 0; i < deaths; ++i) plan.victims.push_back(static_cast<int>(rng() % 100000));
+    return plan;
+}
+
+// The loaded city: its hero, its traffic manager and the person prefab.
+struct City {
+    EngineScope scope;
+    Transform* hero = nullptr;
+    TrafficManager* traffic = nullptr;
+    Prefab person;
+    std::string error;
+
+    City() {
+        Debug::SetEcho(false);
+        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
+        Project::Load();
+        SceneManager::Configure();
+        if (!SceneManager::LoadSceneNow("Gameplay Openworld")) {
+            error = "the city scene did not load";
+            return;
+        }
+        scope.Frames(2);
+        traffic = TrafficManager::Instance.get();
+        GameObject* h = GameObject::FindWithTag("Player");
+        hero = h ? &h->transform() : nullptr;
+        person = PrefabFromPath(kPersonPrefab);
+        if (!traffic) error = "the city has no traffic manager";
+        if (!hero) error = "the city has no hero";
+        if (!person) error = std::string("no person prefab ") + kPersonPrefab;
+    }
+
+    // Cars spread over the streets around the hero, as traffic_bench places them.
+    bool PlaceCars(int cars) {
+        traffic->SetEnabled(false);
+        traffic->minSpawnDistance = 0;
+        traffic->maxSpawnDistance = 300;
+        traffic->maxVehicles = cars;
+        for (int attempt = 0; attempt < 20 * cars && traffic->currentVehicles < cars; ++attempt)
+            traffic->SpawnVehicle();
+        return traffic->currentVehicles >= cars;
+    }
+};
+
+// ---- the game layer ---------------------------------------------------------------------------
+
+struct LayerPerson {
+    Ref<GameObject> go;
+    Ref<NavMeshAgent> agent;
+    Ref<StatusInGame> status;
+    int diedAt = -1;
+};
+
+class LayerStreet {
+public:
+    LayerStreet(City& city, const Plan& plan) : city_(city), plan_(plan) {
+        for (int i = 0; i < kPeople; ++i) Spawn();
+    }
+
+    void Frame(int frame) {
+        if (frame % kAlarmFrames == 0) {
+            GlobalConstant::runOnFire = true;
+            // Without their own behaviour the walkers near the shots are sent elsewhere here.
+            if (!selfDriven_)
+                for (auto& p : people_)
+                    if (p.go && p.diedAt < 0 && Near(p)) Retarget(p);
+        }
+        if (frame % kDeathFrames == 0) Kill();
+        if (!selfDriven_) {
+            for (auto& p : people_) {
+                if (!p.go || p.diedAt >= 0 || !p.agent) continue;
+                if (p.agent->remainingDistance() < 1.0f) Retarget(p);
+            }
+            for (auto& p : people_)
+                if (p.go && p.diedAt >= 0 && frame - p.diedAt >= kRagdollFrames) Object::Destroy(p.go.get());
+        }
+        Engine::Get().Frame(kFrame);
+        ++frame_;
+        std::erase_if(people_, [](const LayerPerson& p) { return !p.go; });
+    }
+
+    int ragdolls() const {
+        int n = 0;
+        for (auto& p : people_) n += p.go && p.diedAt >= 0;
+        return n;
+    }
+    int alive() const { return static_cast<int>(people_.size()) - ragdolls(); }
+    bool selfDriven() const { return selfDriven_; }
+
+private:
+    bool Near(const LayerPerson& p) const {
+        return (p.go->transform().position() - plan_.hero).sqrMagnitude() < kAlarmRadius * kAlarmRadius;
+    }
+    void Retarget(LayerPerson& p) {
+        p.agent->SetDestination(plan_.targets[nextTarget_++ % plan_.targets.size()]);
+    }
+    void Spawn() {
+        const Vector3 at = plan_.homes[nextHome_++ % plan_.homes.size()];
+        GameObject* go = Object::Instantiate(city_.person, at, Quaternion::identity());
+        if (!go) return;
+        LayerPerson p;
+        p.go = go;
+        p.agent = go->GetComponent<NavMeshAgent>();
+        selfDriven_ = p.agent != nullptr;
+        if (!p.agent) p.agent = go->AddComponent<NavMeshAgent>();
+        p.status = go->GetComponent<StatusInGame>();
+        people_.push_back(p);
+        if (!selfDriven_) Retarget(people_.back());
+    }
+    void Kill() {
+        std::vector<LayerPerson*> living;
+        for (auto& p : people_)
+            if (p.go && p.diedAt < 0) living.push_back(&p);
+        if (living.empty()) return;
+        LayerPerson& v =
+            *living[static_cast<size_t>(plan_.victims[nextVictim_++ % plan_.victims.size()]) % living.size()];
+        if (v.status) v.status->hp = 0;
+        v.diedAt = frame_;
+        Spawn();
+    }
+
+    City& city_;
+    const Plan& plan_;
+    std::vector<LayerPerson> people_;
+    bool selfDriven_ = false;
+    size_t nextHome_ = 0, nextTarget_ = 0, nextVictim_ = 0;
+    int frame_ = 0;
+};
+
+void BM_CityFrame_Layer(benchmark::State& state) {
+    City city;
+    if (!city.error.empty()) {
+        state.SkipWithError(city.error.c_str());
+        return;
+    }
+    const int cars = static_cast<int>(state.range(0));
+    if (!city.PlaceCars(cars)) {
+        state.SkipWithError("could not place every car");
+        return;
+    }
+    const Plan plan = MakePlan(city.hero->position());
+    LayerStreet street(city, plan);
+    int frame = 0;
+    for (; frame < kWarmupFrames; ++frame) street.Frame(frame);
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        street.Frame(frame++);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report(state, ms, g_layer);
+    state.counters["people"] = street.alive();
+    state.counters["ragdolls"] = street.ragdolls();
+    state.counters["cars"] = city.traffic->currentVehicles;
+}
+BENCHMARK(BM_CityFrame_Layer)
+    ->Arg(30)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFrames)
+    ->UseRealTime();
+
+// ---- raw Bullet + DetourCrowd ------------------------------------------------------------------
+
+// What the raw side copies from a person of the layer: the body's shape, mass and kind, and how
+// many ragdoll bodies and joints hang under it.
+struct PersonModel {
+    btCollisionShape* shape = nullptr;
+    float mass = 70;
+    bool kinematic = false;
+    int bones = 0, joints = 0;
+};
+
+struct CarModel {
+    btCollisionShape* shape = nullptr;
+    float mass = 1000;
+    btTransform start;
+    struct Wheel {
+        btVector3 at;
+        float radius, rest;
+        bool front;
+    };
+    std::vector<Wheel> wheels;
+};
+
+class RawStreet {
+public:
+    RawStreet(City& city, const Plan& plan, int cars) : plan_(plan) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        CopyStatics();
+        ModelPerson(city);
+        ModelCars(cars);
+        nav_ = std::make_unique<NavWorld>(NavMesh::GetNavMeshData());
+        NavWorld::SetupFilter(filter_, NavMesh::AllAreas);
+        for (int i = 0; i < kPeople; ++i) Spawn();
+    }
+    ~RawStreet() {
+        for (auto& c : cars_) world_.removeAction(c.vehicle.get());
+        for (auto& j : joints_) world_.removeConstraint(j.get());
+        for (auto& b : bodies_)
+            if (b) world_.removeRigidBody(b.get());
+        for (auto& s : statics_) world_.removeCollisionObject(s.get());
+    }
+    bool ok() const { return nav_ && nav_->ok(); }
+
+    void Frame(int frame) {
+        if (frame % kAlarmFrames == 0)
+            for (auto& p : people_)
+                if (p.diedAt < 0 && Near(p)) Retarget(p);
+        if (frame % kDeathFrames == 0) Kill();
+        if (frame % kSampleFrames == 0) Sample();
+        for (auto& p : people_)
+            if (p.diedAt >= 0 && frame_ - p.diedAt >= kRagdollFrames) Remove(p);
+        std::erase_if(people_, [](const Person& p) { return p.gone; });
+
+        accumulator_ += kFrame;
+        for (int n = 0; accumulator_ >= kFixed && n < 5; ++n) {
+            accumulator_ -= kFixed;
+            FixedStep();
+        }
+        nav_->crowd->update(kFrame, nullptr);
+        for (auto& p : people_)
+            if (p.diedAt < 0 && Arrived(p)) Retarget(p);
+        ++frame_;
+    }
+
+private:
+    struct Person {
+        btRigidBody* body = nullptr;
+        int agent = -1;
+        Vector3 goal;
+        std::vector<btRigidBody*> bones;
+        std::vector<btTypedConstraint*> joints;
+        int diedAt = -1;
+        bool gone = false;
+    };
+    struct Car {
+        btRigidBody* chassis = nullptr;
+        std::unique_ptr<btRaycastVehicle> vehicle;
+    };
+
+    btRigidBody* AddBody(btCollisionShape* shape, float mass, const btTransform& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+        ci.m_startWorldTransform = at;
+        bodies_.push_back(std::make_unique<btRigidBody>(ci));
+        world_.addRigidBody(bodies_.back().get());
+        return bodies_.back().get();
+    }
+    void DropBody(btRigidBody* b) {
+        for (auto& owned : bodies_)
+            if (owned.get() == b) {
+                world_.removeRigidBody(b);
+                owned.reset();
+            }
+        std::erase_if(bodies_, [](const auto& p) { return !p; });
+    }
+
+    // Every collision object of the city that is not a body and does not move with one: the
+    // buildings, streets, props and trigger volumes, with their shapes and collision filters.
+    void CopyStatics() {
+        auto& layer = PhysicsWorld::Get().dynamics();
+        for (int i = 0; i < layer.getNumCollisionObjects(); ++i) {
+            btCollisionObject* o = layer.getCollisionObjectArray()[i];
+            if (btRigidBody::upcast(o)) continue;
+            auto* info = static_cast<const PhysicsObjectInfo*>(o->getUserPointer());
+            if (!info || info->owner) continue;
+            auto copy = std::make_unique<btCollisionObject>();
+            copy->setCollisionShape(o->getCollisionShape());
+            copy->setWorldTransform(o->getWorldTransform());
+            copy->setCollisionFlags(o->getCollisionFlags());
+            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            world_.addCollisionObject(copy.get(), proxy->m_collisionFilterGroup,
+                                      proxy->m_collisionFilterMask);
+            statics_.push_back(std::move(copy));
+        }
+    }
+    void ModelPerson(City& city) {
+        GameObject* go =
+            Object::Instantiate(city.person, plan_.hero + Vector3(0, 500, 0), Quaternion::identity());
+        PhysicsWorld::Get().Sync();
+        if (auto* rb = go->GetComponent<Rigidbody>()) {
+            person_.mass = rb->mass;
+            person_.kinematic = rb->isKinematic;
+            if (rb->state().body) person_.shape = rb->state().body->getCollisionShape();
+        }
+        for (Rigidbody* rb : go->GetComponentsInChildren<Rigidbody>(true))
+            person_.bones += &rb->gameObject() != go;
+        person_.joints = static_cast<int>(go->GetComponentsInChildren<CharacterJoint>(true).size());
+        if (!person_.shape) {
+            ownShapes_.push_back(std::make_unique<btCapsuleShape>(0.3f, 1.2f));
+            person_.shape = ownShapes_.back().get();
+        }
+        ownShapes_.push_back(std::make_unique<btCapsuleShape>(0.06f, 0.25f));
+        boneShape_ = ownShapes_.back().get();
+    }
+    void ModelCars(int cars) {
+        int made = 0;
+        for (GameObject* car : city_cars()) {
+            if (made == cars) break;
+            auto* rb = car->GetComponent<Rigidbody>();
+            if (!rb || !rb->state().body) continue;
+            CarModel m;
+            m.shape = rb->state().body->getCollisionShape();
+            m.mass = rb->mass;
+            m.start = rb->state().body->getWorldTransform();
+            for (WheelCollider* w : car->GetComponentsInChildren<WheelCollider>()) {
+                const Vector3 local = car->transform().InverseTransformPoint(w->transform().position());
+                m.wheels.push_back(
+                    {btVector3(local.x, local.y, local.z), w->radius, w->suspensionDistance, local.z > 0});
+            }
+            AddCar(m);
+            ++made;
+        }
+    }
+    static std::vector<GameObject*> city_cars() {
+        std::vector<GameObject*> out;
+        for (Rigidbody* rb : Object::FindObjectsOfType<Rigidbody>())
+            if (!rb->gameObject().GetComponentsInChildren<WheelCollider>().empty() &&
+                rb->gameObject().transform().parent() == nullptr)
+                out.push_back(&rb->gameObject());
+        return out;
+    }
+    void AddCar(const CarModel& m) {
+        Car c;
+        c.chassis = AddBody(m.shape, m.mass, m.start);
+        c.chassis->setActivationState(DISABLE_DEACTIVATION);
+        c.vehicle = std::make_unique<btRaycastVehicle>(tuning_, c.chassis, &raycaster_);
+        c.vehicle->setCoordinateSystem(0, 1, 2);
+        for (const auto& w : m.wheels) {
+            btWheelInfo& wi = c.vehicle->addWheel(w.at, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.rest,
+                                                  w.radius, tuning_, w.front);
+            wi.m_maxSuspensionTravelCm = w.rest * 100;
+            wi.m_maxSuspensionForce = 1e9f;
+            wi.m_suspensionStiffness = 35;
+            wi.m_wheelsDampingCompression = wi.m_wheelsDampingRelaxation = 4.5f;
+            wi.m_frictionSlip = 1.5f;
+            wi.m_rollInfluence = 0.1f;
+        }
+        world_.addAction(c.vehicle.get());
+        cars_.push_back(std::move(c));
+    }
+
+    bool Near(const Person& p) const {
+        const btVector3& at = p.body->getWorldTransform().getOrigin();
+        const float dx = at.x() - plan_.hero.x, dz = at.z() - plan_.hero.z;
+        return dx * dx + dz * dz < kAlarmRadius * kAlarmRadius;
+    }
+    dtPolyRef Nearest(const Vector3& p, float out[3]) {
+        dtPolyRef ref = 0;
+        const float ext[3] = {2, 4, 2};
+        nav_->query->findNearestPoly(DtVec(p), ext, &filter_, &ref, out);
+        return ref;
+    }
+    void Retarget(Person& p) {
+        p.goal = plan_.targets[nextTarget_++ % plan_.targets.size()];
+        float at[3];
+        const dtPolyRef ref = Nearest(p.goal, at);
+        if (ref && p.agent >= 0) nav_->crowd->requestMoveTarget(p.agent, ref, at);
+    }
+    bool Arrived(const Person& p) const {
+        if (p.agent < 0) return false;
+        const float* at = nav_->crowd->getAgent(p.agent)->npos;
+        const float dx = at[0] - p.goal.x, dz = at[2] - p.goal.z;
+        return dx * dx + dz * dz < 1.0f;
+    }
+    void Spawn() {
+        const Vector3 at = plan_.homes[nextHome_++ % plan_.homes.size()];
+        Person p;
+        p.body = AddBody(person_.shape, person_.kinematic ? 0 : person_.mass,
+                         btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+        p.body->setAngularFactor(0);
+        p.body->setActivationState(DISABLE_DEACTIVATION);
+        if (person_.kinematic)
+            p.body->setCollisionFlags(p.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        dtCrowdAgentParams ap{};
+        ap.radius = 0.5f;
+        ap.height = 2;
+        ap.maxAcceleration = 8;
+        ap.maxSpeed = 3.5f;
+        ap.collisionQueryRange = 4;
+        ap.pathOptimizationRange = 15;
+        ap.separationWeight = 2;
+        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
+        ap.obstacleAvoidanceType = 3;
+        float on[3];
+        Nearest(at, on);
+        p.agent = nav_->crowd->addAgent(on, &ap);
+        people_.push_back(p);
+        Retarget(people_.back());
+    }
+    void Kill() {
+        std::vector<Person*> living;
+        for (auto& p : people_)
+            if (p.diedAt < 0) living.push_back(&p);
+        if (living.empty()) return;
+        Person& v =
+            *living[static_cast<size_t>(plan_.victims[nextVictim_++ % plan_.victims.size()]) % living.size()];
+        v.diedAt = frame_;
+        if (v.agent >= 0) nav_->crowd->removeAgent(v.agent);
+        v.agent = -1;
+        // The body falls free, pushed away from the hero, with its bones jointed to it.
+        const btTransform pose = v.body->getWorldTransform();
+        if (person_.kinematic) {
+            world_.removeRigidBody(v.body);
+            btVector3 inertia;
+            person_.shape->calculateLocalInertia(person_.mass, inertia);
+            v.body->setMassProps(person_.mass, inertia);
+            v.body->setCollisionFlags(v.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            world_.addRigidBody(v.body);
+        }
+        v.body->setAngularFactor(1);
+        btVector3 away = pose.getOrigin() - btVector3(plan_.hero.x, pose.getOrigin().y(), plan_.hero.z);
+        away = away.length2() > 1e-6f ? away.normalized() : btVector3(1, 0, 0);
+        v.body->setLinearVelocity(v.body->getLinearVelocity() + away * kPush);
+        btRigidBody* parent = v.body;
+        for (int b = 0; b < person_.bones; ++b) {
+            btTransform at = pose;
+            at.setOrigin(pose.getOrigin() + btVector3(0, 0.2f + 0.1f * static_cast<float>(b % 8), 0));
+            btRigidBody* bone = AddBody(boneShape_, 3, at);
+            bone->setLinearVelocity(away * kPush);
+            v.bones.push_back(bone);
+            if (b < person_.joints) {
+                auto j = std::make_unique<btConeTwistConstraint>(*parent, *bone, btTransform::getIdentity(),
+                                                                 btTransform::getIdentity());
+                j->setLimit(0.5f, 0.5f, 0.3f);
+                world_.addConstraint(j.get(), true);
+                v.joints.push_back(j.get());
+                joints_.push_back(std::move(j));
+            }
+            parent = b % 4 == 3 ? v.body : bone;
+        }
+        Spawn();
+    }
+    void Remove(Person& p) {
+        for (btTypedConstraint* j : p.joints) {
+            world_.removeConstraint(j);
+            std::erase_if(joints_, [&](const auto& owned) { return owned.get() == j; });
+        }
+        for (btRigidBody* b : p.bones) DropBody(b);
+        DropBody(p.body);
+        p.gone = true;
+    }
+    // The alarm samplers' look around the hero.
+    void Sample() {
+        struct Count : btCollisionWorld::ContactResultCallback {
+            int n = 0;
+            btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                ++n;
+                return 0;
+            }
+        } count;
+        btCollisionObject probe;
+        probe.setCollisionShape(&sampleShape_);
+        probe.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(plan_.hero.x, plan_.hero.y, plan_.hero.z)));
+        world_.contactTest(&probe, count);
+        benchmark::DoNotOptimize(count.n);
+    }
+    void FixedStep() {
+        int hits = 0;
+        for (auto& p : people_) {
+            if (p.diedAt >= 0 || p.agent < 0) continue;
+            const dtCrowdAgent* ag = nav_->crowd->getAgent(p.agent);
+            if (person_.kinematic) {
+                btTransform t = p.body->getWorldTransform();
+                t.setOrigin(btVector3(ag->npos[0], ag->npos[1], ag->npos[2]));
+                p.body->setWorldTransform(t);
+            } else {
+                const btVector3 v = p.body->getLinearVelocity();
+                p.body->setLinearVelocity(btVector3(ag->vel[0], v.y(), ag->vel[2]));
+            }
+            const btVector3 from = p.body->getWorldTransform().getOrigin() + btVector3(0, 0.1f, 0);
+            const btVector3 to = from - btVector3(0, 0.2f, 0);
+            btCollisionWorld::ClosestRayResultCallback ground(from, to);
+            world_.rayTest(from, to, ground);
+            hits += ground.hasHit();
+        }
+        for (auto& c : cars_) {
+            const btTransform& t = c.chassis->getWorldTransform();
+            const btVector3 fwd = t.getBasis().getColumn(2);
+            const btVector3 from = t.getOrigin() + fwd * 2.5f + btVector3(0, 0.5f, 0);
+            const btVector3 to = from + fwd * 12;
+            btCollisionWorld::AllHitsRayResultCallback ahead(from, to);
+            world_.rayTest(from, to, ahead);
+            const bool blocked = ahead.m_collisionObjects.size() > 0;
+            const float kmh = c.vehicle->getCurrentSpeedKmHour();
+            for (int w = 0; w < c.vehicle->getNumWheels(); ++w) {
+                const bool front = c.vehicle->getWheelInfo(w).m_bIsFrontWheel;
+                c.vehicle->applyEngineForce(!front && !blocked && kmh < 30 ? 1500.0f : 0.0f, w);
+                c.vehicle->setBrake(blocked ? 400.0f : 0.0f, w);
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+        world_.stepSimulation(kFixed, 0, kFixed);
+    }
+
+public:
+    int alive() const {
+        int n = 0;
+        for (auto& p : people_) n += p.diedAt < 0;
+        return n;
+    }
+    int ragdolls() const { return static_cast<int>(people_.size()) - alive(); }
+    int cars() const { return static_cast<int>(cars_.size()); }
+
+private:
+    const Plan& plan_;
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    btDefaultVehicleRaycaster raycaster_{&world_};
+    btRaycastVehicle::btVehicleTuning tuning_;
+    btSphereShape sampleShape_{kAlarmRadius};
+    std::vector<std::unique_ptr<btCollisionObject>> statics_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints_;
+    std::vector<std::unique_ptr<btCollisionShape>> ownShapes_;
+    btCollisionShape* boneShape_ = nullptr;
+    PersonModel person_;
+    std::vector<Car> cars_;
+    std::vector<Person> people_;
+    std::unique_ptr<NavWorld> nav_;
+    dtQueryFilter filter_;
+    float accumulator_ = 0;
+    size_t nextHome_ = 0, nextTarget_ = 0, nextVictim_ = 0;
+    int frame_ = 0;
+};
+
+void BM_CityFrame_Raw(benchmark::State& state) {
+    City city;  // for its static colliders, navigation mesh, cars and person
+    if (!city.error.empty()) {
+        state.SkipWithError(city.error.c_str());
+        return;
+    }
+    const int cars = static_cast<int>(state.range(0));
+    if (!city.PlaceCars(cars)) {
+        state.SkipWithError("could not place every car");
+        return;
+    }
+    PhysicsWorld::Get().Sync();
+    const Plan plan = MakePlan(city.hero->position());
+    RawStreet street(city, plan, cars);
+    if (!street.ok()) {
+        state.SkipWithError("no navigation mesh for the raw crowd");
+        return;
+    }
+    int frame = 0;
+    for (; frame < kWarmupFrames; ++frame) street.Frame(frame);
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        street.Frame(frame++);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Report(state, ms, g_raw);
+    state.counters["people"] = street.alive();
+    state.counters["ragdolls"] = street.ragdolls();
+    state.counters["cars"] = street.cars();
+}
+BENCHMARK(BM_CityFrame_Raw)
+    ->Arg(30)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFrames)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [cars, layer] : g_layer) {
+        const auto raw = g_raw.find(cars);
+        if (raw == g_raw.end()) continue;
+        std::printf(
+            "city frame, %d people, %d cars: layer median %.3f ms p99 %.3f ms; raw median %.3f ms p99 %.3f "
+            "ms; "
+            "ratio median %.2f p99 %.2f (targets: median <= 3 ms, p99 <= 5 ms, ratio <= 1.2)\n",
+            kPeople, cars, layer.median, layer.p99, raw->second.median, raw->second.p99,
+            layer.median / raw->second.median, layer.p99 / raw->second.p99);
+    }
+    return 0;
+}
