@@ -8,6 +8,19 @@
 // later. Its decisions run in a routine every 0.1 s; the frame itself only checks for death.
 //
 // Movement: the navigation agent plans, the character mover (ThirdPersonCharacter) walks.
+//
+// Hits: a "fightingOrgan" volume of the hero (fist, shin) entering the character while the hero
+// attacks takes `GlobalConstant::hitPower` and provokes it by role; the "Kick" volume takes 105 and
+// makes the death push hard. A vehicle faster than 4 u/s touching it (a solid contact, or its trigger
+// collider, whichever the character carries) is noticed: the hero's own vehicle raises the police alert
+// and counts toward "KILL 100 PEOPLE"; the hit itself costs no health here.
+//
+// Death comes once, from any path that takes the health to 0 or less (the camera's aim, guns, fists,
+// kicks, the take-down): one "dead" line, one kill on the level handler, one money bag. A take-down
+// victim (its behaviour switched off by the take-down while the stealth flag is up) falls without a
+// push and clears the flag; any other death pushes every body of the character away from the hero.
+// While the behaviour is switched off (held in a take-down) the routine only watches for death.
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -16,7 +29,9 @@
 class Animator;
 class AudioClip;
 class AudioSource;
+class Collider;
 class NavMeshAgent;
+class Rigidbody;
 class StatusInGame;
 class ThirdPersonCharacter;
 class WeaponController;
@@ -26,6 +41,17 @@ class MethodTable;
 class AICharacterControl : public Behaviour {
     GP_OBJECT(AICharacterControl, Behaviour)
 public:
+    static constexpr float kDecisionStep = 0.1f;  // seconds between two decisions
+    static constexpr float kWanderRadius = 200;   // how far a wanderer looks for its next point
+    static constexpr float kKickDamage = 105;     // one hit of the hero's kick volume
+    static constexpr float kPush = 8;             // speed given to every body at death, away from the hero
+    static constexpr float kHardPush = 20;        // the same after a kick or a vehicle hit
+    static constexpr float kVehicleSpeed = 4;     // a vehicle faster than this (u/s) hits the character
+    static constexpr float kRemoveAfter = 5;      // seconds a body lies before it is removed
+    static constexpr float kCalmDown = 8;         // a provoked Dancer goes back to wandering after this
+    static constexpr float kChaseSpeed = 6;       // following the hero, fleeing gunfire
+    static constexpr float kRunSpeed = 7;         // a hit Runner, a Dancer calmed down
+
     // Scene data.
     CharacterAction charaterAction = CharacterAction::Other;
     Ref<Transform> playerRoot;  // root of the ragdoll bones
@@ -79,19 +105,26 @@ public:
 
 private:
     Routine ChangePosition();
+    void Decide();
     void Wander();
-    void Chase();
+    void Chase(float turnRate);
     void CloseRangeChoice();
     void Follow();
+    void Hunt();
+    void PoliceManStaticStep();
+    void GameOverCheck();
+    void FightBack();
+    void ShooterAlert();
+    void HitByHero();
+    void VehicleTouch(const Collider* collider, const Rigidbody* body, float speed);
     void Die();
+    bool AgentUsable() const;
+    float Remaining() const;
+    float Stopping() const;
+    void SetMover(bool on);
+    void ShowWeapon(bool on);
+    void SetBool(const std::string& name, bool value);
+    Transform* Hero() const;
     RoutineHandle routine_;
     bool dead_ = false;
 };
-
-namespace AICharacterControlCalls {
-// Switches off the character's own steering on this object (a take-down holds it). False when the
-// object has no AI character.
-bool Disable(const GameObject& go);
-// Whether this AI character is engaging the hero (its activeEnemy); false for anything else.
-bool ActiveEnemy(Behaviour* ai);
-}  // namespace AICharacterControlCalls

@@ -97,7 +97,7 @@ void StealthControler::StealthBtnClick() {
 
     GameObject& victim = *victam;
     if (auto* agent = victim.GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
-    AICharacterControlCalls::Disable(victim);
+    if (auto* ai = victim.GetComponent<AICharacterControl>()) ai->SetEnabled(false);
     if (auto* body = victim.GetComponent<Rigidbody>()) {
         body->useGravity = false;
         body->velocity = Vector3::zero();

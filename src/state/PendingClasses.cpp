@@ -35,8 +35,6 @@ constexpr PendingEntry kEntries[] = {
     {BottleEffectControllerBottleBlast, "BottleEffectController", "BottleBlast",
      "weapons/BottleEffectController.h"},
     {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
-    {AICharacterControlEnabled, "AICharacterControl", "enabled", "city/AICharacterControl.h"},
-    {AICharacterControlActiveEnemy, "AICharacterControl", "activeEnemy", "city/AICharacterControl.h"},
 };
 
 constexpr bool InEnumOrder() {

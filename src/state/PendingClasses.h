@@ -32,8 +32,6 @@ enum class PendingMember {
     BikeRiderDeathControllerStatus,
     BottleEffectControllerBottleBlast,
     FPSPlayerRestarting,
-    AICharacterControlEnabled,
-    AICharacterControlActiveEnemy,
 };
 
 struct PendingEntry {

@@ -57,7 +57,7 @@ Transform* GunShotAndLaserContoller::HeroAim() const {
 
 void GunShotAndLaserContoller::Update() {
     // 1-3.
-    if (!AICharacterControlCalls::ActiveEnemy(parent.get())) return;
+    if (!parent || !parent->activeEnemy) return;
     if (G::playerHealth <= 0) {
         ShowLaser(false);
         return;

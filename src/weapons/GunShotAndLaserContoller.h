@@ -7,6 +7,7 @@
 // gunner is idle or reloading. The hero's death hides the laser and stops the shots.
 #include "platform/core/Engine.h"
 
+class AICharacterControl;
 class Animator;
 class LineRenderer;
 
@@ -18,7 +19,7 @@ public:
     static constexpr float kMissLength = 500;
 
     // Scene data.
-    Ref<Behaviour> parent;  // the gunner's AICharacterControl
+    Ref<AICharacterControl> parent;  // the gunner's AI character
     Ref<Transform> startPos;
     float demage = 0.5f;
     float fireRate = 1;

@@ -1,26 +1,14 @@
 // The enemy gunner's gun: its shot and reload timers and its laser.
 #include <gtest/gtest.h>
 
+#include "city/AICharacterControl.h"
 #include "flow/GameController.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Reflect.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/LineRenderer.h"
 #include "state/GlobalConstant.h"
 #include "support/GameTest.h"
 #include "weapons/GunShotAndLaserContoller.h"
-
-// Stands in for the city's AI character (by its type name) until the AI is built.
-class AICharacterControl : public Behaviour {
-    GP_OBJECT(AICharacterControl, Behaviour)
-public:
-    bool activeEnemy = false;
-    void VisitFields(FieldVisitor& f) override {
-        Super::VisitFields(f);
-        f("activeEnemy", activeEnemy);
-    }
-};
-GP_REGISTER(AICharacterControl)
 
 namespace {
 using G = GlobalConstant;
