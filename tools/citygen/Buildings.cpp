@@ -1,4 +1,4 @@
-// One building on every block of the street grid.
+// One building on every block of the street grid but the park's.
 #include <random>
 #include <string>
 #include <vector>
@@ -18,19 +18,26 @@ int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid) {
     const double inset = b.value("inset", 4.0);
 
     w.Add("buildings", "Buildings", "city");
-    int n = 0;
+    int n = 0, built = 0;
     for (int i = 0; i < bx; ++i)
         for (int j = 0; j < bz; ++j) {
             const double cx = x0 + (i + 0.5) * period, cz = z0 + (j + 0.5) * period;
             const double h = height(rng);
+            // The park's block keeps its number (and the random sequence) so every other building
+            // stays as it was.
+            if (IsParkBlock(layout, i, j)) {
+                ++n;
+                continue;
+            }
             const double side = block - 2 * inset;
             // Walls the rope can fly to: alternate between the two rope-surface layers.
             const int layer = (n % 2 == 0) ? 12 : 23;
             StaticBox(w, "building" + std::to_string(n), "Building" + std::to_string(n), "buildings", cx,
                       h / 2, cz, side, h, side, layer, colors[n % colors.size()]);
             ++n;
+            ++built;
         }
-    return n;
+    return built;
 }
 
 }  // namespace citygen

@@ -15,7 +15,7 @@ int BuildStreets(SceneWriter& w, const json& layout, const Grid& grid);
 // parked cars. `contentDir` is where the prefabs are read from.
 int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentDir);
 
-// Buildings.cpp: one building on every block; returns how many.
+// Buildings.cpp: one building on every block but the park's; returns how many.
 int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid);
 
 // Heroes.cpp: the hero characters and the spawn points.
@@ -43,6 +43,11 @@ int BuildPickups(SceneWriter& w, const json& layout, const std::string& contentD
 int BuildSparringPartners(SceneWriter& w, const json& layout, const std::string& contentDir);
 // Guns.cpp: the effects pool and the targets to shoot at; returns how many targets.
 int BuildGunRange(SceneWriter& w, const json& layout, const std::string& contentDir);
+// Park.cpp: whether block (i, j) is the park's (no building there).
+bool IsParkBlock(const json& layout, int i, int j);
+// Park.cpp: the park with its pond of deadly water and the fruit stand; returns the number of its
+// targets. The stand's mission-failed panel is the HUD's "ui_missionFailed".
+int BuildPark(SceneWriter& w, const json& layout, const Grid& grid, const std::string& contentDir);
 // Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 

@@ -155,6 +155,14 @@ void BuildHud(SceneWriter& w, const json& layout) {
     // Under everything: the underwater tint the camera shows while it is in water.
     h.Panel("ui_waterOverlay", "WaterOverlay", "hud", Fill(), "#1f5fa880", false);
     h.Last("ui_waterOverlay")["components"][1]["raycastTarget"] = false;
+    // The fruit stand's mission-failed banner (its bystander was aimed at): shown for 3 s.
+    h.Panel("ui_missionFailed", "MissionFailedPanel", "hud", Corner(0.5, 0.5, 0, 140, 460, 96), "#000000b4",
+            false);
+    h.Last("ui_missionFailed")["components"][1]["raycastTarget"] = false;
+    h.Last("ui_missionFailed")["components"].push_back(
+        json{{"type", "ObjectGetFalseWithTime"}, {"disabledTime", 3}});
+    h.Label("ui_missionFailedText", "MissionFailedText", "ui_missionFailed", Fill(10, 6, 10, 6),
+            "MISSION FAILED", 40, "MiddleCenter", "#e0443a");
 
     // Touch controls. Zones 0, 1 and 8 are the shoot-control controls, 2, 5 and 6 the fight-control
     // ones, 9 throws the rope, 10 leaves an exercise; stick 0 moves. All but the exercise exit start

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         const int pickups = BuildPickups(w, layout, contentDir);
         const int partners = BuildSparringPartners(w, layout, contentDir);
         const int targets = BuildGunRange(w, layout, contentDir);
+        const int melons = BuildPark(w, layout, grid, contentDir);
         BuildGameControl(w, layout, heroes);
 
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
@@ -65,9 +66,9 @@ int main(int argc, char** argv) {
         out << w.Build().dump(1) << "\n";
         std::printf(
             "citygen: %d buildings, %d road nodes, %d parked cars, %zu heroes, %zu spawn points, %d pickups, "
-            "%d sparring partners, %d shooting targets -> %s\n",
+            "%d sparring partners, %d shooting targets, %d fruit-stand targets -> %s\n",
             buildings, nodeCount, parked, heroes.ids.size(), heroes.spawnIds.size(), pickups, partners,
-            targets, argv[2]);
+            targets, melons, argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
         return 1;
