@@ -5,6 +5,7 @@
 // police alert is up (GlobalConstant::policeManActive), that one. Delivering: every enabled
 // character in the list gets RunOnFire() and leaves the list; disabled ones (a take-down victim)
 // stay and get nothing; then the alarm's flag is cleared. With nobody near, the flags stay raised.
+// Without an areaCenterPoint of its own the centre is the hero in play (GameController::MainPlayer).
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -26,4 +27,12 @@ public:
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<NearObjectController>& m);
     void Start() override;
+
+private:
+    Routine Passes();
+    void Pass();
+    void Deliver();
+    // areaCenterPoint, or without one the hero the bootstrap put in play (GameController's
+    // MainPlayer): the city's sampler follows whichever hero was chosen.
+    Transform* Centre() const;
 };

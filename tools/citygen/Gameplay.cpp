@@ -18,6 +18,10 @@ void BuildCameraAndSwitchedObjects(SceneWriter& w, const json& layout) {
     complete["active"] = false;
     json& ai = w.Add("ai", "AIControl");
     ai["active"] = false;
+    // The alarms of gunfire and of the police reach the people within 30 units of the hero in play
+    // (the sampler's centre when it has none of its own).
+    w.Add("alarmSampler", "AlarmSampler", "ai")["components"] =
+        json::array({json{{"type", "NearObjectController"}, {"radius", 30}}});
     json& points = w.Add("gamePoints", "GamePoints");
     points["active"] = false;
     json& first = w.Add("firstPoint", "FirstPoint", "gamePoints");
