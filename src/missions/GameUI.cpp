@@ -69,6 +69,7 @@ void Panels::VisitFields(FieldVisitor& f) {
     f("playerPosition", playerPosition);
     f("LoadingBar", LoadingBar);
     f("LowKicksPanel", LowKicksPanel);
+    f("stuntEnd", stuntEnd);
 }
 
 void MapUI::VisitFields(FieldVisitor& f) {
@@ -475,6 +476,7 @@ void GameUI::StaminaRecover() {
 
 void GameUI::ShowKicksPanel() { SetActive(panels.LowKicksPanel, true); }
 void GameUI::HideKicksPanel() { SetActive(panels.LowKicksPanel, false); }
+void GameUI::ShowStuntEndPanel() { SetActive(panels.stuntEnd, true); }
 
 void GameUI::ShowVehicleUI() {
     TrafficManager* traffic = TrafficManager::Instance.get();

@@ -72,6 +72,7 @@ struct Panels {
     Ref<Text> playerPosition;        // final race position (optional)
     Ref<GameObject> LoadingBar;
     Ref<GameObject> LowKicksPanel;
+    Ref<GameObject> stuntEnd;  // shown when a car reaches the end of a stunt track (optional)
     void VisitFields(FieldVisitor& f);
 };
 
@@ -173,6 +174,8 @@ public:
     void ShowKicksPanel() override;
 
     void HideKicksPanel();
+    // A car reached the end of a stunt track: the stunt-end panel, before the success panel.
+    void ShowStuntEndPanel();
     void ShowVehicleUI();
     void ShowMiniMapUI();
     void ShowBigMap(bool active);

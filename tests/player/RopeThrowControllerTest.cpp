@@ -11,6 +11,7 @@
 #include "platform/core/CoreTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneFile.h"
+#include "platform/packages/TrafficDriver.h"
 #include "platform/packages/VehicleController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -352,6 +353,7 @@ TEST_F(RopeTest, BlastKillsAnUnhurtHumanOnceAndKnocksAVehicleBack) {
     car->tag = "Vehicle";
     auto* carStatus = car->AddComponent<StatusInGame>();
     car->AddComponent<Rigidbody>()->useGravity = false;
+    car->AddComponent<TrafficDriver>()->vehicleStatus = VehicleStatus::EmptyOff;
     car->AddComponent<TrafficVehicle>();
     Aim({0, 2, -5}, {0, 0, 10});
     scope.Frames(2, kDt);

@@ -53,6 +53,7 @@ inline Hud MakeHud() {
     p.touchControlsRoot = Child(canvas, "TouchControls");
     p.gameOver = Child(canvas, "GameOver", false);
     p.gameSuccess = Child(canvas, "GameSuccess", false);
+    p.stuntEnd = Child(canvas, "StuntEnd", false);
     p.pausePannel = Child(canvas, "Pause", false);
     p.GunShopPannel = Child(canvas, "GunShop", false);
     p.ShopButton = Child(canvas, "ShopButton", false);

@@ -421,6 +421,9 @@ void BuildHud(SceneWriter& w, const json& layout) {
             "MiddleCenter", gold);
     h.Button("btnNext", card, Corner(0.5, 0, 0, 86, 260, 54), "NEXT", green, 24);
     h.Button("btnMainMenu", card, Corner(0.5, 0, 0, 20, 260, 54), "MAIN MENU", grey, 24);
+    // A car at the end of a stunt track, before the success panel.
+    h.Label("ui_stuntEnd", "StuntEndPanel", "hud", Corner(0.5, 0.5, 0, 120, 600, 80), "STUNT COMPLETE!", 54,
+            "MiddleCenter", gold)["active"] = false;
     // While a scene loads.
     h.Panel("ui_loading", "LoadingBar", "hud", Fill(), "#07090cf0", false);
     h.Label("ui_loadingText", "LoadingText", "ui_loading", Corner(0.5, 0.5, 0, 0, 400, 60), "LOADING...", 36,
@@ -489,7 +492,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
           {"wrongWayPannel", Ref("ui_wrongWay")},
           {"playerPosition", RefComponent("ui_playerPosition", "Text")},
           {"LoadingBar", Ref("ui_loading")},
-          {"LowKicksPanel", Ref("ui_lowKicks")}}},
+          {"LowKicksPanel", Ref("ui_lowKicks")},
+          {"stuntEnd", Ref("ui_stuntEnd")}}},
         {"mapUI",
          {{"miniMapView", RefComponent("miniMapCamera", "Camera")},
           {"bigMapView", RefComponent("bigMapCamera", "Camera")},
