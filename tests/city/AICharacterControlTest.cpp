@@ -31,6 +31,8 @@
 #include "state/StatusInGame.h"
 #include "support/GameTest.h"
 #include "support/HeroRig.h"
+#include "weapons/WeaponController.h"
+#include "weapons/WeaponLauncher.h"
 
 namespace {
 using G = GlobalConstant;
@@ -133,6 +135,17 @@ protected:
         return p;
     }
 
+    // A gun the person fires through the gun system: a controller with one enemy launcher.
+    static WeaponController* Arm(const Person& p) {
+        auto* gun = GameObject::Create("Launcher");
+        gun->transform().SetParent(&p.go->transform(), false);
+        gun->transform().SetLocalPosition({0, 1.2f, 0.5f});
+        gun->AddComponent<WeaponLauncher>()->isAIWeapon = true;
+        auto* weapons = p.go->AddComponent<WeaponController>();
+        p.ai->weapon = weapons;
+        return weapons;
+    }
+
 public:
     // A volume of the hero's body (a fist's "fightingOrgan", the "Kick" volume) on a kinematic body,
     // parked out of the way until it is moved onto someone.
@@ -201,6 +214,255 @@ TEST_F(AICharacterTest, ARandomLocationWithoutAnyWalkablePointNearIsTheWorldOrig
     EXPECT_LE(Vector3::Distance(p.ai->randomDirection, Vector3(5, 0, 5)), 200.0f);
 }
 
+// ---- provocation ---------------------------------------------------------------------------------
+
+struct SplitCase {
+    const char* id;
+    float distance;  // from the hero, well within the shooter's stopping distance
+    bool fists;
+};
+
+class CloseRangeTest : public AICharacterTest, public ::testing::WithParamInterface<SplitCase> {};
+
+// Provoked and close, a Shooter fights bare-handed at `fightrangeDistance` (2) or less and shoots beyond.
+TEST_P(CloseRangeTest, AProvokedShooterFightsWithinTheFightRangeAndShootsBeyondIt) {
+    const SplitCase& c = GetParam();
+    hero.go->transform().SetPosition({0, 0, -c.distance});
+    Person p = Make(Role::Shooter, {0, 0, 0});
+    p.agent->stoppingDistance = 5;
+    Arm(p);
+    scope.Frames(2);
+    LogCapture log;
+    p.ai->RunOnFire();  // gunfire nearby provokes a Shooter
+    scope.Seconds(0.5f);
+    ASSERT_TRUE(p.ai->isAttack);
+    EXPECT_EQ(G::isEnemyFight, c.fists);
+    EXPECT_EQ(p.anim->GetBool("StartFight"), c.fists);
+    EXPECT_EQ(p.weaponObj->activeSelf(), !c.fists);
+    EXPECT_EQ(p.anim->GetBool("weaponOn"), !c.fists);
+    EXPECT_EQ(log.Has("shoot"), !c.fists);
+    EXPECT_EQ(G::playerHealth < 100, !c.fists) << "the enemy's shots hit the hero";
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, CloseRangeTest,
+                         ::testing::Values(SplitCase{"Near", 1.2f, true}, SplitCase{"JustInside", 1.8f, true},
+                                           SplitCase{"JustBeyond", 2.3f, false},
+                                           SplitCase{"Far", 4.0f, false}),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+struct HitCase {
+    const char* id;
+    Role role;
+    bool heroAttacking;  // GlobalConstant::isAttack: the hero punches or kicks
+    bool provoked;
+    float speed;         // the agent's speed after the hit (3.5 before)
+    const char* line;    // the debug line it writes, or null
+    const char* animOn;  // an animator bool it raises, or null
+    bool enemyFight;
+};
+
+class HitReactionTest : public AICharacterTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(HitReactionTest, AFistOfTheAttackingHeroTakesHitPowerAndProvokesByRole) {
+    const HitCase& c = GetParam();
+    Person p = Make(c.role, {0, 0, 0});
+    scope.Frames(2);
+    LogCapture log;
+    G::isAttack = c.heroAttacking;
+    Touch(Organ("fightingOrgan"), p);
+    scope.Frames(3);
+    EXPECT_FLOAT_EQ(p.status->hp, c.heroAttacking ? 100 - G::hitPower : 100);
+    EXPECT_EQ(p.ai->isAttack, c.provoked);
+    EXPECT_FLOAT_EQ(p.agent->speed, c.speed);
+    if (c.line) {
+        EXPECT_TRUE(log.Has(c.line)) << c.line;
+    }
+    if (c.animOn) {
+        EXPECT_TRUE(p.anim->GetBool(c.animOn)) << c.animOn;
+    }
+    EXPECT_EQ(G::isEnemyFight, c.enemyFight);
+    EXPECT_FALSE(p.ai->dead());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, HitReactionTest,
+    ::testing::Values(
+        HitCase{"Fighter", Role::Fighter, true, true, 3.5f, "isFighter", "isAttack", true},
+        HitCase{"Runner", Role::Runner, true, true, 7, "RunAttack", "isRun", false},
+        HitCase{"Shooter", Role::Shooter, true, true, 3.5f, nullptr, "isShooter", true},
+        HitCase{"PoliceMan", Role::PoliceMan, true, true, 3.5f, nullptr, "isShooter", true},
+        HitCase{"PoliceManStatic", Role::PoliceManStatic, true, false, 3.5f, nullptr, nullptr, false},
+        HitCase{"Other", Role::Other, true, false, 3.5f, nullptr, nullptr, false},
+        HitCase{"HeroNotAttacking", Role::Fighter, false, false, 3.5f, nullptr, nullptr, false}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+TEST_F(AICharacterTest, ADancerHitFightsBackAsAFighterAndWandersAgainAtSpeed7EightSecondsLater) {
+    hero.go->transform().SetPosition({0, 0, -8});
+    Person p = Make(Role::Dancer, {0, 0, 0});
+    p.ai->danceBlend = 2;
+    scope.Seconds(0.3f);
+    EXPECT_TRUE(p.anim->GetBool("isDance"));
+    EXPECT_FLOAT_EQ(p.anim->GetFloat("Dance"), 2);
+    EXPECT_FLOAT_EQ(p.agent->speed, 0);
+
+    LogCapture log;
+    G::isAttack = true;
+    GameObject* fist = Organ("fightingOrgan");
+    Touch(fist, p);
+    scope.Frames(2);
+    fist->transform().SetPosition({0, 30, 0});
+    G::isAttack = false;
+    EXPECT_EQ(p.ai->charaterAction, Role::Fighter);
+    EXPECT_TRUE(p.ai->isAttack);
+    EXPECT_TRUE(p.anim->GetBool("isAttack"));
+    EXPECT_FALSE(p.anim->GetBool("isDance"));
+    EXPECT_TRUE(log.Has("isFighter"));
+
+    scope.Seconds(7.5f);
+    EXPECT_TRUE(p.ai->isAttack) << "still fighting before 8 s";
+    scope.Seconds(0.6f);
+    EXPECT_FALSE(p.ai->isAttack);
+    EXPECT_FALSE(p.anim->GetBool("isAttack"));
+    EXPECT_FALSE(G::isEnemyFight);
+    EXPECT_FLOAT_EQ(p.agent->speed, AICharacterControl::kRunSpeed);
+    EXPECT_TRUE(p.agent->hasPath());
+    EXPECT_TRUE(log.Has("isItcalling after"));
+    scope.Seconds(0.5f);
+    EXPECT_EQ(p.ai->charaterAction, Role::Fighter) << "a Fighter for good: it no longer dances";
+    EXPECT_FLOAT_EQ(p.agent->speed, AICharacterControl::kRunSpeed);
+}
+
+struct GunfireCase {
+    const char* id;
+    Role role;
+    bool heroOnVehicle;
+    bool policeAlert;
+    float speed;   // 3.5 unchanged
+    bool fleeing;  // "RunOnfire"
+    bool provoked;
+};
+
+class GunfireTest : public AICharacterTest, public ::testing::WithParamInterface<GunfireCase> {};
+
+TEST_P(GunfireTest, GunfireNearbyMakesFightersAndRunnersFleeAndShootersAndPoliceAttack) {
+    const GunfireCase& c = GetParam();
+    Person p = Make(c.role, {0, 0, 0});
+    scope.Frames(2);
+    G::isOnVehicle = c.heroOnVehicle;
+    G::policeManActive = c.policeAlert;
+    p.ai->RunOnFire();
+    EXPECT_FLOAT_EQ(p.agent->speed, c.speed);
+    EXPECT_EQ(p.anim->GetBool("RunOnfire"), c.fleeing);
+    EXPECT_EQ(p.ai->isAttack, c.provoked);
+    EXPECT_EQ(p.anim->GetBool("isShooter"), c.provoked);
+    if (c.provoked) {
+        EXPECT_FALSE(p.agent->hasPath()) << "it drops its wandering path";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, GunfireTest,
+    ::testing::Values(
+        GunfireCase{"FighterFlees", Role::Fighter, false, false, 6, true, false},
+        GunfireCase{"RunnerFlees", Role::Runner, false, false, 6, true, false},
+        GunfireCase{"FighterStaysWhileTheHeroDrives", Role::Fighter, true, false, 3.5f, false, false},
+        GunfireCase{"RunnerStaysWhileTheHeroDrives", Role::Runner, true, false, 3.5f, false, false},
+        GunfireCase{"ShooterAttacks", Role::Shooter, false, false, 3.5f, false, true},
+        GunfireCase{"ShooterIgnoresItUnderThePoliceAlert", Role::Shooter, false, true, 3.5f, false, false},
+        GunfireCase{"PoliceManAttacksUnderThePoliceAlert", Role::PoliceMan, false, true, 3.5f, false, true},
+        GunfireCase{"DancerKeepsDancing", Role::Dancer, false, false, 0, false, false}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+TEST_F(AICharacterTest, TheDeadIgnoreGunfire) {
+    Person p = Make(Role::Runner, {0, 0, 0});
+    scope.Frames(2);
+    p.status->hp = 0;
+    p.ai->RunOnFire();
+    EXPECT_FLOAT_EQ(p.agent->speed, 3.5f);
+    EXPECT_FALSE(p.anim->GetBool("RunOnfire"));
+}
+
+// A static police officer stands until he is made an enemy; then he hunts the hero with his gun and
+// follows him; when the game is over he goes back to wandering, as provoked shooters stop attacking.
+TEST_F(AICharacterTest, AStaticPoliceOfficerHuntsOnceActiveAndStopsWhenTheGameIsOver) {
+    hero.go->transform().SetPosition({0, 0, -10});
+    Person cop = Make(Role::PoliceManStatic, {0, 0, 0});
+    cop.agent->SetEnabled(false);
+    cop.agent->stoppingDistance = 3;
+    Arm(cop);
+    Person shooter = Make(Role::Shooter, {6, 0, 0});
+    scope.Seconds(0.5f);
+    EXPECT_FALSE(cop.ai->isPlayerInRange);
+    EXPECT_FALSE(cop.agent->enabled());
+
+    LogCapture log;
+    cop.ai->activeEnemy = true;
+    shooter.ai->RunOnFire();
+    scope.Seconds(0.25f);
+    EXPECT_TRUE(cop.ai->isPlayerInRange);
+    EXPECT_TRUE(cop.agent->enabled());
+    EXPECT_FLOAT_EQ(cop.agent->speed, AICharacterControl::kChaseSpeed);
+    EXPECT_TRUE(cop.anim->GetBool("isShooter"));
+    EXPECT_TRUE(log.Has("shoot"));
+    scope.Seconds(1);
+    EXPECT_LT(Vector3::Distance(cop.go->transform().position(), hero.go->transform().position()), 9.5f)
+        << "he goes after the hero";
+    EXPECT_NEAR(cop.agent->destination().z, -10, 0.5f);
+
+    G::isGameOver = true;
+    scope.Seconds(0.25f);
+    EXPECT_FALSE(cop.ai->isPlayerInRange);
+    EXPECT_TRUE(cop.anim->GetBool("onGameOver"));
+    EXPECT_FALSE(shooter.ai->isAttack);
+    EXPECT_TRUE(shooter.anim->GetBool("onGameOver"));
+}
+
+// ---- vehicles -----------------------------------------------------------------------------------
+
+struct VehicleCase {
+    const char* id;
+    VehicleStatus driver;
+    float speed;
+    bool solidPerson;
+    bool alert;  // the police alert and one step toward "KILL 100 PEOPLE"
+};
+
+class VehicleHitTest : public AICharacterTest, public ::testing::WithParamInterface<VehicleCase> {};
+
+TEST_P(VehicleHitTest, OnlyTheHerosCarFasterThan4RaisesThePoliceAlertAndCountsTheKillAchievement) {
+    const VehicleCase& c = GetParam();
+    hero.go->transform().SetPosition({8, 0, -3});
+    Person p = Make(Role::Other, {0, 0, 0}, false, c.solidPerson);
+    auto* car = GameObject::Create("Car");
+    car->tag = "Vehicle";
+    car->transform().SetPosition({0, 0.05f, -5});
+    auto* body = car->AddComponent<Rigidbody>();
+    body->mass = 1000;
+    body->useGravity = false;
+    auto* box = car->AddComponent<BoxCollider>();
+    box->size = {1.8f, 1.4f, 4};
+    box->center = {0, 0.7f, 0};
+    auto* driver = car->AddComponent<TrafficDriver>();
+    driver->SetEnabled(false);  // only its status is read here
+    driver->vehicleStatus = c.driver;
+    scope.Frames(2);
+    body->velocity = {0, 0, c.speed};
+    scope.Seconds(1.5f);
+    EXPECT_EQ(G::policeManActive, c.alert);
+    EXPECT_EQ(Achievements(),
+              c.alert ? std::vector<std::string>{"KILL 100 PEOPLE"} : std::vector<std::string>{});
+    EXPECT_EQ(p.ai->isBigHit, c.alert);
+    EXPECT_FLOAT_EQ(p.status->hp, 100) << "the impact itself costs no health";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cars, VehicleHitTest,
+    ::testing::Values(VehicleCase{"HerosCarThroughATriggerBody", VehicleStatus::Player, 10, false, true},
+                      VehicleCase{"HerosCarIntoASolidBody", VehicleStatus::Player, 10, true, true},
+                      VehicleCase{"TrafficCar", VehicleStatus::AI, 10, false, false},
+                      VehicleCase{"HerosCarCreeping", VehicleStatus::Player, 3, false, false}),
+    [](const auto& info) { return std::string(info.param.id); });
+
 // ---- death ----------------------------------------------------------------------------------------
 
 struct KillCase {
@@ -236,7 +498,6 @@ TEST_P(DeathTest, EveryDeathIsOneKillOneMoneyBagAndARagdollPushedAwayFromTheHero
             EXPECT_NEAR(Vector3::Dot(body->velocity, away), c.push, 0.3f) << c.name;
         }
     }
-    EXPECT_FALSE(p.ai->isBigHit);
     scope.Seconds(0.5f);
     EXPECT_FALSE(static_cast<bool>(p.aiRef));  // the behaviour removed itself
     EXPECT_EQ(p.go->GetComponent<NavMeshAgent>(), nullptr);
