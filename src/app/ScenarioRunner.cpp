@@ -6,6 +6,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
@@ -18,6 +20,8 @@
 #include "platform/device/SettingsStore.h"
 #include "platform/input/Input.h"
 #include "platform/input/Pointer.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
 
 // Commands:
 //   prefs set-int|set-float|set-string|set-bool|set-intarray KEY VALUE, prefs delete KEY, prefs clear
@@ -25,10 +29,12 @@
 //   frames N, seconds S
 //   key down|up|tap KEY, button down|up|tap NAME, axis NAME VALUE, mouse X Y
 //   click NAME, call OBJ COMPONENT METHOD [ARG], set OBJ COMPONENT FIELD VALUE, set state.FIELD VALUE
+//   place OBJ X Y Z [YAW]      puts an object (its body at rest, its agent warped) at a world point
 //   print EXPR, expect EXPR OP VALUE, screenshot PATH
 // Expressions:
 //   state.FIELD, scene (also scene.name, scene.index), prefs.int|float|string|bool|intarray|has KEY,
-//   obj NAME position|rotation|active|activeSelf|tag|layer|exists, field NAME COMPONENT FIELD, log TEXT
+//   obj NAME position|rotation|active|activeSelf|tag|layer|exists, field NAME COMPONENT FIELD, log TEXT,
+//   anim NAME PARAMETER (a parameter of the object's animator, or of the first one under it)
 
 using nlohmann::json;
 
@@ -621,6 +627,7 @@ bool ScenarioRunner::Execute(const std::vector<Token>& t, std::string_view line,
     if (cmd == "click") return Click(t, why);
     if (cmd == "call") return Call(t, why);
     if (cmd == "set") return Set(t, line, why);
+    if (cmd == "place") return Place(t, why);
     if (cmd == "print") {
         if (n < 2) return Refuse(why, "usage: print EXPRESSION");
         json v;
@@ -638,9 +645,8 @@ bool ScenarioRunner::Execute(const std::vector<Token>& t, std::string_view line,
         return true;
     }
     why = "unknown command " + Quote(cmd) +
-          " (commands: prefs, load, frames, seconds, key, button, axis, mouse, click, call, set, print, "
-          "expect, "
-          "screenshot)";
+          " (commands: prefs, load, frames, seconds, key, button, axis, mouse, click, call, set, place, "
+          "print, expect, screenshot)";
     return false;
 }
 
@@ -728,13 +734,41 @@ bool ScenarioRunner::Evaluate(const std::vector<Token>& t, size_t from, size_t t
         out = FieldToJson(f, RefWriter{});
         return true;
     }
+    if (head == "anim") {
+        if (argc != 2) return Refuse(why, "usage: anim NAME PARAMETER");
+        GameObject* go = FindObject(arg(0), false, why);
+        if (!go) return false;
+        Animator* animator = go->GetComponent<Animator>();
+        if (!animator) animator = go->GetComponentInChildren<Animator>(true);
+        if (!animator) return Refuse(why, Quote(go->name) + " has no Animator");
+        const AnimatorController* controller = animator->controller();
+        const std::string& name = arg(1);
+        if (controller)
+            for (const auto& p : controller->parameters) {
+                if (p.name != name) continue;
+                using Type = AnimatorController::ParamType;
+                if (p.type == Type::Float)
+                    out = animator->GetFloat(name);
+                else if (p.type == Type::Int)
+                    out = animator->GetInteger(name);
+                else
+                    out = animator->GetBool(name);
+                return true;
+            }
+        std::vector<std::string> names;
+        if (controller)
+            for (const auto& p : controller->parameters) names.push_back(p.name);
+        return Refuse(why, "the Animator of " + Quote(go->name) + " has no parameter " + Quote(name) +
+                               " (parameters: " + Join(names) + ")");
+    }
     if (head == "log") {
         if (argc != 1) return Refuse(why, "usage: log TEXT");
         out = CountLog(arg(0));
         return true;
     }
     why = "unknown expression " + Quote(head) +
-          " (state.FIELD, scene, prefs.KIND KEY, obj NAME PROPERTY, field NAME COMPONENT FIELD, log TEXT)";
+          " (state.FIELD, scene, prefs.KIND KEY, obj NAME PROPERTY, field NAME COMPONENT FIELD, anim NAME "
+          "PARAMETER, log TEXT)";
     return false;
 }
 
@@ -898,6 +932,29 @@ bool ScenarioRunner::Set(const std::vector<Token>& t, std::string_view line, std
     };
     std::string reason;
     if (!FieldFromJson(field, value, refs, reason)) return Refuse(why, "cannot set " + what + ": " + reason);
+    return true;
+}
+
+bool ScenarioRunner::Place(const std::vector<Token>& t, std::string& why) {
+    if (t.size() != 5 && t.size() != 6) return Refuse(why, "usage: place OBJECT X Y Z [YAW]");
+    GameObject* go = FindObject(t[1].text, false, why);
+    if (!go) return false;
+    float v[4] = {0, 0, 0, 0};
+    for (size_t i = 2; i < t.size(); ++i)
+        if (!ParseFloat(t[i].text, v[i - 2]))
+            return Refuse(why, "place needs numbers: X Y Z and an optional yaw in degrees (got " +
+                                   Quote(t[i].text) + ")");
+    const Vector3 at{v[0], v[1], v[2]};
+    Transform& tr = go->transform();
+    tr.SetPosition(at);
+    if (t.size() == 6) tr.SetRotation(Quaternion::Euler(0, v[3], 0));
+    // Put down, not thrown: a body keeps no speed from before, an agent plans from the new point.
+    if (Rigidbody* body = go->GetComponent<Rigidbody>(); body && !body->isKinematic) {
+        body->velocity = Vector3::zero();
+        body->angularVelocity = Vector3::zero();
+    }
+    if (NavMeshAgent* agent = go->GetComponent<NavMeshAgent>(); agent && agent->isActiveAndEnabled())
+        agent->Warp(at);
     return true;
 }
 

@@ -92,6 +92,7 @@ private:
     bool Prefs(const std::vector<Token>& t, std::string& why);
     bool Set(const std::vector<Token>& t, std::string_view line, std::string& why);
     bool Call(const std::vector<Token>& t, std::string& why);
+    bool Place(const std::vector<Token>& t, std::string& why);
     bool Click(const std::vector<Token>& t, std::string& why);
     bool Load(const std::vector<Token>& t, std::string& why);
     bool Seconds(const std::vector<Token>& t, std::string& why);

@@ -4,6 +4,9 @@
 #include "RunnerProbe.h"
 #include "support/ExpectErrors.h"
 
+#include <cstdio>
+#include <filesystem>
+
 namespace {
 
 // A stand-in for the game's shared state record.
@@ -202,6 +205,54 @@ expect field @RunnerProbe RunnerProbe panels.alpha == 0.25
                       "field Hero RunnerProbe panels = "
                       "{\"alpha\":0.25,\"gameOver\":{\"active\":true,\"name\":\"Hero\"}}\n"));
     EXPECT_TRUE(Holds(r.out, "2 passed, 0 failed"));
+}
+
+// `place` puts an object down where a scenario needs it (a falling body forgets its speed), and
+// `anim` reads the parameters of an animator on the object or under it, of every kind.
+TEST_F(Scenario, PlacePutsObjectsDownAndAnimReadsAnimatorParameters) {
+    std::filesystem::create_directories(content / "controllers");
+    content.Write("controllers/walker.json", R"({"parameters": [
+        {"name": "RunOnfire", "type": "bool", "default": 1}, {"name": "Walk", "type": "float", "default": 0.5},
+        {"name": "Kind", "type": "int", "default": 3}, {"name": "Hit", "type": "trigger"}],
+        "layers": [{"name": "Base Layer", "defaultState": "Idle",
+                    "states": [{"name": "Idle", "length": 1, "loop": true}]}]})");
+    content.Write("scenes/second.json", R"({"objects": [
+        {"id": "w", "name": "Walker", "transform": {"position": [0, 50, 0]},
+         "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]},
+        {"id": "body", "name": "Body", "parent": "w",
+         "components": [{"type": "Animator", "controller": {"asset": "controllers/walker.json"}}]},
+        {"id": "s", "name": "Statue"}
+    ]})");
+    auto r = RunScript(R"(
+load "Second Scene"
+seconds 1
+place Walker 10 20 -4 90
+expect obj Walker rotation == [0, 90, 0]
+frames 1
+print obj Walker position
+place Statue 1 2 3
+expect obj Statue position == [1, 2, 3]
+expect anim Walker RunOnfire == true
+expect anim Body Walk == 0.5
+expect anim Walker Kind == 3
+call Body Animator SetTrigger Hit
+expect anim Walker Hit == true
+print anim Walker Nope
+)");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(
+        Holds(r.err, "the Animator of 'Walker' has no parameter 'Nope' (parameters: RunOnfire, Walk"));
+    EXPECT_TRUE(Holds(r.out, "6 passed, 0 failed"));
+    // A frame after being put down from a 1 s fall, the body has dropped millimetres, not the 16 cm
+    // its old speed would take it.
+    const size_t at = r.out.find("obj Walker position = [");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "obj Walker position = [%f,%f,%f]", &x, &y, &z), 3);
+    EXPECT_NEAR(x, 10, 1e-3);
+    EXPECT_NEAR(z, -4, 1e-3);
+    EXPECT_GT(y, 19.99f);
+    EXPECT_LT(y, 20);
 }
 
 TEST_F(Scenario, CallsMethodsWithArgumentsOfTheirKind) {
@@ -418,6 +469,9 @@ TEST_F(Scenario, EveryFailureNamesItsLineAndTheRunGoesOn) {
         {"call Hero RunnerProbe Bump 3", "RunnerProbe.Bump takes no argument"},
         {"call Hero RunnerProbe Fail", "RunnerProbe.Fail on 'Hero' threw: probe failure"},
         {"click Nobody", "no object named 'Nobody'"},
+        {"place Hero 1 2", "usage: place OBJECT X Y Z [YAW]"},
+        {"place Hero 1 2 up", "place needs numbers: X Y Z and an optional yaw in degrees (got 'up')"},
+        {"print anim Hero Walk", "'Hero' has no Animator"},
         {deep.c_str(), "not a JSON value: [[[["},
     };
     for (auto& c : cases) {
