@@ -11,8 +11,10 @@
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "missions/GameUI.h"
+#include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
 #include "platform/packages/TrafficDriver.h"
 #include "platform/packages/TrafficManager.h"
@@ -22,6 +24,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "player/FightController.h"
 #include "state/StatusInGame.h"
 #include "support/ExpectErrors.h"
@@ -555,3 +559,78 @@ TEST_F(TrafficVehicleTest, TheHeroStayingInACarsTriggerVolumeClearsItsBrake) {
 }
 
 }  // namespace
+
+// ---- the prefabs as the city has them ---------------------------------------------------------------
+
+struct PrefabCase {
+    const char* file;
+    bool bike;
+};
+void PrintTo(const PrefabCase& c, std::ostream* os) { *os << c.file; }
+
+class TrafficVehiclePrefab : public TrafficVehicleTest, public ::testing::WithParamInterface<PrefabCase> {
+protected:
+    TrafficVehiclePrefab() { Assets::SetContentRoot(std::string(GP_SOURCE_DIR) + "/content"); }
+    static int Particles(GameObject& go) {
+        int n = 0;
+        for (ParticleSystem* ps : go.GetComponentsInChildren<ParticleSystem>()) n += ps->particleCount();
+        return n;
+    }
+};
+
+TEST_P(TrafficVehiclePrefab, BurnsAndExplodesAsBuilt_ABikeNever) {
+    const PrefabCase& c = GetParam();
+    City();
+    Ref<GameObject> car =
+        Object::Instantiate(Prefab{LoadPrefabData(std::string("prefabs/") + c.file + ".json"), {}});
+    car->transform().SetPosition({0, 0, 0});
+    auto* tv = car->GetComponent<TrafficVehicle>();
+    ASSERT_NE(tv, nullptr);
+    ASSERT_TRUE(tv->status);
+    ASSERT_TRUE(tv->driver);
+    EXPECT_EQ(tv->driver->isBike, c.bike);
+    EXPECT_GT(tv->status->hp, TrafficVehicle::kSmokeAt) << "intact as it comes";
+    tv->driver->vehicleStatus = VehicleStatus::EmptyOn;
+    scope.Frames(2, kStep);
+    if (c.bike) {
+        tv->status->hp = 0;
+        Seconds(8);
+        EXPECT_FALSE(Gone(car));
+        EXPECT_FALSE(tv->isExplosion);
+        return;
+    }
+    for (const Ref<GameObject>* effect :
+         {&tv->Smoke, &tv->fire, &tv->explosionCarObj, &tv->driver->LastCamera}) {
+        ASSERT_TRUE(*effect);
+        EXPECT_FALSE((*effect)->activeSelf()) << (*effect)->name;
+    }
+    ASSERT_TRUE(tv->carBody);
+    EXPECT_TRUE(tv->carBody->activeSelf());
+    EXPECT_NE(tv->driver->LastCamera->GetComponent<Camera>(), nullptr);
+    ASSERT_TRUE(tv->explosion);
+
+    tv->status->hp = 500;
+    Seconds(1);
+    EXPECT_GT(Particles(*tv->Smoke), 5) << "smoke rises";
+    tv->status->hp = 15;
+    Seconds(1);
+    EXPECT_GT(Particles(*tv->fire), 20) << "it burns";
+
+    Ref<GameObject> wreck = tv->explosionCarObj;
+    tv->status->hp = 0;
+    scope.Frames(5, kStep);
+    EXPECT_TRUE(Gone(car));
+    ASSERT_TRUE(wreck);
+    EXPECT_TRUE(wreck->activeInHierarchy());
+    EXPECT_FALSE(wreck->GetComponentsInChildren<MeshRenderer>().empty());
+    GameObject* blast = GameObject::Find("Explosion");
+    ASSERT_NE(blast, nullptr);
+    EXPECT_GT(Particles(*blast), 50) << "flash, fireball, sparks and smoke";
+    Seconds(TrafficVehicle::kExplosionLifetime);
+    EXPECT_EQ(CountNamed("Explosion"), 1) << "the effect is gone, the template stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(CityVehicles, TrafficVehiclePrefab,
+                         ::testing::Values(PrefabCase{"traffic_car", false}, PrefabCase{"taxi", false},
+                                           PrefabCase{"van", false}, PrefabCase{"bike", true}),
+                         [](const auto& info) { return std::string(info.param.file); });

@@ -34,6 +34,8 @@ int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid) {
             const int layer = (n % 2 == 0) ? 12 : 23;
             StaticBox(w, "building" + std::to_string(n), "Building" + std::to_string(n), "buildings", cx,
                       h / 2, cz, side, h, side, layer, colors[n % colors.size()]);
+            // What the hero's car loses health on when it crashes into it.
+            w.Last("building" + std::to_string(n))["tag"] = "building";
             ++n;
             ++built;
         }

@@ -1,5 +1,6 @@
 // Writes the game's small generated textures into <content>/textures: the two crosshairs the
-// gameplay camera draws (a plain one and the one shown while a target is under it).
+// gameplay camera draws (a plain one and the one shown while a target is under it), and the soft
+// round puff that smoke, fire and explosion particles are drawn with.
 // Deterministic; unchanged files are left alone so the build sees no new content for nothing.
 //
 //   texgen <content dir>
@@ -40,6 +41,14 @@ public:
                         if (inside(x + (sx + 0.5f) / 4 - w_ / 2.0f, y + (sy + 0.5f) / 4 - h_ / 2.0f)) ++hits;
                 if (hits) Blend(x, y, c, hits / 16.0f);
             }
+    }
+
+    // One pixel as it is (straight alpha).
+    void Put(int x, int y, const Rgba& c) {
+        uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+        const float v[4] = {c.r, c.g, c.b, c.a};
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<uint8_t>(std::lround(std::clamp(v[i], 0.0f, 1.0f) * 255));
     }
 
     bool WritePng(const fs::path& file) const {
@@ -99,6 +108,23 @@ Image Crosshair(const Rgba& c, bool ring) {
     return img;
 }
 
+// A white disc whose opacity falls smoothly from the centre to nothing at the rim, with a little
+// lumpiness so a cloud of them does not look like stacked circles. Particles tint it.
+Image Puff() {
+    const int size = 64;
+    Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+            const float r = std::hypot(dx, dy);
+            const float angle = std::atan2(dy, dx);
+            const float rim = 0.92f + 0.08f * std::sin(angle * 5) * std::cos(angle * 3);
+            const float t = std::clamp(1 - r / rim, 0.0f, 1.0f);
+            img.Put(x, y, {1, 1, 1, t * t * (3 - 2 * t)});
+        }
+    return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +139,7 @@ int main(int argc, char** argv) {
     } out[] = {
         {"crosshair.png", Crosshair({1, 1, 1, 0.95f}, false)},
         {"crosshair_target.png", Crosshair({0.95f, 0.2f, 0.15f, 1}, true)},
+        {"puff.png", Puff()},
     };
     for (const auto& o : out)
         if (!o.image.WritePng(dir / o.file)) {
