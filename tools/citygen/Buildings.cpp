@@ -36,6 +36,10 @@ int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid) {
                       h / 2, cz, side, h, side, layer, colors[n % colors.size()]);
             // What the hero's car loses health on when it crashes into it.
             w.Last("building" + std::to_string(n))["tag"] = "building";
+            // People walk the streets, not the roofs: a random walking point drawn high up would
+            // otherwise land on a roof no path leads to.
+            w.Last("building" + std::to_string(n))["components"].push_back(
+                json{{"type", "NavMeshModifier"}, {"overrideArea", true}, {"area", 1}});
             ++n;
             ++built;
         }

@@ -98,9 +98,9 @@ int BuildPickups(SceneWriter& w, const json& layout, const std::string& contentD
 }
 
 int BuildSparringPartners(SceneWriter& w, const json& layout, const std::string& contentDir) {
-    // People to punch, kick and take down from behind until the city's own people come: each one
-    // stands still with a health record and the take-down volume on its back. Each is a root object:
-    // a take-down holds the root of the volume's hierarchy.
+    // People to punch, kick and take down from behind near the start: Fighters who stand their ground
+    // (their agent does not walk) until gunfire sends them running. Each is a root object: a take-down
+    // holds the root of the volume's hierarchy.
     const auto& sp = layout.value("sparringPartners", json::object());
     const auto& places = sp.value("places", json::array());
     if (places.empty()) return 0;

@@ -12,12 +12,11 @@ int BuildGunRange(SceneWriter& w, const json& layout, const std::string& content
     pool["components"] = json::array({json{
         {"type", "EffectsPool"}, {"prewarm", prewarm}, {"prewarmCount", guns.value("prewarmCount", 8)}}});
 
-    // Enemy gunners until the city's people place them: they stand and shoot only when told to
-    // (their AI character, or a scenario's LaunchWeapon).
+    // Enemy gunners: Shooters with the laser sight, who shoot when their AI character engages the
+    // hero (or a scenario calls LaunchWeapon).
     const auto& gunners = guns.value("gunners", json::array());
     if (!gunners.empty()) {
-        const json gunner =
-            ReadJson(contentDir + "/" + guns.value("gunnerPrefab", "prefabs/enemy_gunner.json"));
+        const json gunner = ReadJson(contentDir + "/" + guns.value("gunnerPrefab", "prefabs/shooter.json"));
         int g = 0;
         for (const auto& at : gunners) {
             const std::string root =

@@ -128,6 +128,9 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
     json trafficCars = json::array();
     for (const auto& path : traffic.value("trafficCars", json::array({carPrefab})))
         trafficCars.push_back(json{{"prefab", path}});
+    // Pedestrians the traffic manager spawns on the sidewalks around the hero.
+    json humans = json::array();
+    for (const auto& path : traffic.value("humans", json::array())) humans.push_back(json{{"prefab", path}});
     json& vcam = w.Add("vehicleCamera", "VehicleCamera");
     vcam["transform"] = {{"position", Vec(0, 3, -6)}};
     vcam["components"] =
@@ -136,6 +139,9 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
     json& tm = w.Add("trafficManager", "TrafficManager", "city");
     tm["components"] = json::array({json{{"type", "TrafficManager"},
                                          {"trafficCars", trafficCars},
+                                         {"humans", humans},
+                                         {"sidewalkOffset", traffic.value("sidewalkOffset", 9.0)},
+                                         {"clearDistance", traffic.value("clearDistance", 150.0)},
                                          {"vehicleCamera", RefComponent("vehicleCamera", "VehicleCamera")},
                                          {"playerCamera", RefComponent("mainCamera", "PlayerCamera")},
                                          {"maxVehicles", traffic.value("maxVehicles", 20)},

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
         const int partners = BuildSparringPartners(w, layout, contentDir);
         const int targets = BuildGunRange(w, layout, contentDir);
         const int melons = BuildPark(w, layout, grid, contentDir);
+        const int people = BuildPeople(w, layout, contentDir);
         BuildGameControl(w, layout, heroes);
 
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
@@ -66,9 +67,9 @@ int main(int argc, char** argv) {
         out << w.Build().dump(1) << "\n";
         std::printf(
             "citygen: %d buildings, %d road nodes, %d parked cars, %zu heroes, %zu spawn points, %d pickups, "
-            "%d sparring partners, %d shooting targets, %d fruit-stand targets -> %s\n",
+            "%d sparring partners, %d shooting targets, %d fruit-stand targets, %d people -> %s\n",
             buildings, nodeCount, parked, heroes.ids.size(), heroes.spawnIds.size(), pickups, partners,
-            targets, melons, argv[2]);
+            targets, melons, people, argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
         return 1;

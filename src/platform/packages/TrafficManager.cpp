@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/packages/RoadNode.h"
 #include "platform/packages/TrafficDriver.h"
 #include "platform/packages/VehicleCamera.h"
@@ -12,6 +13,11 @@
 #include "platform/physics/Physics.h"
 
 GP_REGISTER(TrafficManager)
+
+namespace {
+// How far from the sidewalk point a pedestrian may be put on the navmesh.
+constexpr float kSidewalkSnap = 2;
+}  // namespace
 
 void TrafficManager::VisitFields(FieldVisitor& f) {
     Super::VisitFields(f);
@@ -31,6 +37,7 @@ void TrafficManager::VisitFields(FieldVisitor& f) {
     f("chaseInterval", chaseInterval);
     f("sidewalkOffset", sidewalkOffset);
     f("clearRadius", clearRadius);
+    f("clearDistance", clearDistance);
     f("currentVehicles", currentVehicles);
     f("currentHumans", currentHumans);
     f("currentChaseVehicles", currentChaseVehicles);
@@ -66,11 +73,12 @@ void TrafficManager::Recount() {
     currentChaseVehicles = live(chasers_);
 }
 
-RoadNode* TrafficManager::PickNode(const Vector3& around) {
+RoadNode* TrafficManager::PickNode(const Vector3& around, bool sidewalk) {
     const auto& nodes = RoadNode::all();
     std::vector<RoadNode*> ring;
     const float lo = minSpawnDistance * minSpawnDistance, hi = maxSpawnDistance * maxSpawnDistance;
     for (RoadNode* n : nodes) {
+        if (sidewalk && (!n->nextNodes.empty() || !n->previousNodes.empty())) continue;
         Vector3 d = n->transform().position() - around;
         d.y = 0;
         const float s = d.sqrMagnitude();
@@ -112,16 +120,33 @@ GameObject* TrafficManager::SpawnVehicle() {
     return car;
 }
 
+void TrafficManager::ClearFarHumans(const Vector3& hero) {
+    const float far = clearDistance * clearDistance;
+    for (const Ref<GameObject>& man : humans_) {
+        if (!man || man->destroyPending()) continue;
+        Vector3 d = man->transform().position() - hero;
+        d.y = 0;
+        if (d.sqrMagnitude() > far) Object::Destroy(man.get());
+    }
+}
+
 GameObject* TrafficManager::SpawnHuman() {
-    Recount();
     Transform* hero = Hero();
+    if (hero && clearDistance > 0) ClearFarHumans(hero->position());
+    Recount();
     if (humans.empty() || !hero || currentHumans >= maxHumans) return nullptr;
-    RoadNode* node = PickNode(hero->position());
+    RoadNode* node = PickNode(hero->position(), true);
     if (!node) return nullptr;
     Vector3 side = node->LanePoint(WayMove::Right) - node->transform().position();
     side.y = 0;
-    const Vector3 dir = side.sqrMagnitude() > 1e-4f ? side.normalized() : Vector3::right();
-    const Vector3 at = node->transform().position() + dir * sidewalkOffset;
+    Vector3 dir = side.sqrMagnitude() > 1e-4f ? side.normalized() : Vector3::right();
+    if (Random::Range(0, 2) == 0) dir = -dir;  // either sidewalk of the street
+    Vector3 at = node->transform().position() + dir * sidewalkOffset;
+    if (NavMesh::hasNavMesh()) {
+        NavMeshHit hit;
+        if (!NavMesh::SamplePosition(at, hit, kSidewalkSnap, NavMesh::AllAreas)) return nullptr;
+        at = hit.position;
+    }
     if (!Free(at)) return nullptr;
     const Prefab& prefab = humans[static_cast<size_t>(Random::Range(0, static_cast<int>(humans.size())))];
     if (!prefab) return nullptr;

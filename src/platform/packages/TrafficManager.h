@@ -5,6 +5,12 @@
 // the objects it spawned that still exist; the far-away cleanup may also lower them when it removes
 // one (VehicleRemoved / HumanRemoved / ChaseRemoved), and the next count corrects any drift.
 //
+// Pedestrians stand on the sidewalk: sidewalkOffset to one side (picked at random) of a node that is
+// not a junction (beside a junction node lies the crossing street), on the nearest walkable point of
+// the scene's navmesh within 2 m (no spawn where there is none; a scene without a navmesh takes the
+// point as it is). Until the game's own far-away cleanup exists, the manager removes the pedestrians
+// it spawned once they are farther than clearDistance from the hero, on its pedestrian timer.
+//
 // It also holds, for the game, the vehicle follow camera, the player camera behaviour and the
 // hero (`player`; found by the tag "Player" while unset or inactive).
 #include <vector>
@@ -34,8 +40,9 @@ public:
     float vehicleInterval = 0.5f;  // seconds between spawn attempts
     float humanInterval = 0.5f;
     float chaseInterval = 8;
-    float sidewalkOffset = 8;  // pedestrians stand this far to the right of a node
-    float clearRadius = 4;     // a spawn point needs this much free space
+    float sidewalkOffset = 8;   // pedestrians stand this far to the right of a node
+    float clearRadius = 4;      // a spawn point needs this much free space
+    float clearDistance = 150;  // spawned pedestrians farther than this from the hero are removed
 
     // Live counts.
     int currentVehicles = 0;
@@ -59,7 +66,8 @@ public:
     void Update() override;
 
 private:
-    RoadNode* PickNode(const Vector3& around);
+    RoadNode* PickNode(const Vector3& around, bool sidewalk = false);
+    void ClearFarHumans(const Vector3& hero);
     bool Free(const Vector3& p) const;
     void Recount();
     std::vector<Ref<GameObject>> vehicles_, humans_, chasers_;
