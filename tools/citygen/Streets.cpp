@@ -17,17 +17,20 @@ int BuildStreets(SceneWriter& w, const json& layout, const Grid& grid) {
     city["active"] = false;
     StaticBox(w, "ground", "Ground", "city", 0, -0.5, 0, width + 40, 1, depth + 40, 0, "#4d6b3c");
 
-    // Streets run along x = k * period and z = k * period; blocks sit between them.
+    // Streets run along x = k * period and z = k * period; blocks sit between them. The road slabs are
+    // paint on the ground: people walk the ground under them (the navmesh rounds a 2 cm slab up to a
+    // whole cell, and walkers would float that high above the street).
+    const json kGroundLevel = {{"type", "NavMeshModifier"}, {"ignoreFromBuild", true}};
     w.Add("roads", "Roads", "city");
     for (int i = 0; i <= bx; ++i) {
         json& r = w.Add("road_x" + std::to_string(i), "RoadNS" + std::to_string(i), "roads");
         r["transform"] = {{"position", Vec(x0 + i * period, 0.01, 0)}, {"scale", Vec(street, 0.02, depth)}};
-        r["components"] = json::array({Renderer("Cube", "#3a3a3c")});
+        r["components"] = json::array({Renderer("Cube", "#3a3a3c"), kGroundLevel});
     }
     for (int j = 0; j <= bz; ++j) {
         json& r = w.Add("road_z" + std::to_string(j), "RoadEW" + std::to_string(j), "roads");
         r["transform"] = {{"position", Vec(0, 0.01, z0 + j * period)}, {"scale", Vec(width, 0.02, street)}};
-        r["components"] = json::array({Renderer("Cube", "#3a3a3c")});
+        r["components"] = json::array({Renderer("Cube", "#3a3a3c"), kGroundLevel});
     }
     // Road nodes: one chain per street (north along the x streets, east along the z streets),
     // a node at every crossing and half-way between, linked at the crossings so traffic can

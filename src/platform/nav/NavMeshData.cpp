@@ -25,6 +25,9 @@ uint64_t Fnv(uint64_t h, const void* p, size_t n) {
 
 Vector3 Cross(const Vector3& a, const Vector3& b) { return Vector3::Cross(a, b); }
 
+// How far above a whole multiple of the cell height the voxel rows start (see NavTilePlan).
+constexpr float kRowLift = 0.01f;
+
 // Frees Recast objects on every path out of a tile build.
 struct TileScratch {
     rcHeightfield* solid = nullptr;
@@ -98,6 +101,12 @@ struct NavTilePlan {
         const int nv = static_cast<int>(geo->verts.size() / 3);
         const int nt = geo->triangleCount();
         rcCalcBounds(geo->verts.data(), nv, bmin, bmax);
+        // The voxel rows line up with whole multiples of the cell height in world space, a hair
+        // (kRowLift) below them. Recast rounds a surface's top up to the next row, and with rows
+        // counted from the geometry's lowest point a floor lying exactly on a row (y = 0 over a ground
+        // box 1 m deep: 1 / 0.2 is 5.0000001 in floats) was put one whole cell higher, so walkers
+        // floated 0.2 m above flat ground; now such a floor reads kRowLift above itself.
+        bmin[1] = std::floor(bmin[1] / s.cellHeight) * s.cellHeight - s.cellHeight + kRowLift;
         // Per-triangle Recast area: walkable index + 1 where the slope allows, else none.
         const float walkThr = std::cos(s.agentMaxSlope * 3.14159265f / 180.0f);
         rcAreas.resize(static_cast<size_t>(nt));

@@ -239,7 +239,7 @@ uint64_t NavSceneBuilder::ContentHash(const json& scene, const NavMeshBuildSetti
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
     h ^= settings.Hash() + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h = (h ^ 2u) * 1099511628211ull;  // builder version
+    h = (h ^ 3u) * 1099511628211ull;  // builder version (3: voxel rows on world multiples)
     return h;
 }
 
