@@ -152,8 +152,9 @@ void AICharacterControl::MuckAbout() {
 void AICharacterControl::Wander() {
     if (!AgentUsable()) return;
     // A destination the mesh could not reach leaves no path and an infinite remaining distance:
-    // the wanderer would stand there for good, so it picks another point.
-    const bool stuck = !agent->hasPath() && !agent->pathPending();
+    // the wanderer would stand there for good, so it picks another point (once it stands on the
+    // mesh at all: off it, every pick would fail the same way).
+    const bool stuck = !agent->hasPath() && agent->isOnNavMesh();
     if (stuck || agent->remainingDistance() <= Stopping()) {
         MuckAbout();
     } else if (character && character->isActiveAndEnabled()) {

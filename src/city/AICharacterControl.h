@@ -7,7 +7,9 @@
 // falls as a ragdoll pushed away from the hero, drops one money bag, counts one kill and is gone 5 s
 // later. Its decisions run in a routine every 0.1 s; the frame itself only checks for death.
 //
-// Movement: the navigation agent plans, the character mover (ThirdPersonCharacter) walks.
+// Movement: the navigation agent plans, the character mover (ThirdPersonCharacter) walks. The city's
+// people keep their own body kinematic while alive, so the agent carries them and the mover, fed half
+// the agent's desired velocity at each decision, turns that into the walking animation.
 //
 // Hits: a "fightingOrgan" volume of the hero (fist, shin) entering the character while the hero
 // attacks takes `GlobalConstant::hitPower` and provokes it by role; the "Kick" volume takes 105 and
