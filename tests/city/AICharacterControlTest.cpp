@@ -17,6 +17,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneFile.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/packages/ThirdPersonCharacter.h"
@@ -535,6 +536,32 @@ const KillCase kKills[] = {
          p.status->hp = 0;
      }},
 };
+// The city's own fighter, as its prefab builds him: kicked to death he falls as a ragdoll onto the
+// street, leaves the city's money bag and is gone 5 s later.
+TEST_F(AICharacterTest, TheCitysFighterPrefabFallsAsARagdollAndLeavesItsMoneyBag) {
+    auto* street = GameObject::Create("Street");  // a kick's push carries him far
+    street->transform().SetPosition({0, -0.5f, 0});
+    street->AddComponent<BoxCollider>()->size = {300, 1, 300};
+    Prefab fighter;
+    fighter.data = LoadPrefabData("prefabs/fighter.json");
+    ASSERT_TRUE(fighter);
+    GameObject* man = Object::Instantiate(fighter, {0, 0, 0}, Quaternion::identity());
+    auto* hips = man->transform().Find("Hips");
+    ASSERT_NE(hips, nullptr);
+    scope.Seconds(0.5f);
+    const float standing = hips->position().y;
+    Person p;
+    p.go = man;
+    Touch(Organ("Kick"), p);
+    scope.Seconds(1.5f);
+    EXPECT_LT(hips->position().y, standing - 0.3f) << "the hips are down";
+    EXPECT_GT(hips->position().y, -0.5f) << "on the street, not through it";
+    EXPECT_EQ(CountNamed("MoneyBag"), 2);  // ours, and the city's bag
+    EXPECT_EQ(level->currentKilled, 1);
+    scope.Seconds(4);
+    EXPECT_EQ(CountNamed("Fighter"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Killers, DeathTest, ::testing::ValuesIn(kKills),
                          [](const auto& info) { return std::string(info.param.id); });
 
