@@ -117,10 +117,11 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
             CopyPrefab(w, parkedCopy(prefab(path)), prefix, "parkedCars", pc.at(0).get<double>(), 0.3,
                        pc.at(1).get<double>(), pc.size() > 2 ? pc.at(2).get<double>() : 0.0);
         w.Last(root)["name"] = "Parked" + kind + std::to_string(parked);
-        // Parked: nobody drives it until the hero gets in.
+        // Parked and empty: nobody drives it until the hero gets in, and blown up it counts as a
+        // destroyed car and goes, as a traffic car does.
         for (auto& o : w.Last(root)["components"])
             if (o.value("type", "") == "TrafficDriver") {
-                o["vehicleStatus"] = "EmptyOff";
+                o["vehicleStatus"] = "EmptyOn";
                 o["isAutoCar"] = true;
             }
         ++parked;

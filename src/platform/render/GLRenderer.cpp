@@ -148,6 +148,13 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUV) * vColor; }
 )";
 
+// Source-over for colour; the frame's alpha stays opaque (1 over 1 is 1), so a screenshot of smoke
+// or glass in front of the street reads the colours seen on screen, not a half-transparent frame
+// that an image viewer lays over white.
+void BlendOverOpaque() {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 GLuint Compile(GLenum kind, const char* src, const char* what) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
@@ -747,7 +754,7 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
             sky();
             blending = true;
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            BlendOverOpaque();
             glDepthMask(GL_FALSE);
         }
         glUniform1i(I.U(I.lit, "uUnlit"), k.unlit ? 1 : 0);
@@ -778,7 +785,7 @@ void GLRenderer::DrawCamera(Camera& camera, RenderSystem& scene, FrameStats& sta
 
     // Lines and particles: camera-facing strips built here, blended, without depth writes.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOverOpaque();
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     std::vector<FlatVertex> verts;

@@ -213,3 +213,26 @@ TEST_F(HeadlessFrame, FogHidesDistanceAndParticlesShow) {
     EXPECT_LT(sparks.b, 40);
     RenderSettings::ResetToDefaults();
 }
+
+TEST_F(HeadlessFrame, SeeThroughParticlesLeaveTheFrameOpaque) {
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.2f, 0.2f, 0.2f, 1};
+    // Dark half-transparent smoke in front of the grey background: the picture shows a darker grey,
+    // and the frame stays opaque there (a half-transparent frame comes out pale over white).
+    auto* fx = GameObject::Create("Smoke");
+    fx->transform().SetPosition({0, 1, -2});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->Stop(true);
+    ps->startSpeed = 0;
+    ps->startSize = ps->endSize = 1.5f;
+    ps->startColor = ps->endColor = {0, 0, 0, 0.5f};
+    ps->startLifetime = 10;
+    ps->Emit(1);
+    Grab();
+    const Vector3 s = cam->WorldToScreenPoint({0, 1, -2});
+    const int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
+    const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+    EXPECT_LT(p[0], 40) << "half of the grey background shows through";
+    EXPECT_GT(p[0], 15);
+    EXPECT_EQ(p[3], 255);
+}
