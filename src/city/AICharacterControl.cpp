@@ -488,7 +488,16 @@ void AICharacterControl::ShooterAlert() {
 }
 
 void AICharacterControl::HandsUpPlay() {
-    if (audioSource && !audioSource->isPlaying()) audioSource->Play();
+    if (!audioSource) return;
+    if (!audioSource->clip) {
+        // Scene data without the shout: said once, not at every decision of the hunt.
+        if (!reportedNoShout_)
+            Debug::LogError("AICharacterControl on '", gameObject().name,
+                            "': its audioSource has no clip, so there is no hands-up shout");
+        reportedNoShout_ = true;
+        return;
+    }
+    if (!audioSource->isPlaying()) audioSource->Play();
 }
 
 void AICharacterControl::HandsUpStop() {

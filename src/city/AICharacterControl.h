@@ -87,6 +87,7 @@ public:
     Vector3 RandomNavmeshLocation(float radius);
     // Reaction to gunfire nearby (the proximity samplers, the mini gun).
     void RunOnFire();
+    // The shout is the audio source's own clip; a source without one is reported once.
     void HandsUpPlay();
     void HandsUpStop();
     // Delayed-call target: a provoked Dancer back to wandering.
@@ -129,4 +130,5 @@ private:
     Transform* Hero() const;
     RoutineHandle routine_;
     bool dead_ = false;
+    bool reportedNoShout_ = false;
 };

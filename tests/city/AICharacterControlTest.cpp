@@ -14,6 +14,8 @@
 #include "flow/LevelManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -30,6 +32,7 @@
 #include "state/GlobalConstant.h"
 #include "state/MissionsPort.h"
 #include "state/StatusInGame.h"
+#include "support/ExpectErrors.h"
 #include "support/GameTest.h"
 #include "support/HeroRig.h"
 #include "weapons/WeaponController.h"
@@ -416,6 +419,32 @@ TEST_F(AICharacterTest, AStaticPoliceOfficerHuntsOnceActiveAndStopsWhenTheGameIs
     EXPECT_TRUE(cop.anim->GetBool("onGameOver"));
     EXPECT_FALSE(shooter.ai->isAttack);
     EXPECT_TRUE(shooter.anim->GetBool("onGameOver"));
+}
+
+// A hunting officer shouts his hands-up within his stopping distance and stops once the hero is
+// farther; an officer whose voice has no clip says so once.
+TEST_F(AICharacterTest, AHuntingOfficerShoutsCloseToTheHeroAndStopsFartherAway) {
+    ExpectErrors expected{"no hands-up shout"};
+    hero.go->transform().SetPosition({0, 0, -2.5f});
+    Person cop = Make(Role::PoliceMan, {0, 0, 0});
+    cop.agent->stoppingDistance = 5;
+    auto* voice = cop.go->AddComponent<AudioSource>();
+    voice->clip = Assets::Load<AudioClip>("sounds/shout_1.wav");
+    voice->loop = true;
+    cop.ai->audioSource = voice;
+    Person mute = Make(Role::PoliceMan, {3, 0, 0});
+    mute.agent->stoppingDistance = 5;
+    mute.ai->audioSource = mute.go->AddComponent<AudioSource>();
+    scope.Frames(2);
+    cop.ai->RunOnFire();
+    mute.ai->RunOnFire();
+    scope.Seconds(0.5f);
+    ASSERT_TRUE(cop.ai->isAttack);
+    EXPECT_TRUE(voice->isPlaying());
+    hero.go->transform().SetPosition({0, 0, -15});
+    scope.Seconds(0.5f);
+    EXPECT_FALSE(voice->isPlaying());
+    EXPECT_FLOAT_EQ(cop.agent->speed, AICharacterControl::kChaseSpeed) << "he follows the hero";
 }
 
 // ---- vehicles -----------------------------------------------------------------------------------
