@@ -13,6 +13,7 @@
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Project.h"
 #include "platform/core/SceneFile.h"
@@ -89,7 +90,7 @@ TEST_F(CityPeopleTest, EveryPersonCarriesWhatItsRoleNeedsWithItsRagdollSwitchedO
         EXPECT_TRUE(body->isKinematic);
         auto* capsule = go.GetComponent<CapsuleCollider>();
         ASSERT_NE(capsule, nullptr);
-        EXPECT_TRUE(capsule->enabled() && !capsule->isTrigger);
+        EXPECT_TRUE(capsule->enabled() && capsule->isTrigger) << "a trigger while alive";
         auto* animator = go.GetComponent<Animator>();
         ASSERT_NE(animator, nullptr);
         EXPECT_NE(animator->controller(), nullptr);
@@ -105,7 +106,8 @@ TEST_F(CityPeopleTest, EveryPersonCarriesWhatItsRoleNeedsWithItsRagdollSwitchedO
         for (const auto& clip : ai->deathSoundClips) EXPECT_TRUE(clip);
         EXPECT_TRUE(ai->moneyBag);
         EXPECT_TRUE(ai->blood);
-        EXPECT_TRUE(ai->audioSource);
+        ASSERT_TRUE(ai->audioSource);
+        EXPECT_TRUE(ai->audioSource->clip) << "the voice the hands-up shout plays";
         if (IsGunman(ai->charaterAction)) {
             ASSERT_TRUE(ai->weapon);
             EXPECT_FALSE(ai->weapon->WeaponLists.empty());

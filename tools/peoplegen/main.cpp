@@ -4,8 +4,10 @@
 //
 // The body (ids as written):
 //   person   the root: tag "Human" or "Robot", layer 15 (characters). A kinematic Rigidbody (the
-//            navigation agent moves it; death makes it dynamic) with a solid CapsuleCollider (the hero
-//            bumps into people, cars hit them and brake for them, fists and kicks reach it), the
+//            navigation agent moves it; death makes it dynamic) with a trigger CapsuleCollider while
+//            alive (death makes it solid): fists, kicks, cars and shots reach it, and the hero and
+//            cars pass through people instead of being stopped dead by a body nothing can move
+//            (traffic drivers still brake for them), the
 //            Animator on controllers/pedestrian.json, NavMeshAgent, ThirdPersonCharacter, StatusInGame,
 //            the AudioSource of its shouts and death sounds, WeaponController for gunmen, and
 //            AICharacterControl with every field it reads.
@@ -37,6 +39,9 @@ namespace {
 constexpr int kCharacters = 15;
 constexpr int kRagdoll = 19;
 constexpr int kTriggers = 18;
+// A fist's hit volume: the agents keep a hand's breadth from the hero (his navmesh obstacle), so a
+// punch must reach a little farther than the fist itself.
+constexpr double kFistReach = 0.2;
 
 json Vec(double x, double y, double z) { return json::array({x, y, z}); }
 json Ref(const std::string& id, const std::string& component = "") {
@@ -150,9 +155,9 @@ json Person(const json& d) {
         b.Part(s + "LowerArm", "Mesh", Vec(0, -0.12, 0), Vec(0.1, 0.14, 0.1), "Capsule", skin);
         b.Add(s + "Hand", S + "Hand", s + "LowerArm", Vec(0, -0.27, 0), kRagdoll);
         if (d.value("fists", false)) {
-            json& fist =
-                b.Add(s + "Fist", S + "Fist", s + "Hand", Vec(0, 0, 0), kCharacters,
-                      json::array({{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.1}}}));
+            json& fist = b.Add(
+                s + "Fist", S + "Fist", s + "Hand", Vec(0, 0, 0), kCharacters,
+                json::array({{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", kFistReach}}}));
             fist["tag"] = "EnemyfightingOrgan";
         }
         // Legs: the thigh's body carries the shin's collider too.
@@ -283,19 +288,25 @@ json Person(const json& d) {
          {"mass", 70},
          {"isKinematic", true},
          {"constraints", json::array({"FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"})}},
-        {{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8}, {"center", Vec(0, 0.9, 0)}},
+        {{"type", "CapsuleCollider"},
+         {"isTrigger", true},
+         {"radius", 0.3},
+         {"height", 1.8},
+         {"center", Vec(0, 0.9, 0)}},
         {{"type", "Animator"}, {"controller", {{"asset", "controllers/pedestrian.json"}}}},
         {{"type", "NavMeshAgent"},
          {"speed", d.value("speed", 1.2)},
          {"angularSpeed", 360},
          {"acceleration", 8},
          {"stoppingDistance", d.value("stoppingDistance", 1.0)},
-         {"radius", 0.35},
+         {"radius", 0.3},
          {"height", 1.8},
          {"obstacleAvoidanceType", "MedQualityObstacleAvoidance"}},
         {{"type", "ThirdPersonCharacter"}, {"m_MoveSpeed", 2}},
         {{"type", "StatusInGame"}, {"hp", d.value("hp", 100)}},
+        // Its voice: the police's "hands up!" (HandsUpPlay plays it); the death sounds are one-shots on it.
         {{"type", "AudioSource"},
+         {"clip", {{"asset", d.value("voice", std::string("sounds/shout_1.wav"))}}},
          {"playOnAwake", false},
          {"spatialBlend", 1},
          {"minDistance", 2},

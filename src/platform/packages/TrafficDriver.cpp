@@ -11,6 +11,7 @@
 #include "platform/packages/RoadNode.h"
 #include "platform/packages/TrafficManager.h"
 #include "platform/packages/VehicleController.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -149,17 +150,22 @@ float TrafficDriver::SteerToward(const Vector3& point) const {
     return std::clamp(angle / std::max(1.0f, lock), -1.0f, 1.0f);
 }
 
+namespace {
+constexpr int kPeopleLayer = 15;
+}  // namespace
+
 bool TrafficDriver::ObstacleAhead() {
     const Vector3 origin = transform().TransformPoint(rayOffset);
     const float v = speed() / 3.6f;
     const float reach = brakeDistance + v * v / 12.0f + v * 0.3f;  // stopping distance at ~6 m/s2
     // Aim along the car's heading, but follow the steering a little so bends do not hide the lane.
     const std::vector<RaycastHit> hits = Physics::RaycastAll(origin, transform().forward(), reach,
-                                                             obstacleMask, QueryTriggerInteraction::Ignore);
+                                                             obstacleMask, QueryTriggerInteraction::Collide);
     Transform* self = &transform().root();
     for (const RaycastHit& h : hits) {
         Transform* t = h.transform;
         if (t && &t->root() == self) continue;
+        if (h.collider && h.collider->isTrigger && h.collider->gameObject().layer != kPeopleLayer) continue;
         return true;
     }
     return false;

@@ -8,7 +8,9 @@
 // following node when within nodeReachDistance, slowing for bends. A car whose road ends turns
 // around onto the other lane unless `oneWay` (set when it starts on a node marked "OnWay"). A ray
 // ahead (rayOffset, on obstacleMask) finds anything in the way: `AIBrake` is raised, the car stops
-// behind it and sounds the horn after hornDelay seconds; the ray clearing lowers AIBrake.
+// behind it and sounds the horn after hornDelay seconds; the ray clearing lowers AIBrake. Of the
+// trigger volumes on the way only people count (layer 15: the city's walkers are trigger capsules
+// while alive, which the hero and cars pass through, but a driver still stops for them).
 // A car that pushes on without moving for stuckTime seconds backs away for reverseTime, steering
 // the other way, then goes on (aiState "Reverse"). `forwardSpeed` is the cruising speed (km/h) and
 // `currentFwdSpeed` its working copy, which the game may change. The gear, speed, RPM and power shift of the
