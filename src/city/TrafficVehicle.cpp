@@ -108,6 +108,13 @@ void TrafficVehicle::Explosion() {
         SpawnExplosion();
         Show(carBody, false);
         ShowWreck(0);
+        // The burnt car dies where it blew up: nobody drives its invisible body away from the wreck
+        // (and LastCamera, on the car, with it) in the 2 s before the run ends.
+        if (driver) driver->SetEnabled(false);
+        if (auto* body = gameObject().GetComponent<Rigidbody>()) {
+            body->velocity = Vector3::zero();
+            body->angularVelocity = Vector3::zero();
+        }
         if (GameController* gc = GameController::Instance.get(); gc && driver) {
             if (gc->playerObj)
                 driver->playerObj = gc->playerObj;
@@ -188,6 +195,9 @@ void TrafficVehicle::OnTriggerEnter(Collider& other) {
     if (go.CompareTag("coin")) {
         Object::Destroy(&go);
     } else if (go.CompareTag("win")) {
+        // Once: a car rolling back over the line and through it again has ended its stunt.
+        if (stuntEnded_) return;
+        stuntEnded_ = true;
         if (GameUI::Instance) GameUI::Instance->ShowStuntEndPanel();
         Invoke("StuntComplete", kStuntCompleteDelay, [this] { StuntComplete(); });
     } else if (go.CompareTag("Kick")) {

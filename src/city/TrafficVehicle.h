@@ -13,8 +13,9 @@
 //                              the run is already over.
 // The explosion plays the sound manager's RobotDead. By who drives:
 //   Player (the hero's own car)  explosion effect, carBody hidden, the burnt-out body shown and
-//                                left where the car stood, the hero hidden (unless Mode 1), the
-//                                vehicle follow camera off, LastCamera on, and the run ends 2 s later;
+//                                left where the car stood, the car stopped there and no longer
+//                                driven, the hero hidden (unless Mode 1), the vehicle follow camera
+//                                off, LastCamera on, and the run ends 2 s later;
 //   AI, EmptyOn                  explosion effect, the burnt-out body, one more destroyed car for the
 //                                level handler ("currentCarDestroy :: N"), and the car is removed;
 //   EmptyOff, ChasePlayer        only marked exploded.
@@ -24,10 +25,11 @@
 //
 // Contacts:
 //   a trigger tagged "coin" the vehicle enters        the coin's object is destroyed (it pays then);
-//   a trigger tagged "win" (end of a stunt track)     the HUD's stunt-end panel, StuntComplete 4 s later;
+//   a trigger tagged "win" (end of a stunt track)     the HUD's stunt-end panel, StuntComplete 4 s later
+//                                                      (once per vehicle);
 //   the hero's "Kick" volume on an AI car while his   hp -= 500 and a velocity change of 50 away from the
-//   kick plays (FightController::isPress)            gameplay camera; one blow per kick, however many
-//                                                      of the car's colliders the foot touches;
+//   kick plays (FightController::isPress)            gameplay camera; one blow per kick, however often
+//                                                      the foot touches the car during it;
 //   an object tagged "Player" staying in one of the   AIBrake cleared (the driver's ray raises it again
 //   vehicle's trigger volumes                         when something is really ahead);
 //   the hero's car (Player) hitting an object tagged  hp -= 10 a contact.
@@ -114,4 +116,5 @@ private:
     void Kicked(FightController& fight);
     // The kick that already struck: further contacts of the same kick do nothing.
     Ref<FightController> kickedBy_;
+    bool stuntEnded_ = false;
 };

@@ -330,6 +330,7 @@ TEST_F(TrafficVehicleTest, TheHerosCarCrashedToPiecesExplodesAndEndsTheRun2sLate
     RunInto({0, 0, 0});
     ASSERT_TRUE(vehicle->isExplosion) << "the fourth crash takes it below 0";
     EXPECT_FLOAT_EQ(status->hp, -5);
+    EXPECT_FALSE(driver->enabled()) << "nobody drives the burnt car on";
 
     EXPECT_FALSE(Gone(car)) << "the hero's car stays as a burnt body";
     EXPECT_FALSE(vehicle->carBody->activeSelf());
@@ -398,7 +399,7 @@ TEST_P(TrafficVehicleKick, AKickOnAnAICarTakes500AndThrowsItAwayFromTheCamera) {
     const KickCase& c = GetParam();
     CameraAt({-10, 0, 0});
     Car({0, 0, 0}, c.who, 1200);
-    // The foot reaches the car's side and its handle volume at once: still one blow.
+    // The foot at the car's side.
     Kicker({-1.2f, 0, 0});
     kicker->SetActive(false);
     scope.Frames(1, kStep);
@@ -519,7 +520,9 @@ TEST_F(TrafficVehicleTest, TheEndOfAStuntTrackShowsItsPanelThenTheSuccess4sLater
     GameObject* finish = GameObject::Create("Finish");
     finish->tag = "win";
     finish->transform().SetPosition({0, 0, 4});
-    finish->AddComponent<BoxCollider>()->isTrigger = true;
+    auto* line = finish->AddComponent<BoxCollider>();
+    line->isTrigger = true;
+    line->size = {12, 4, 1};
     body->velocity = {0, 0, 10};
     while (!hud.ui->panels.stuntEnd->activeSelf() && Time::time < 2) scope.Frames(1, kStep);
     ASSERT_TRUE(hud.ui->panels.stuntEnd->activeSelf());
@@ -532,6 +535,14 @@ TEST_F(TrafficVehicleTest, TheEndOfAStuntTrackShowsItsPanelThenTheSuccess4sLater
     while (Time::time < reached + 4.1f) scope.Frames(1, kStep);
     EXPECT_TRUE(hud.ui->panels.gameSuccess->activeSelf());
     EXPECT_FLOAT_EQ(Time::timeScale, 1);
+    // Rolled back over the line and through it again, the car has already ended its stunt.
+    hud.ui->panels.gameSuccess->SetActive(false);
+    body->transform().SetPosition({0, 0, 0});
+    body->velocity = {0, 0, 10};
+    Seconds(1);
+    body->velocity = Vector3::zero();
+    Seconds(4.5f);
+    EXPECT_FALSE(hud.ui->panels.gameSuccess->activeSelf());
 }
 
 TEST_F(TrafficVehicleTest, TheHeroStayingInACarsTriggerVolumeClearsItsBrake) {
