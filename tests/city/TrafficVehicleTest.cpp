@@ -4,13 +4,16 @@
 // coins, the stunt end and the brake near the hero. Every frame is one 0.02 s physics step.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "audio/SoundManger.h"
 #include "city/TrafficVehicle.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "missions/GameUI.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -31,6 +34,7 @@
 #include "support/ExpectErrors.h"
 #include "support/GameTest.h"
 #include "support/HudRig.h"
+#include "support/TestTone.h"
 
 namespace {
 using G = GlobalConstant;
@@ -113,6 +117,14 @@ protected:
         follow->AddComponent<Camera>();
         manager->vehicleCamera = follow->AddComponent<VehicleCamera>();
         level = GameObject::Create("Level")->AddComponent<LevelHandler>();
+        GameObject* sound = GameObject::Create("SoundManger");
+        auto* sounds = sound->AddComponent<SoundManger>();
+        GameObject* source = GameObject::Create("Effects");
+        source->transform().SetParent(&sound->transform());
+        effects = source->AddComponent<AudioSource>();
+        effects->playOnAwake = false;
+        sounds->tempSoundPlay = effects;
+        sounds->RobotDeadsound = boom.get();
     }
     // A static box the car can run into.
     GameObject* Wall(const std::string& tag, const Vector3& at) {
@@ -139,6 +151,8 @@ protected:
     }
     bool Gone(const Ref<GameObject>& go) { return !go || go->destroyPending(); }
 
+    std::unique_ptr<AudioClip> boom = TestTone("boom", 1);
+    AudioSource* effects = nullptr;
     GameObject* explosionTemplate = nullptr;
     Rigidbody* body = nullptr;
     StatusInGame* status = nullptr;
@@ -200,6 +214,7 @@ TEST_F(TrafficVehicleTest, ABikeNeverSmokesBurnsOrExplodes) {
         EXPECT_FALSE(vehicle->fire->activeSelf());
         EXPECT_FALSE(vehicle->isExplosion);
         EXPECT_FALSE(Gone(bike));
+        EXPECT_EQ(effects->oneShotCount(), 0);
     }
     EXPECT_FLOAT_EQ(status->hp, -3000) << "no burn-out either";
     EXPECT_EQ(level->currentCarDestroy, 0);
@@ -232,6 +247,7 @@ TEST_P(TrafficVehicleDestroyed, CountedAndRemovedOrOnlyMarked) {
 
     status->hp = 0;
     scope.Frames(1, kStep);
+    EXPECT_EQ(effects->oneShotCount(), 1) << "RobotDead, however the car goes";
     EXPECT_EQ(Gone(car), c.removed);
     EXPECT_EQ(level->currentCarDestroy, c.removed ? 1 : 0);
     EXPECT_EQ(log.Count("currentCarDestroy :: 1"), c.removed ? 1 : 0);
