@@ -127,6 +127,17 @@ void AICharacterControl::Start() {
         agent->SetDestination(RandomNavmeshLocation(kWanderRadius));
     }
     routine_ = StartCoroutine(ChangePosition());
+    decisionsStarted_ = true;
+}
+
+// Switching the object off ends its routines, and Start does not come again: a person switched off
+// and on (a group of the city hidden for a while) takes up its decisions where they stood.
+void AICharacterControl::OnDisable() {
+    if (!gameObject().activeInHierarchy()) routine_ = {};
+}
+
+void AICharacterControl::OnEnable() {
+    if (decisionsStarted_ && isActive && !dead_ && !routine_) routine_ = StartCoroutine(ChangePosition());
 }
 
 void AICharacterControl::Update() {

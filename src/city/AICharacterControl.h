@@ -102,6 +102,8 @@ public:
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<AICharacterControl>& m);
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnTriggerEnter(Collider& other) override;
     void OnCollisionEnter(const Collision& collision) override;
@@ -131,4 +133,5 @@ private:
     RoutineHandle routine_;
     bool dead_ = false;
     bool reportedNoShout_ = false;
+    bool decisionsStarted_ = false;
 };

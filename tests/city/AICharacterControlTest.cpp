@@ -211,6 +211,18 @@ TEST_F(AICharacterTest, WanderersWalkBetweenRandomWalkablePointsAndPickAgainWhen
     EXPECT_TRUE(NavMesh::SamplePosition(p.agent->destination(), hit, 0.5f, NavMesh::AllAreas));
 }
 
+TEST_F(AICharacterTest, APersonSwitchedOffAndOnAgainGoesOnDeciding) {
+    Person p = Make(Role::Dancer, {0, 0, 0});
+    scope.Seconds(0.3f);
+    ASSERT_FLOAT_EQ(p.agent->speed, 0);
+    p.go->SetActive(false);
+    scope.Seconds(0.5f);
+    p.go->SetActive(true);
+    p.agent->speed = 3.5f;
+    scope.Seconds(0.3f);
+    EXPECT_FLOAT_EQ(p.agent->speed, 0) << "the dance goes on";
+}
+
 TEST_F(AICharacterTest, ARandomLocationWithoutAnyWalkablePointNearIsTheWorldOrigin) {
     Person p = Make(Role::Other, {5, 0, 5}, false);
     NavMesh::SetNavMeshData(nullptr);
