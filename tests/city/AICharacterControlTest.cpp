@@ -577,6 +577,23 @@ const KillCase kKills[] = {
          p.status->hp = 0;
      }},
 };
+// A kick takes 105 at once and is remembered: a later death from anything pushes 20, not 8.
+TEST_F(AICharacterTest, AKickTakes105AndMakesTheLaterDeathPushHard) {
+    Person p = Make(Role::Other, {0, 0, 0}, false);
+    p.status->hp = 200;
+    scope.Frames(2);
+    GameObject* kick = Organ("Kick");
+    Touch(kick, p);
+    scope.Frames(3);
+    EXPECT_FLOAT_EQ(p.status->hp, 95);
+    EXPECT_TRUE(p.ai->isBigHit);
+    kick->transform().SetPosition({0, 30, 0});
+    scope.Seconds(1);
+    p.status->hp = 0;
+    ASSERT_TRUE(UntilDeath(p));
+    EXPECT_NEAR(p.body->velocity.magnitude(), AICharacterControl::kHardPush, 0.3f);
+}
+
 // The city's own fighter, as its prefab builds him: kicked to death he falls as a ragdoll onto the
 // street, leaves the city's money bag and is gone 5 s later.
 TEST_F(AICharacterTest, TheCitysFighterPrefabFallsAsARagdollAndLeavesItsMoneyBag) {
