@@ -7,7 +7,9 @@
 #include "platform/core/Time.h"
 #include "platform/packages/RoadNode.h"
 #include "platform/packages/TrafficDriver.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "state/GlobalConstant.h"
 #include "support/DrivingRig.h"
 
@@ -148,6 +150,47 @@ TEST_F(TrafficDriverTest, BrakesBehindAStoppedCarHornsAndDrivesOnWhenItIsGone) {
     EXPECT_EQ(driver->aiState, "NextPoint");
     EXPECT_GT(car->speed, 20.0f);
 }
+
+// Trigger volumes on the lane: a driver stops for a person (the city's walkers are trigger capsules
+// on layer 15 while alive) and drives through any other volume its ray meets.
+struct VolumeCase {
+    const char* name;
+    int layer;
+    bool stops;
+};
+class VolumeInTheLaneTest : public TrafficDriverTest, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(VolumeInTheLaneTest, StopsOnlyForAPerson) {
+    const VolumeCase c = GetParam();
+    std::vector<Vector3> points;
+    for (float z = 0; z <= 400; z += 25) points.push_back({0, 0, z});
+    const auto nodes = Road(points, false);
+    VehicleController* car = testcar::Car("Car", {0, 0, 0});
+    TrafficDriver* driver = Driven(car, nodes[0], WayMove::Right, 40);
+    GameObject* volume = GameObject::Create("Volume");
+    volume->layer = c.layer;
+    volume->transform().SetPosition(nodes[3]->LanePoint(WayMove::Right));
+    auto* body = volume->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    auto* capsule = volume->AddComponent<CapsuleCollider>();
+    capsule->isTrigger = true;
+    capsule->radius = 0.3f;
+    capsule->height = 1.8f;
+    capsule->center = {0, 0.9f, 0};
+    scope.Frames(20 * 50, 0.02f);
+    const float past = car->transform().position().z - volume->transform().position().z;
+    if (c.stops) {
+        EXPECT_TRUE(driver->AIBrake);
+        EXPECT_LT(past, -2.0f) << "stopped short of the person";
+    } else {
+        EXPECT_GT(past, 50.0f) << "drove on through the volume";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TrafficDriver, VolumeInTheLaneTest,
+                         ::testing::Values(VolumeCase{"Person", 15, true},
+                                           VolumeCase{"VehicleVolume", 16, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrafficDriverTest, OneWayRoadEndsInAStopAndATwoWayRoadInATurnAround) {
     for (const std::string mode : {"OnWay", ""}) {
