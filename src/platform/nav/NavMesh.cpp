@@ -1,6 +1,7 @@
 #include "platform/nav/NavMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "platform/core/Engine.h"
@@ -32,6 +33,17 @@ std::map<int, Area>& Areas() {
         return a;
     }();
     return areas;
+}
+
+std::array<float, 32>& AreaCosts() {
+    static std::array<float, 32> costs = [] {
+        std::array<float, 32> c;
+        c.fill(1.0f);
+        for (auto& [i, a] : Areas())
+            if (i >= 0 && i < 32) c[static_cast<size_t>(i)] = a.cost;
+        return c;
+    }();
+    return costs;
 }
 
 }  // namespace
@@ -122,12 +134,14 @@ int NavMesh::GetAreaFromName(const std::string& name) {
     return -1;
 }
 float NavMesh::GetAreaCost(int area) {
-    auto it = Areas().find(area);
-    return it == Areas().end() ? 1.0f : it->second.cost;
+    // Every query filter asks for all of them: read from a table kept beside the areas.
+    const auto& costs = AreaCosts();
+    return area >= 0 && area < static_cast<int>(costs.size()) ? costs[static_cast<size_t>(area)] : 1.0f;
 }
 void NavMesh::SetAreaCost(int area, float cost) {
     if (area < 0 || area > 15) return;
     Areas()[area].cost = std::max(cost, 1.0f);
+    AreaCosts()[static_cast<size_t>(area)] = Areas()[area].cost;
 }
 
 std::shared_ptr<NavMeshData> NavMesh::BuildFromStaticColliders(int layerMask) {

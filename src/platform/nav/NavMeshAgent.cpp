@@ -14,6 +14,10 @@ GP_REGISTER(NavMeshAgent)
 
 namespace {
 const Vector3 kPlaceExtents{2.0f, 4.0f, 2.0f};
+// A move of the object this short (a step of physics, a push) is followed along the mesh, keeping
+// the path and the speed, when it ends within kFollowSlack of the object.
+constexpr float kFollowReach = 1.0f;
+constexpr float kFollowSlack = 0.05f;
 
 float CornerDistance(const dtCrowdAgent* ag, bool& reachesEnd) {
     float d = 0;
@@ -273,6 +277,30 @@ void NavMeshAgent::PushParams() {
                 areaMask};
 }
 
+bool NavMeshAgent::Follow(const Vector3& objectPosition) {
+    dtCrowdAgent* ag = world_->crowd->getEditableAgent(index_);
+    if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
+    const Vector3 want = objectPosition - Vector3(0, baseOffset, 0);
+    const float dx = want.x - ag->npos[0], dz = want.z - ag->npos[2];
+    if (dx * dx + dz * dz > kFollowReach * kFollowReach || std::fabs(want.y - ag->npos[1]) > kPlaceExtents.y)
+        return false;
+    // Along the surface from where the agent is; a wall or an edge on the way stops it short, and then
+    // it is placed anew (which starts its corridor afresh).
+    if (!ag->corridor.movePosition(DtVec(want), world_->query,
+                                   world_->crowd->getFilter(ag->params.queryFilterType)))
+        return false;
+    const float* got = ag->corridor.getPos();
+    std::copy(got, got + 3, ag->npos);
+    const float gx = want.x - got[0], gz = want.z - got[2];
+    if (gx * gx + gz * gz <= kFollowSlack * kFollowSlack) return true;
+    // Stopped at the mesh's edge (a body pushed against a wall stands beyond it): where placing it
+    // anew would put it too.
+    Vector3 at;
+    if (!world_->Nearest(want, kPlaceExtents, areaMask, at)) return false;
+    const float nx = at.x - got[0], nz = at.z - got[2];
+    return nx * nx + nz * nz <= kFollowSlack * kFollowSlack;
+}
+
 void NavMeshAgent::PreStep(NavWorld* world) {
     if (world != world_ || index_ < 0) {
         if (!Attach(world)) return;
@@ -280,7 +308,7 @@ void NavMeshAgent::PreStep(NavWorld* world) {
     PushParams();
     // The object was moved by something else: the agent goes there.
     Vector3 now = transform().position();
-    if (updatePosition && (now - lastWritten_).sqrMagnitude() > 1e-6f) {
+    if (updatePosition && (now - lastWritten_).sqrMagnitude() > 1e-6f && !Follow(now)) {
         Vector3 at;
         if (world_->Nearest(now - Vector3(0, baseOffset, 0), kPlaceExtents, areaMask, at)) {
             bool had = hasDestination_ && !arrived_;

@@ -2,7 +2,9 @@
 // An agent walking the navigation mesh of its scene, one of that scene's DetourCrowd. Its object
 // follows the crowd's simulated position (updatePosition) and turns toward its velocity at
 // angularSpeed degrees a second (updateRotation). Moving the object by hand (or by physics)
-// teleports the agent there, as Warp does.
+// takes the agent there, keeping its destination: a short move that the mesh allows (a physics
+// step, a push) carries it along the surface with its path and speed; a longer one, or one across
+// a wall, places it anew there, as Warp does.
 //
 // remainingDistance is infinite while no path is known (no destination, or the path is still being
 // searched); once the agent is within stoppingDistance of the path's end it brakes and stays
@@ -80,6 +82,8 @@ public:
 
 private:
     bool Attach(NavWorld* world);
+    // Follows a short move of the object along the mesh; false when it has to be placed anew.
+    bool Follow(const Vector3& objectPosition);
     void PushParams();
     void RequestTarget();
     NavWorld* world_ = nullptr;

@@ -108,6 +108,24 @@ TEST_F(AgentFixture, MovingTheObjectTeleportsTheAgent) {
     EXPECT_LT(Vector3::Distance(a->transform().position(), {0, 0, 10}), 0.3f);  // went on to its destination
 }
 
+// A short shove of the object (physics pushing a walker) carries the agent along with its path and its
+// speed; it does not start again from a standstill.
+TEST_F(AgentFixture, AShortShoveKeepsThePathAndTheSpeed) {
+    auto* a = Spawn("Walker", {-10, 0, 0});
+    ASSERT_TRUE(a->SetDestination({10, 0, 0}));
+    Run(1);
+    const float speed = a->velocity().magnitude();
+    ASSERT_GT(speed, 2.0f);
+    const Vector3 shoved = a->transform().position() + Vector3(0, 0, 0.4f);
+    a->transform().SetPosition(shoved);
+    scope.Frames(1, 1.0f / 30.0f);
+    EXPECT_LT(std::fabs(a->nextPosition().z - shoved.z), 0.2f);
+    EXPECT_GT(a->velocity().magnitude(), 0.8f * speed);
+    EXPECT_FALSE(a->pathPending());
+    Run(10);
+    EXPECT_LT(Vector3::Distance(a->transform().position(), {10, 0, 0}), 0.3f);
+}
+
 TEST_F(AgentFixture, AgentOffTheMeshIsOneErrorLine) {
     ExpectErrors expected{"not close enough to the navmesh"};
     LogCapture log;
