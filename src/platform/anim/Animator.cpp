@@ -82,6 +82,18 @@ struct AnimatorRuntime {
     };
     std::vector<Bone> bones;
     std::unordered_map<std::string, int> boneIndex;  // by track key
+    // The bone of each track of the clips played so far, in track order (cleared with boneIndex).
+    std::vector<std::pair<const PoseClip*, std::vector<int>>> clipBones;
+    const std::vector<int>& BonesOf(const PoseClip& clip) {
+        for (auto& [c, ids] : clipBones)
+            if (c == &clip && ids.size() == clip.tracks.size()) return ids;
+        std::erase_if(clipBones, [&](const auto& e) { return e.first == &clip; });
+        std::vector<int> ids;
+        ids.reserve(clip.tracks.size());
+        for (auto& tr : clip.tracks) ids.push_back(BoneFor(tr.bone));
+        clipBones.emplace_back(&clip, std::move(ids));
+        return clipBones.back().second;
+    }
     std::vector<Ref<Transform>> humanBones =
         std::vector<Ref<Transform>>(static_cast<size_t>(HumanBodyBones::LastBone));
     bool humanBound = false;
@@ -103,7 +115,7 @@ struct AnimatorRuntime {
         Quaternion rot;
         Vector3 pos;
     };
-    std::vector<Sample> scratch, layerScratch;
+    std::vector<Sample> scratch, layerScratch, mixScratch;
 
     explicit AnimatorRuntime(Animator& a) : owner(a) {}
 
@@ -172,12 +184,24 @@ struct AnimatorRuntime {
         auto it = paramIndex.find(name);
         return it == paramIndex.end() ? 0.0f : params[it->second].value;
     }
+    // A parameter the controller names, by its index there (Bind keeps the controller's order).
+    int Slot(int index, const std::string& name) const {
+        if (index >= 0 && static_cast<size_t>(index) < params.size() &&
+            params[static_cast<size_t>(index)].name == name)
+            return index;
+        auto it = paramIndex.find(name);
+        return it == paramIndex.end() ? -1 : it->second;
+    }
+    float Value(int index, const std::string& name) const {
+        const int slot = Slot(index, name);
+        return slot < 0 ? 0.0f : params[static_cast<size_t>(slot)].value;
+    }
 
     const Ctrl::State& StateOf(int layer, int s) const { return ctrl->layers[layer].states[s]; }
 
     float StateRate(const Ctrl::State& s) const {
         float rate = s.speed;
-        if (!s.speedParameter.empty()) rate *= Value(s.speedParameter);
+        if (!s.speedParameter.empty()) rate *= Value(s.speedParameterIndex, s.speedParameter);
         return rate;
     }
 
@@ -198,7 +222,7 @@ struct AnimatorRuntime {
             p.root = st.rootVelocity;
             return p;
         }
-        float v = Value(st.blendParameter);
+        float v = Value(st.blendParameterIndex, st.blendParameter);
         auto& m = st.motions;
         size_t hi = 0;
         while (hi < m.size() && m[hi].threshold < v) ++hi;
@@ -293,7 +317,7 @@ struct AnimatorRuntime {
 
     bool ConditionsHold(const Ctrl::Transition& tr) const {
         for (auto& c : tr.conditions) {
-            float v = Value(c.parameter);
+            float v = Value(c.parameterIndex, c.parameter);
             bool ok = false;
             switch (c.mode) {
                 case Ctrl::ConditionMode::If:
@@ -322,8 +346,9 @@ struct AnimatorRuntime {
 
     void Consume(const Ctrl::Transition& tr) {
         for (auto& c : tr.conditions)
-            if (auto it = paramIndex.find(c.parameter); it != paramIndex.end())
-                if (params[it->second].type == Ctrl::ParamType::Trigger) params[it->second].value = 0;
+            if (const int slot = Slot(c.parameterIndex, c.parameter); slot >= 0)
+                if (params[static_cast<size_t>(slot)].type == Ctrl::ParamType::Trigger)
+                    params[static_cast<size_t>(slot)].value = 0;
     }
 
     bool ExitReached(const Ctrl::Transition& tr, const Ctrl::State& st, float from, float to,
@@ -455,8 +480,10 @@ struct AnimatorRuntime {
         if (!clip) return;
         float nt = st.loop ? t - std::floor(t) : std::clamp(t, 0.0f, 1.0f);
         float ct = nt * clip->length;
-        for (auto& tr : clip->tracks) {
-            int b = BoneFor(tr.bone);
+        const std::vector<int>& ids = BonesOf(*clip);
+        for (size_t k = 0; k < clip->tracks.size(); ++k) {
+            const auto& tr = clip->tracks[k];
+            const int b = ids[k];
             if (b < 0 || !bones[b].t) continue;
             if (out.size() < bones.size()) out.resize(bones.size());
             Quaternion r = bones[b].restRot * clip->SampleRotation(tr, ct);
@@ -480,7 +507,10 @@ struct AnimatorRuntime {
             return;
         }
         // The blend of the two motions, then that blend weighed into what is there already.
-        std::vector<Sample> mix(bones.size());
+        // Several blends can nest in one pose (layers, a transition): a scratch of its own each time,
+        // kept between frames.
+        std::vector<Sample> mix = std::move(mixScratch);
+        mix.assign(bones.size(), Sample{});
         Accumulate(mix, p.a, st, t, 1.0f);
         Accumulate(mix, p.b, st, t, p.u);
         if (out.size() < mix.size()) out.resize(mix.size());
@@ -497,6 +527,7 @@ struct AnimatorRuntime {
                 d.pos = Vector3::Lerp(d.pos, mix[b].pos, w);
             }
         }
+        mixScratch = std::move(mix);
     }
 
     void WritePose() {
@@ -534,8 +565,8 @@ struct AnimatorRuntime {
             Transform* t = bones[b].t.get();
             if (!t) continue;
             const bool touched = b < scratch.size() && scratch[b].touched;
-            t->SetLocalRotation(touched ? scratch[b].rot : bones[b].restRot);
-            t->SetLocalPosition(touched ? scratch[b].pos : bones[b].restPos);
+            t->SetLocalPositionAndRotation(touched ? scratch[b].pos : bones[b].restPos,
+                                           touched ? scratch[b].rot : bones[b].restRot);
         }
     }
 
@@ -854,6 +885,7 @@ void Animator::Rebind() {
     if (!rt_) return;
     rt_->bones.clear();
     rt_->boneIndex.clear();
+    rt_->clipBones.clear();
     rt_->humanBound = false;
 }
 

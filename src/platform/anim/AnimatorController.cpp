@@ -293,5 +293,14 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         }
         c->layers.push_back(std::move(layer));
     }
+    // Animators read these every step: by index into the parameters rather than by name.
+    for (auto& layer : c->layers) {
+        for (auto& st : layer.states) {
+            st.speedParameterIndex = st.speedParameter.empty() ? -1 : c->FindParameter(st.speedParameter);
+            st.blendParameterIndex = st.blendParameter.empty() ? -1 : c->FindParameter(st.blendParameter);
+        }
+        for (auto& t : layer.transitions)
+            for (auto& cond : t.conditions) cond.parameterIndex = c->FindParameter(cond.parameter);
+    }
     return c;
 }

@@ -53,6 +53,7 @@ public:
         std::string parameter;
         ConditionMode mode = ConditionMode::If;
         float threshold = 0;
+        int parameterIndex = -1;  // into `parameters` once parsed; -1: look it up by name
     };
     struct Event {
         float time = 0;  // normalized, in [0, 1]
@@ -79,8 +80,9 @@ public:
         std::vector<std::string> onEnter, onExit;
         nlohmann::json behaviours = nlohmann::json::array();
         int nameHash = 0;
-        std::string blendParameter;   // with motions: a 1D blend tree
-        std::vector<Motion> motions;  // sorted by threshold
+        std::string blendParameter;                              // with motions: a 1D blend tree
+        std::vector<Motion> motions;                             // sorted by threshold
+        int speedParameterIndex = -1, blendParameterIndex = -1;  // as Condition::parameterIndex
     };
     struct Transition {
         int from = -1;  // -1: any state

@@ -38,6 +38,16 @@ void Transform::SetLocalRotation(const Quaternion& r) {
     localRotation_ = r.normalized();
     MarkDirty();
 }
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    const Quaternion q = r.normalized();
+    if (p.x == localPosition_.x && p.y == localPosition_.y && p.z == localPosition_.z &&
+        q.x == localRotation_.x && q.y == localRotation_.y && q.z == localRotation_.z &&
+        q.w == localRotation_.w)
+        return;
+    localPosition_ = p;
+    localRotation_ = q;
+    MarkDirty();
+}
 void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
     MarkDirty();

@@ -20,6 +20,8 @@ public:
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& r);
     void SetLocalScale(const Vector3& s);
+    // Both at once; a pose equal to the one held changes nothing (hasChanged stays as it is).
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r);
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
