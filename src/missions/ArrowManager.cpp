@@ -9,6 +9,7 @@ Behaviour* On(const GameObject& hero) { return Pending::On(hero, PendingMember::
 void SetTarget(Behaviour& arrow, Transform* target) {
     Pending::SetRef(arrow, PendingMember::ArrowManagerTarget, target);
 }
+void BagOn(Behaviour& arrow) { Pending::Call(arrow, PendingMember::ArrowManagerBagOn); }
 }  // namespace ArrowManagerCalls
 
 namespace {

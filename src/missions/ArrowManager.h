@@ -12,4 +12,6 @@ namespace ArrowManagerCalls {
 Behaviour* On(const GameObject& hero);
 // Points the arrow at `target`.
 void SetTarget(Behaviour& arrow, Transform* target);
+// Shows the bag the hero carries from the pizza shop.
+void BagOn(Behaviour& arrow);
 }  // namespace ArrowManagerCalls

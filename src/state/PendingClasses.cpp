@@ -35,6 +35,9 @@ constexpr PendingEntry kEntries[] = {
     {BottleEffectControllerBottleBlast, "BottleEffectController", "BottleBlast",
      "weapons/BottleEffectController.h"},
     {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
+    {ArrowManagerBagOn, "ArrowManager", "BagOn", "missions/ArrowManager.h"},
+    {CarActivationControllerShowBuyPoint, "CarActivationController", "ShowBuyPoint",
+     "vehicles/CarActivationController.h"},
 };
 
 constexpr bool InEnumOrder() {

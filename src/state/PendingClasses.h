@@ -32,6 +32,8 @@ enum class PendingMember {
     BikeRiderDeathControllerStatus,
     BottleEffectControllerBottleBlast,
     FPSPlayerRestarting,
+    ArrowManagerBagOn,
+    CarActivationControllerShowBuyPoint,
 };
 
 struct PendingEntry {

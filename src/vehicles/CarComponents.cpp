@@ -28,6 +28,7 @@ void CarComponents::VisitFields(FieldVisitor& f) {
     f("taxi", taxi);
     f("van", van);
     f("driving", driving);
+    f("weaponBoxes", weaponBoxes);
     f("mutalkaChar", mutalkaChar);
     f("actualChar", actualChar);
     f("dummyTrafmationCar", dummyTrafmationCar);

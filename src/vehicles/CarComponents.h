@@ -35,6 +35,7 @@ public:
     bool taxi = false;
     bool van = false;
     bool driving = true;  // false once the hero gets in: a seated AI driver is thrown out
+    std::vector<Ref<GameObject>> weaponBoxes;  // hidden cargo, shown once a weapon point loads it
 
     // The robot's car.
     Ref<GameObject> mutalkaChar;         // the robot hero
