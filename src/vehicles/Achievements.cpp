@@ -1,7 +1,7 @@
 #include "vehicles/Achievements.h"
 
-#include "state/Data.h"
+#include "missions/AchievementUpdater.h"
 
 void AddAchievementProgress(const std::string& name, float progress) {
-    Data::SetAchievementProgressData(name, Data::GetAchievementProgressData(name) + progress);
+    AchievementUpdater::Instance().Add(name, progress);
 }
