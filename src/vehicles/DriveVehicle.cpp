@@ -24,27 +24,13 @@
 #include "vehicles/Achievements.h"
 #include "vehicles/BikeComponents.h"
 #include "vehicles/CarComponents.h"
+#include "vehicles/GetInSteps.h"
 
 GP_REGISTER(DriveVehicle)
 
 namespace {
 
-bool SamePosition(const Vector3& a, const Vector3& b) { return (a - b).sqrMagnitude() < 1e-10f; }
-bool SameRotation(const Quaternion& a, const Quaternion& b) { return Quaternion::Dot(a, b) > 0.999999f; }
-
-// The vehicle a transform belongs to: the outermost object above it (itself included) that carries a
-// vehicle's behaviours. The city keeps its vehicles under group objects, so the scene root above a
-// handle is not the vehicle; without any vehicle above it, that root.
-Transform& VehicleRoot(Transform& from) {
-    Transform* found = nullptr;
-    for (Transform* t = &from; t; t = t->parent()) {
-        const GameObject& go = t->gameObject();
-        if (go.GetComponent<CarComponents>() || go.GetComponent<BikeComponents>() ||
-            go.GetComponent<TrafficDriver>())
-            found = t;
-    }
-    return found ? *found : from.root();
-}
+using getin::VehicleRoot;
 
 void PlaySound(AudioSource* source) {
     if (source) source->Play();
@@ -193,22 +179,11 @@ void DriveVehicle::Update() {
 
 // ---- helpers of the sequences ------------------------------------------------------------------
 
-bool DriveVehicle::MoveToward(const Transform& target) {
-    Transform& self = transform();
-    const float dt = Time::deltaTime;
-    self.SetPosition(Vector3::MoveTowards(self.position(), target.position(), kMoveSpeed * dt));
-    self.SetRotation(Quaternion::RotateTowards(self.rotation(), target.rotation(), kTurnSpeed * dt));
-    return SamePosition(self.position(), target.position()) &&
-           SameRotation(self.rotation(), target.rotation());
-}
+bool DriveVehicle::MoveToward(const Transform& target) { return getin::MoveToward(transform(), target); }
 
-float DriveVehicle::NormalizedTime() const {
-    return anim ? anim->GetCurrentAnimatorStateInfo(0).normalizedTime : 1.0f;
-}
+float DriveVehicle::NormalizedTime() const { return getin::NormalizedTime(anim.get()); }
 
-void DriveVehicle::RestartState() {
-    if (anim) anim->Play(anim->GetCurrentAnimatorStateInfo(0).name, 0, 0.0f);
-}
+void DriveVehicle::RestartState() { getin::RestartState(anim.get()); }
 
 void DriveVehicle::ApplyVehicleTag(const char* tag) {
     TopParent = &VehicleRoot(transform());

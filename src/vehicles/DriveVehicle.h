@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "state/SharedTypes.h"
 #include "vehicles/CharacterComponents.h"
+#include "vehicles/GetInSteps.h"
 
 class Animator;
 class BikeComponents;
@@ -83,8 +84,8 @@ public:
     bool changingToCar() const { return changingToCar_; }
 
     // Speeds and tolerances of the sequences.
-    static constexpr float kMoveSpeed = 3;    // units a second toward the handle or seat
-    static constexpr float kTurnSpeed = 250;  // degrees a second
+    static constexpr float kMoveSpeed = getin::kMoveSpeed;  // units a second toward the handle or seat
+    static constexpr float kTurnSpeed = getin::kTurnSpeed;  // degrees a second
 
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<DriveVehicle>& m);
