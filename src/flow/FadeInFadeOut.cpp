@@ -7,8 +7,8 @@
 GP_REGISTER(FadeInFadeOut)
 
 namespace {
-constexpr float kClearSeconds = 5.0f;     // the white clears slowly, over the new place
-constexpr float kWhiteFrames = 30.0f;     // and comes up within half a second at 60 frames a second
+constexpr float kClearSeconds = 5.0f;      // the white clears slowly, over the new place
+constexpr float kWhiteFrames = 30.0f;      // and comes up within half a second at 60 frames a second
 constexpr float kWhiteHoldSeconds = 3.0f;  // long enough for the caller to move the hero unseen
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include "audio/SoundManger.h"
 #include "flow/FadeInFadeOut.h"
 #include "flow/GameController.h"
-#include "missions/AchievementManager.h"
+#include "missions/AchievementUpdater.h"
 #include "missions/ArrowManager.h"
 #include "missions/GuidController.h"
 #include "platform/anim/Animator.h"
@@ -132,8 +132,8 @@ void GuideText::HeroEnters(GameObject& hero) {
         player = &hero.transform();
     }
     if (isGymDoor || isClubePoint) {
-        if (isGymDoor) AchievementManagerCalls::LevelUp("GO TO FITNESS");
-        if (isClubePoint) AchievementManagerCalls::LevelUp("GO FOR DANCE");
+        if (isGymDoor) AchievementUpdater::Instance().Add("GO TO FITNESS", 1);
+        if (isClubePoint) AchievementUpdater::Instance().Add("GO FOR DANCE", 1);
         FadeIn();
         player = &hero.transform();
         G::isShootControlOn = false;
@@ -162,8 +162,8 @@ void GuideText::OpenDialogue(GameObject& hero) {
     G::currentKilledEnemy = 0;
     if (!Data::GetAchivementPoint(Id)) {
         Data::SetAchivementPoint(Id, true);
-        AchievementManagerCalls::LevelUp("FIND ALL POINT");
-        AchievementManagerCalls::LevelUp("COMPLETE LEVEL 5");
+        AchievementUpdater::Instance().Add("FIND ALL POINT", 1);
+        AchievementUpdater::Instance().Add("COMPLETE LEVEL 5", 1);
     }
     // A point that is a pick-up, a drop and a weapon point at once belongs to the car alone.
     if (isPassengerPoint && isPassengerDrop && isWeaoponPickUpPoint) return;
@@ -179,7 +179,8 @@ void GuideText::OpenDialogue(GameObject& hero) {
         guidController->sentenceList = sentenceList;
         guidController->ShowText();
     } else {
-        Debug::LogError("GuideText on '", gameObject().name, "': no guidController; the dialogue is not shown");
+        Debug::LogError("GuideText on '", gameObject().name,
+                        "': no guidController; the dialogue is not shown");
     }
     AimArrow(ArrowManagerCalls::On(hero));
     if (isMoneyRecieve) Data::AddCoins(moneyGive);  // the HUD's coin label follows the balance
@@ -333,7 +334,8 @@ void GuideText::ActivateNextPoints() {
 
 Transform* GuideText::FirstNextPoint() const {
     if (nextPoint.empty() || !nextPoint[0]) {
-        Debug::LogError("GuideText on '", gameObject().name, "': nextPoint has no first point; the arrow stays");
+        Debug::LogError("GuideText on '", gameObject().name,
+                        "': nextPoint has no first point; the arrow stays");
         return nullptr;
     }
     return &nextPoint[0]->transform();

@@ -77,9 +77,9 @@ public:
     Ref<GameObject> clubInterior;
     Ref<GameObject> houseInetrior;
     Ref<GameController> gameController;
-    Ref<Behaviour> creatAI;                   // the traffic spawner
-    Ref<Behaviour> carActivationController;   // the showroom's buy points
-    std::vector<Ref<Rigidbody>> cars;         // parked cars, frozen while the hero is inside
+    Ref<Behaviour> creatAI;                  // the traffic spawner
+    Ref<Behaviour> carActivationController;  // the showroom's buy points
+    std::vector<Ref<Rigidbody>> cars;        // parked cars, frozen while the hero is inside
     Ref<SoundManger> soundManager;
     std::vector<Ref<Transform>> playerPosition;  // [0]: where the hero goes at a house door
     // Declared by the scenes; nothing reads them.
@@ -90,11 +90,11 @@ public:
     Ref<GameObject> AIcontroller;
 
     // Run time.
-    Ref<Transform> player;       // the hero that came in
-    Ref<Animator> playerAnim;    // his, at an exercise point
-    Ref<Rigidbody> body;         // the car held at a weapon point
+    Ref<Transform> player;        // the hero that came in
+    Ref<Animator> playerAnim;     // his, at an exercise point
+    Ref<Rigidbody> body;          // the car held at a weapon point
     Ref<Behaviour> arrowManager;  // the hero's arrow, at a gym or club exit
-    Vector3 position;            // the last car position written at a house exit
+    Vector3 position;             // the last car position written at a house exit
 
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<GuideText>& m);

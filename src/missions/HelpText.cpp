@@ -6,8 +6,9 @@
 GP_REGISTER(HelpText)
 
 namespace {
-constexpr const char* kLines[] = {"Move mouse to move look-at point", "Use up and down arrows to change height",
-                                  "Left-drag to orbit camera", "Right-drag to zoom camera"};
+constexpr const char* kLines[] = {"Move mouse to move look-at point",
+                                  "Use up and down arrows to change height", "Left-drag to orbit camera",
+                                  "Right-drag to zoom camera"};
 constexpr float kLeft = 10, kTop = 10, kWidth = 400, kLineHeight = 20;
 }  // namespace
 
