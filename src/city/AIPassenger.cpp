@@ -56,7 +56,8 @@ void AIPassenger::OnEnable() {
 void AIPassenger::Update() {
     if (!doorPoint) return;
     if (!isStop) {
-        if (navMeshAgent && navMeshAgent->isActiveAndEnabled()) navMeshAgent->SetDestination(doorPoint->position());
+        if (navMeshAgent && navMeshAgent->isActiveAndEnabled())
+            navMeshAgent->SetDestination(doorPoint->position());
         return;
     }
     if (rigidBody) rigidBody->isKinematic = true;
@@ -91,7 +92,9 @@ void AIPassenger::SetClearDistance(float distance) {
         cleanup->clearDistance = distance;
 }
 
-void AIPassenger::TurnDoor(const Quaternion& toward) { getin::TurnDoor(*doorPoint, toward, getin::kTurnSpeed); }
+void AIPassenger::TurnDoor(const Quaternion& toward) {
+    getin::TurnDoor(*doorPoint, toward, getin::kTurnSpeed);
+}
 
 void AIPassenger::Status(float phase) {
     if (animator) animator->SetFloat("CarStatus", phase);

@@ -1,6 +1,7 @@
 #include "missions/GuideText.h"
 
 #include "audio/SoundManger.h"
+#include "city/AIPassenger.h"
 #include "flow/FadeInFadeOut.h"
 #include "flow/GameController.h"
 #include "missions/AchievementUpdater.h"
@@ -222,9 +223,20 @@ void GuideText::VehicleEnters(GameObject& vehicle, Rigidbody* vehicleBody) {
     if (isPassengerPoint) {
         G::passengerInCar = true;
         G::isTagChanged = true;
-        if (aiPassenger) aiPassenger->SetEnabled(true);
+        if (!aiPassenger) {
+            Debug::LogError("GuideText on '", gameObject().name, "': no aiPassenger at this pick-up");
+        } else if (!car) {
+            Debug::LogError("GuideText on '", gameObject().name, "': '", vehicle.name,
+                            "' has no passenger side (CarComponents); the passenger stays");
+        } else {
+            aiPassenger->SetEnabled(true);
+            aiPassenger->doorPoint = car->door2nd;
+            aiPassenger->sitPoint = car->sitPoint2;
+            aiPassenger->triggerHandle = car->handleTrigger2;
+        }
     }
     if (isPassengerDrop) {
+        if (auto* passenger = FindObjectOfType<AIPassenger>()) passenger->SetEnabled(true);
         G::passengerInCar = false;
         G::isTagChanged = false;
     }

@@ -25,6 +25,7 @@
 
 #include "platform/core/Engine.h"
 
+class AIPassenger;
 class Animator;
 class FadeInFadeOut;
 class GameController;
@@ -68,7 +69,7 @@ public:
     bool isEnterDoor = false;
     bool isExitDoor = false;
     std::vector<Ref<GameObject>> nextPoint;  // the first is the arrow's next target
-    Ref<Behaviour> aiPassenger;
+    Ref<AIPassenger> aiPassenger;            // the passenger who gets in at a pick-up
     Ref<FadeInFadeOut> fadeInOut;
     Ref<MapIcon> mapIcon;
     Ref<TouchController> touchControl;

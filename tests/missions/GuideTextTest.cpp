@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "city/AIPassenger.h"
 #include "flow/FadeInFadeOut.h"
 #include "flow/GameController.h"
 #include "missions/GameUI.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "state/Data.h"
+#include "support/ExpectErrors.h"
 #include "support/GameTest.h"
 #include "support/HeroRig.h"
 #include "support/HudRig.h"
@@ -74,6 +76,7 @@ TEST_F(GuideTextTest, OneContactRunsEveryStepItsFlagsAskForInOrder) {
         bool byCar;
         std::function<void(GuideText&)> flags;
         bool dialogue, fades, nextOn, pointOn, triggerOn, carsFrozen, moverFrozen, visited, iconHidden;
+        std::vector<std::string> errors = {};
     } cases[] = {
         // name, by car, flags: dialogue fades next point trigger cars mover visited icon
         {"a dialogue point", false, [](GuideText& g) { g.isDialoguePoint = true; },  //
@@ -86,8 +89,9 @@ TEST_F(GuideTextTest, OneContactRunsEveryStepItsFlagsAskForInOrder) {
              g.isDialoguePoint = g.isPassengerPoint = g.isPassengerDrop = g.isWeaoponPickUpPoint = true;
          },
          false, false, false, true, true, false, false, true, false},
-        {"a house door that also talks", false, [](GuideText& g) { g.isDoorPoint = g.isDialoguePoint = true; },
-         true, true, true, true, false, true, true, true, true},
+        {"a house door that also talks", false,
+         [](GuideText& g) { g.isDoorPoint = g.isDialoguePoint = true; }, true, true, true, true, false, true,
+         true, true, true},
         {"the gym door", false, [](GuideText& g) { g.isGymDoor = true; },  //
          false, true, true, true, true, false, false, false, false},
         {"an exercise", false, [](GuideText& g) { g.isExercisePoint = true; },  //
@@ -96,12 +100,24 @@ TEST_F(GuideTextTest, OneContactRunsEveryStepItsFlagsAskForInOrder) {
          false, false, false, true, true, false, false, false, false},
         {"the car at a dialogue point", true, [](GuideText& g) { g.isDialoguePoint = true; },  //
          false, false, false, true, true, false, false, false, true},
-        {"the car at a passenger pick-up", true, [](GuideText& g) { g.isPassengerPoint = true; },  //
-         false, false, true, true, false, false, true, false, true},
+        {"the car at a passenger pick-up",
+         true,
+         [](GuideText& g) { g.isPassengerPoint = true; },  //
+         false,
+         false,
+         true,
+         true,
+         false,
+         false,
+         true,
+         false,
+         true,
+         {"no aiPassenger at this pick-up"}},
     };
     int id = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ExpectErrors expected(c.errors);
         G::ResetForTests();
         G::currentKilledEnemy = 7;
         const Vector3 at(60.0f * id, 0, 0);
@@ -111,7 +127,8 @@ TEST_F(GuideTextTest, OneContactRunsEveryStepItsFlagsAskForInOrder) {
         Rigidbody* parked = ParkedCar(at + Vector3(0, 0, -30));
         p.guide->cars = {parked};
         c.flags(*p.guide);
-        GameObject* mover = c.byCar ? &Car(at + Vector3(20, 0, 0))->gameObject() : Hero(at + Vector3(20, 0, 0)).go;
+        GameObject* mover =
+            c.byCar ? &Car(at + Vector3(20, 0, 0))->gameObject() : Hero(at + Vector3(20, 0, 0)).go;
         Step(2);
 
         Enter(*mover, p);
@@ -195,7 +212,8 @@ TEST_F(GuideTextTest, PointMoneyReachesTheStoreAndTheCoinLabel) {
         p.guide->isMoneyRecieve = true;
         p.guide->moneyGive = 250;
         (byCar ? p.guide->isPassengerDrop : p.guide->isDialoguePoint) = true;
-        GameObject* mover = byCar ? &Car(at + Vector3(20, 0, 0))->gameObject() : Hero(at + Vector3(20, 0, 0)).go;
+        GameObject* mover =
+            byCar ? &Car(at + Vector3(20, 0, 0))->gameObject() : Hero(at + Vector3(20, 0, 0)).go;
         Step(2);
         const int before = Data::GetCoins();
         Enter(*mover, p);
@@ -220,6 +238,39 @@ TEST_F(GuideTextTest, AWeaponPointLoadsTheCarAndHoldsItUntilTheFadeEnds) {
     EXPECT_EQ(car->velocity, Vector3::zero());
     scope.Seconds(3.1f);
     EXPECT_FALSE(car->isKinematic) << "FadeOut lets the loaded car go";
+}
+
+TEST_F(GuideTextTest, ThePickUpSendsThePassengerToTheCarsPassengerSideAndTheDropLetsHimOut) {
+    rigs::Point pickUp = rigs::MakePoint("PickUp", {0, 0, 0}, nullptr);
+    pickUp.guide->isPassengerPoint = true;
+    rigs::Point drop = rigs::MakePoint("Drop", {60, 0, 0}, nullptr);
+    drop.guide->isPassengerDrop = true;
+    GameObject* passengerObject = GameObject::Create("Passenger");
+    passengerObject->transform().SetPosition({0, 0, 30});
+    auto* passenger = passengerObject->AddComponent<AIPassenger>();
+    passenger->SetEnabled(false);
+    pickUp.guide->aiPassenger = passenger;
+    Rigidbody* car = Car({20, 0, 0});
+    auto* sides = car->GetComponent<CarComponents>();
+    sides->door2nd = &rigs::Part(&car->gameObject(), "Door2", true)->transform();
+    sides->sitPoint2 = &rigs::Part(&car->gameObject(), "Seat2", true)->transform();
+    sides->handleTrigger2 = &rigs::Part(&car->gameObject(), "Handle2", true)->transform();
+    Step(2);
+
+    Enter(car->gameObject(), pickUp);
+    EXPECT_TRUE(passenger->enabled());
+    EXPECT_EQ(passenger->doorPoint.get(), sides->door2nd.get());
+    EXPECT_EQ(passenger->sitPoint.get(), sides->sitPoint2.get());
+    EXPECT_EQ(passenger->triggerHandle.get(), sides->handleTrigger2.get());
+    EXPECT_TRUE(G::passengerInCar);
+    EXPECT_TRUE(G::isTagChanged);
+
+    passenger->SetEnabled(false);  // seated, he rides switched off
+    car->isKinematic = false;
+    Enter(car->gameObject(), drop);
+    EXPECT_TRUE(passenger->enabled()) << "switched on again to get out";
+    EXPECT_FALSE(G::passengerInCar);
+    EXPECT_FALSE(G::isTagChanged);
 }
 
 // The hero goes in and out of the gym, the club and a house behind the white screen.
@@ -292,7 +343,8 @@ TEST_F(GuideInteriorTest, FadeOutMovesTheHeroInAndOutAndSwitchesTheCityAround) {
         EXPECT_TRUE(p.guide->IsInvoking("FadeOut"));
         scope.Seconds(0.6f);
         EXPECT_EQ(white->fadeAlpha(), 1) << "white within 30 frames";
-        EXPECT_NE(hero.go->transform().position(), inside->transform().position()) << "moved only behind the white";
+        EXPECT_NE(hero.go->transform().position(), inside->transform().position())
+            << "moved only behind the white";
         scope.Seconds(2.5f);
 
         EXPECT_EQ(hero.go->transform().position(), inside->transform().position());
@@ -322,11 +374,14 @@ TEST_F(GuideInteriorTest, AfterTheFadeTheTouchButtonsSuitWhereTheHeroIs) {
         const char* shownAfter;  // one letter per zone 0..10: s shown, h hidden
         bool stick;
     } cases[] = {
-        {"back to the normal buttons", [](GuideText& g) { g.isMainControl = true; }, true, "hhsssssshhh", true},
-        {"back without a bought gun", [](GuideText& g) { g.isMainControl = true; }, false, "hhhssssshhh", true},
+        {"back to the normal buttons", [](GuideText& g) { g.isMainControl = true; }, true, "hhsssssshhh",
+         true},
+        {"back without a bought gun", [](GuideText& g) { g.isMainControl = true; }, false, "hhhssssshhh",
+         true},
         {"into the club", [](GuideText& g) { g.isClubePoint = true; }, true, "hhhhhhhshsh", true},
         {"into the gym", [](GuideText& g) { g.isGymDoor = true; }, true, "hhhhhhhshhh", true},
-        {"an exercise", [](GuideText& g) { g.isExercisePoint = g.isBicep = true; }, true, "hhhhhhhshhs", false},
+        {"an exercise", [](GuideText& g) { g.isExercisePoint = g.isBicep = true; }, true, "hhhhhhhshhs",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +398,8 @@ TEST_F(GuideInteriorTest, AfterTheFadeTheTouchButtonsSuitWhereTheHeroIs) {
         std::string shown;
         for (int zone = 0; zone < 11; ++zone) {
             const TouchZone& z = *touch->GetZone(zone);
-            EXPECT_EQ(z.hideGraphics, !z.reportPresses) << "zone " << zone << " is shown or hidden as a whole";
+            EXPECT_EQ(z.hideGraphics, !z.reportPresses)
+                << "zone " << zone << " is shown or hidden as a whole";
             shown += z.reportPresses ? 's' : 'h';
         }
         EXPECT_EQ(shown, c.shownAfter);

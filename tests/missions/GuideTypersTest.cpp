@@ -22,7 +22,8 @@ protected:
         content.Write("build.json", R"({ "scenes": [
           { "name": "Ending", "path": "scenes/ending.json" }, { "name": "GamePlay", "path": "scenes/gameplay.json" } ] })");
         for (const char* scene : {"ending", "gameplay"})
-            content.Write(std::string("scenes/") + scene + ".json", R"({ "objects": [ { "id": "m", "name": "Marker" } ] })");
+            content.Write(std::string("scenes/") + scene + ".json",
+                          R"({ "objects": [ { "id": "m", "name": "Marker" } ] })");
         EXPECT_TRUE(SceneManager::Configure());
         EXPECT_TRUE(SceneManager::LoadSceneNow("Ending"));
     }
