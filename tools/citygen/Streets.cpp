@@ -103,9 +103,12 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
             kept.push_back(o);
         }
         copy["objects"] = kept;
-        for (auto& c : copy["objects"][0]["components"])
+        for (auto& c : copy["objects"][0]["components"]) {
             if (c.value("type", "") == "CarComponents" || c.value("type", "") == "BikeComponents")
                 c.erase("driver");
+            // A parked car stays where the city puts it, however far the hero goes.
+            if (c.value("type", "") == "DestroySceneObject") c["isAuto"] = true;
+        }
         return copy;
     };
     w.Add("parkedCars", "ParkedCars", "city");

@@ -20,6 +20,12 @@
 //   gun      under the right hand: WeaponLauncher with the enemy bullet; its model is WeaponObj.
 //   blood    an inactive particle burst; back: the take-down volume "StealthBack".
 //
+// A taxi passenger (role "Passenger") has the same body and look but none of the AI: on the root a
+// kinematic body without gravity and a trigger capsule (his agent carries him, and he passes through
+// the car he gets into as people do), the Animator on controllers/passenger.json ("walk", "CarStatus"),
+// a switched-off NavMeshAgent and a switched-off AIPassenger; the taxi mission's pick-up point gives
+// him his car and switches him on. No blood, no take-down volume: nothing fights him.
+//
 //   peoplegen <roles.json> <content dir>
 #include <cstdio>
 #include <filesystem>
@@ -100,7 +106,38 @@ json Joint(const std::string& to, json anchor, json axis, double lowTwist, doubl
             {"swing2Limit", {{"limit", swing2}}}};
 }
 
+json PassengerRoot(const json& d) {
+    return json::array({
+        {{"type", "Rigidbody"},
+         {"mass", 70},
+         {"isKinematic", true},
+         {"useGravity", false},
+         {"constraints", json::array({"FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"})}},
+        {{"type", "CapsuleCollider"},
+         {"isTrigger", true},
+         {"radius", 0.3},
+         {"height", 1.8},
+         {"center", Vec(0, 0.9, 0)}},
+        {{"type", "Animator"}, {"controller", {{"asset", "controllers/passenger.json"}}}},
+        {{"type", "NavMeshAgent"},
+         {"enabled", false},
+         {"speed", d.value("speed", 1.4)},
+         {"angularSpeed", 360},
+         {"acceleration", 8},
+         {"stoppingDistance", d.value("stoppingDistance", 0.1)},
+         {"radius", 0.3},
+         {"height", 1.8},
+         {"obstacleAvoidanceType", "MedQualityObstacleAvoidance"}},
+        {{"type", "AIPassenger"},
+         {"enabled", false},
+         {"animator", Ref("person", "Animator")},
+         {"rigidBody", Ref("person", "Rigidbody")},
+         {"navMeshAgent", Ref("person", "NavMeshAgent")}},
+    });
+}
+
 json Person(const json& d) {
+    const bool passenger = d.at("role") == "Passenger";
     const std::string shirt = d.at("shirt"), trousers = d.at("trousers"), skin = d.at("skin"),
                       hair = d.at("hair");
     const bool gun = d.contains("gun");
@@ -242,6 +279,18 @@ json Person(const json& d) {
         }
         weapon = Ref("person", "WeaponController");
         weaponObj = Ref("gunModel");
+    }
+
+    if (passenger) {
+        json root = {{"id", "person"},
+                     {"name", d.at("name")},
+                     {"tag", d.value("tag", std::string("Human"))},
+                     {"layer", kCharacters},
+                     {"transform", {{"position", Vec(0, 0, 0)}}},
+                     {"components", PassengerRoot(d)}};
+        json objects = json::array({root});
+        for (auto& o : b.objects) objects.push_back(o);
+        return {{"objects", objects}};
     }
 
     // Blood (only its presence counts) and the take-down volume on the back.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/DestroySceneObject.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Project.h"
 #include "platform/core/SceneFile.h"
@@ -51,6 +52,9 @@ TEST(CityTraffic, CarsDriveTheStreetsForAMinuteWithoutLeavingThem) {
     tm.maxVehicles = 40;
     for (int i = 0; i < 800 && tm.currentVehicles < 40; ++i) tm.SpawnVehicle();
     ASSERT_EQ(tm.currentVehicles, 40);
+    // The whole city's traffic is watched here, far from the hero too: no far-away cleanup.
+    for (DestroySceneObject* cleanup : Object::FindObjectsOfType<DestroySceneObject>())
+        cleanup->isAuto = true;
 
     std::vector<TrafficDriver*> drivers;
     for (TrafficDriver* d : Object::FindObjectsOfType<TrafficDriver>())
