@@ -86,7 +86,9 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds / kStep) && !done(); ++i) scope.Frames(1, kStep);
         return done();
     }
-    bool Seated() { return RunUntil([&] { return !passenger->enabled(); }, 30); }
+    bool Seated() {
+        return RunUntil([&] { return !passenger->enabled(); }, 30);
+    }
 
     GameObject* hero = nullptr;
     TrafficManager* traffic = nullptr;
@@ -182,7 +184,8 @@ TEST_P(AIPassengerDrop, RidesFarWithTheTaxiGetsOutAndGoesThenTheTaxiIsCleanedUpA
     EXPECT_TRUE(passenger->isRun);
     EXPECT_EQ(anim->GetFloat("CarStatus"), 5);
     EXPECT_EQ(cleanup->clearDistance, AIPassenger::kClearDistance);
-    EXPECT_TRUE(RunUntil([&] { return passenger->playerCarStatus != Status::OutCar || !carBody->isKinematic; }, 5));
+    EXPECT_TRUE(
+        RunUntil([&] { return passenger->playerCarStatus != Status::OutCar || !carBody->isKinematic; }, 5));
     EXPECT_EQ(passenger->playerCarStatus, Status::CloseDoor) << "the car is held while he gets out";
 
     ASSERT_TRUE(RunUntil([&] { return passenger->isDestroy; }, 5));
@@ -210,7 +213,8 @@ TEST_P(AIPassengerDrop, RidesFarWithTheTaxiGetsOutAndGoesThenTheTaxiIsCleanedUpA
 }
 
 INSTANTIATE_TEST_SUITE_P(Order, AIPassengerDrop,
-                         ::testing::Values(DropCase{"FlagClearedFirst", false}, DropCase{"SwitchedOnFirst", true}),
+                         ::testing::Values(DropCase{"FlagClearedFirst", false},
+                                           DropCase{"SwitchedOnFirst", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AIPassengerTest, WithoutADoorPointHeDoesNothing) {

@@ -16,8 +16,8 @@ struct CleanupCase {
     const char* name;
     float distance;  // from the hero
     bool isStaticMan, isAuto, human, vehicle, chase;
-    bool heroKnown;      // the traffic manager has a hero
-    bool removed;        // by distance
+    bool heroKnown;                 // the traffic manager has a hero
+    bool removed;                   // by distance
     int humans, vehicles, chasers;  // live counts after (each was 5)
 };
 void PrintTo(const CleanupCase& c, std::ostream* os) { *os << c.name; }
