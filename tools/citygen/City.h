@@ -36,6 +36,12 @@ void LinkHeroToHud(SceneWriter& w, const Heroes& heroes);
 // Hud.cpp: the gameplay HUD with its panels, touch controls and maps, on the "hud" object.
 void BuildHud(SceneWriter& w, const json& hudLayout);
 
+// Dialogue.cpp: the guide's dialogue panel with its ad placement object, and the full-screen white
+// fader, on the HUD (after BuildHud). Guide points name them by these ids.
+constexpr const char* kGuideController = "ui_guide";   // carries the GuidController
+constexpr const char* kWhiteFader = "ui_whiteScreen";  // carries the FadeInFadeOut
+void BuildDialogue(SceneWriter& w);
+
 // Gameplay.cpp: what the bootstrap switches on, the gameplay camera and the sun.
 void BuildCameraAndSwitchedObjects(SceneWriter& w, const json& layout);
 // Gameplay.cpp: health bags and money; returns how many.
