@@ -5,6 +5,7 @@
 
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
+#include "missions/AchievementUpdater.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -21,7 +22,6 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "state/GlobalConstant.h"
-#include "state/MissionsPort.h"
 #include "state/StatusInGame.h"
 #include "weapons/EffectsPool.h"
 #include "weapons/WeaponController.h"
@@ -456,7 +456,7 @@ void AICharacterControl::VehicleTouch(const Collider* collider, const Rigidbody*
     if (!driver || driver->vehicleStatus != VehicleStatus::Player) return;
     G::policeManActive = true;
     isBigHit = true;
-    MissionsPort::LevelUp("KILL 100 PEOPLE");
+    AchievementUpdater::Instance().Add("KILL 100 PEOPLE", 1);
 }
 
 void AICharacterControl::AttackAnimControl(bool on) {

@@ -725,7 +725,7 @@ void GameUI::GameOverFunction() {
 void GameUI::GameSuccessFunction() {
     SetActive(toturailImg, false);
     SetActive(panels.gameSuccess, true);
-    if (moneyCounter) MoneyCounterAddCalls::AddCoins(*moneyCounter, 500);
+    if (moneyCounter) moneyCounter->AddCoins(500);
     SetActive(missionSuccesParticle, true);
     if (GlobalConstant::Mode == 1) {
         getCurretLevelUnlock1 = Data::GetUnlockLevelModeChase();

@@ -13,10 +13,9 @@
 // the out-of-ammunition panel and the pause button without a network stop it; every resume sets
 // the time scale back to 1.
 //
-// The gun store, the reward counter and the clothing refresh come with later subsystems; the HUD
-// calls them through their headers (store/Store.h, missions/MoneyCounterAdd.h,
-// player/CharaterUpgradeController.h), and a missing one is skipped. The coin label follows
-// Data::CoinsChanged; state, audio and ads reach the HUD through HudPort (registered on Awake,
+// The gun store and the clothing refresh come with later subsystems; the HUD calls them through
+// their headers (store/Store.h, player/CharaterUpgradeController.h), and a missing one is skipped. The coin
+// label follows Data::CoinsChanged; state, audio and ads reach the HUD through HudPort (registered on Awake,
 // cleared on OnDestroy). Every button goes through btnClick(name), one table of names and actions.
 //
 // Desktop play:
@@ -38,6 +37,7 @@
 
 class Camera;
 class Image;
+class MoneyCounterAdd;
 class Slider;
 class SoundManger;
 class Text;
@@ -135,7 +135,7 @@ public:
     Ref<Text> totalKill;   // the kill label (optional); the counter is GlobalConstant::totalKill
     Ref<Text> targetKill;  // not used by the HUD
     Ref<GameObject> missionSuccesParticle;  // optional
-    Ref<Behaviour> moneyCounter;            // the success panel's reward counter (MoneyCounterAdd, optional)
+    Ref<MoneyCounterAdd> moneyCounter;      // the success panel's reward counter (optional)
     int tempAmmo = 0;
     int tempKill = 0;
     Ref<Behaviour> updateCharacter;  // the character upgrade behaviour (CharaterUpgradeController)

@@ -65,9 +65,7 @@ void HealthController::Update() {
 }
 
 void HealthController::PlayerDead() {
-    // Achievement progress goes through the scene's achievement list; without one the death counts
-    // for nothing.
-    MissionsPort::LevelUp("DIE 10 TIME");
+    MissionsPort::AddAchievement("DIE 10 TIME", 1);
     if (controler) controler->SetEnabled(false);
     if (deadTemplate) {
         Transform& hero = transform();

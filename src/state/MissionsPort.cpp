@@ -7,8 +7,8 @@ Hooks& hooks() {
     return set;
 }
 
-void LevelUp(const std::string& achievement) {
-    if (hooks().levelUp) hooks().levelUp(achievement);
+void AddAchievement(const std::string& achievement, float progress) {
+    if (hooks().addAchievement) hooks().addAchievement(achievement, progress);
 }
 
 Behaviour* ArrowOn(const GameObject& hero) { return hooks().arrowOn ? hooks().arrowOn(hero) : nullptr; }

@@ -1,5 +1,6 @@
 #include "vehicles/CarComponents.h"
 
+#include "missions/AchievementUpdater.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -10,7 +11,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "state/GlobalConstant.h"
-#include "vehicles/Achievements.h"
 
 GP_REGISTER(CarComponents)
 
@@ -72,7 +72,7 @@ void CarComponents::ThrowOutDriver() {
             voice->Play();
         }
     }
-    if (taxi || van) AddAchievementProgress("STEAL VEHICLE", 1);
+    if (taxi || van) AchievementUpdater::Instance().Add("STEAL VEHICLE", 1);
     Object::Destroy(&body.gameObject(), 10);
     body.SetParent(nullptr, true);
     driver = nullptr;

@@ -1,6 +1,7 @@
 #include "vehicles/DriveVehicle.h"
 
 #include "audio/SoundManger.h"
+#include "missions/AchievementUpdater.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflect.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/Button.h"
 #include "player/ThirdPersonUserControl.h"
 #include "state/GlobalConstant.h"
-#include "vehicles/Achievements.h"
 #include "vehicles/BikeComponents.h"
 #include "vehicles/CarComponents.h"
 #include "vehicles/GetInSteps.h"
@@ -289,7 +289,7 @@ void DriveVehicle::GetinCar() {
             break;
         case PlayerCarStatus::Sit:
             GlobalConstant::isOnVehicle = true;
-            if (car->taxi) AddAchievementProgress("DRIVE TAXI", dt);
+            if (car->taxi) AchievementUpdater::Instance().Add("DRIVE TAXI", dt);
             PlayerCameraOn(false);
             FollowCamera(car->cameraViewSetting, true);
             if (trafficDriver) trafficDriver->vehicleStatus = VehicleStatus::Player;

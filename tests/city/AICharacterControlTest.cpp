@@ -29,8 +29,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "player/StealthControler.h"
+#include "state/Data.h"
 #include "state/GlobalConstant.h"
-#include "state/MissionsPort.h"
 #include "state/StatusInGame.h"
 #include "support/ExpectErrors.h"
 #include "support/GameTest.h"
@@ -81,19 +81,10 @@ protected:
 
         bag = GameObject::Create("MoneyBag");
         bag->SetActive(false);
-
-        MissionsPort::hooks().levelUp = [](const std::string& name) { Achievements().push_back(name); };
-        Achievements().clear();
     }
     ~AICharacterTest() override {
-        MissionsPort::hooks().levelUp = nullptr;
         GameController::Instance = nullptr;
         LevelHandler::instance = nullptr;
-    }
-
-    static std::vector<std::string>& Achievements() {
-        static std::vector<std::string> list;
-        return list;
     }
 
     Person Make(Role role, const Vector3& at, bool withAgent = true, bool solid = false) {
@@ -491,8 +482,7 @@ TEST_P(VehicleHitTest, OnlyTheHerosCarFasterThan4RaisesThePoliceAlertAndCountsTh
     body->velocity = {0, 0, c.speed};
     scope.Seconds(1.5f);
     EXPECT_EQ(G::policeManActive, c.alert);
-    EXPECT_EQ(Achievements(),
-              c.alert ? std::vector<std::string>{"KILL 100 PEOPLE"} : std::vector<std::string>{});
+    EXPECT_EQ(Data::GetAchievementProgressData("KILL 100 PEOPLE"), c.alert ? 1 : 0);
     EXPECT_EQ(p.ai->isBigHit, c.alert);
     EXPECT_FLOAT_EQ(p.status->hp, 100) << "the impact itself costs no health";
 }

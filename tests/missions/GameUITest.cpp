@@ -11,6 +11,7 @@
 #include "audio/SoundManger.h"
 #include "flow/LevelManager.h"
 #include "missions/GameUI.h"
+#include "missions/MoneyCounterAdd.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -39,16 +40,6 @@
 #include "support/GameTest.h"
 #include "support/HudRig.h"
 #include "support/TestTone.h"
-
-// Stands in for the success panel's reward counter: records the amount it is asked to count.
-class HudRewardProbe : public Behaviour {
-    GP_OBJECT(HudRewardProbe, Behaviour)
-public:
-    int counted = 0;
-    void AddCoins(int amount) { counted += amount; }
-    static void VisitMethods(MethodTable<HudRewardProbe>& m) { m("AddCoins", &HudRewardProbe::AddCoins); }
-};
-GP_REGISTER(HudRewardProbe)
 
 // Stands in for the gun store the HUD's scene reference names: counts the resets of its guns.
 class HudStoreProbe : public Behaviour {
@@ -225,7 +216,7 @@ TEST_F(GameUITest, GameOverAndSuccessInOneFrameOpenOnlyTheGameOverPanelAfterItsD
     const std::pair<int, float> cases[] = {{3, 1.0f}, {6, 3.0f}, {1, 3.0f}};
     for (auto [mode, delay] : cases) {
         Build();
-        auto* reward = Child(canvas, "Reward")->AddComponent<HudRewardProbe>();
+        auto* reward = Child(canvas, "Reward")->AddComponent<MoneyCounterAdd>();
         ui->moneyCounter = reward;
         GlobalConstant::Mode = mode;
         StartHud();
@@ -250,7 +241,7 @@ TEST_F(GameUITest, GameOverAndSuccessInOneFrameOpenOnlyTheGameOverPanelAfterItsD
         EXPECT_FALSE(Active(ui->panels.mainPannel));
         scope.Seconds(3.5f);
         EXPECT_FALSE(Active(ui->panels.gameSuccess)) << "mode " << mode;
-        EXPECT_EQ(reward->counted, 0) << "no reward after a game over";
+        EXPECT_EQ(reward->tempMoney, 0) << "no reward after a game over";
         GlobalConstant::isGameOver = GlobalConstant::isGameSuccess = false;
     }
 }
@@ -260,7 +251,7 @@ TEST_F(GameUITest, RaceSuccessWritesTheRankWithItsSuffixAndCelebratesOnlyAWin) {
         {1, "1st", true}, {2, "2nd", false}, {3, "3rd", false}, {4, "4th", false}, {7, "7th", false}};
     for (auto [rank, text, win] : cases) {
         Build();
-        auto* reward = Child(canvas, "Reward")->AddComponent<HudRewardProbe>();
+        auto* reward = Child(canvas, "Reward")->AddComponent<MoneyCounterAdd>();
         ui->moneyCounter = reward;
         GlobalConstant::Mode = 4;
         StartHud();
@@ -276,7 +267,7 @@ TEST_F(GameUITest, RaceSuccessWritesTheRankWithItsSuffixAndCelebratesOnlyAWin) {
         EXPECT_FALSE(Active(ui->panels.gameSuccess));
         scope.Seconds(0.2f);
         EXPECT_TRUE(Active(ui->panels.gameSuccess));
-        EXPECT_EQ(reward->counted, 500);
+        EXPECT_EQ(reward->tempMoney, 500);
         GlobalConstant::isGameSuccess = false;
     }
 }

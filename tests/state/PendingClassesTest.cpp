@@ -50,7 +50,7 @@ TEST(PendingClasses, NoGameCodeCallsAnotherClassByName) {
 // The hero and the bootstrap reach missions through the port; a build that lost the hooks would
 // drop every achievement report and the guide arrow without a word.
 TEST(PendingClasses, MissionsFillsThePortsHooks) {
-    EXPECT_NE(MissionsPort::hooks().levelUp, nullptr);
+    EXPECT_NE(MissionsPort::hooks().addAchievement, nullptr);
     EXPECT_NE(MissionsPort::hooks().arrowOn, nullptr);
     EXPECT_NE(MissionsPort::hooks().setArrowTarget, nullptr);
 }
