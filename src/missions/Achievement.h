@@ -22,4 +22,7 @@ struct Achievement {
     float currentProgress = 0;
 
     void VisitFields(FieldVisitor& f);
+
+    // The key of the claim flag of the achievement `name` in the progress store.
+    static std::string ClaimKey(const std::string& name) { return "is" + name; }
 };

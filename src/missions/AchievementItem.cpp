@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "missions/Achievement.h"
 #include "missions/GameUI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -61,7 +62,7 @@ void AchievementItem::ClaimBtn() {
     const std::string achievement = Name();
     // The flag is the record of the payment: a second click in the frame the button goes, or a
     // call from elsewhere, finds it set.
-    if (Data::GetAchievemenClaim(achievement)) return;
+    if (Data::GetAchievemenClaim(Achievement::ClaimKey(achievement))) return;
     int reward = 0;
     if (!rewardText || !ParseWhole(rewardText->text, reward)) {
         Debug::LogError("AchievementItem on '", gameObject().name, "': the reward of '", achievement,
@@ -73,5 +74,5 @@ void AchievementItem::ClaimBtn() {
     GlobalConstant::money = Data::AddCoins(reward);
     if (claimBtn) claimBtn->SetActive(false);
     GlobalConstant::notificationCount = std::max(0, GlobalConstant::notificationCount - 1);
-    Data::SetAchievemenClaim(achievement, true);
+    Data::SetAchievemenClaim(Achievement::ClaimKey(achievement), true);
 }

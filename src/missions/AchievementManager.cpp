@@ -72,7 +72,7 @@ void AchievementManager::BuildList() {
         Write(item.Description, entry.Description);
         if (Data::GetAchievementProgressData(entry.Name) >= entry.TargetProgress) {
             if (item.image) item.image->sprite = entry.IconComplete;
-            if (!Data::GetAchievemenClaim(entry.Name)) {
+            if (!Data::GetAchievemenClaim(Achievement::ClaimKey(entry.Name))) {
                 Data::SetCalimAchivement(GlobalConstant::notificationCount + 1);
                 GlobalConstant::notificationCount = Data::GetCalimAchivement();
                 if (item.claimBtn) item.claimBtn->SetActive(true);
