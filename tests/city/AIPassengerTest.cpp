@@ -1,7 +1,7 @@
-// The taxi passenger on the game's own prefabs: the city's taxi (its passenger door, seat, handle,
-// the "passengerSitPoint" volume and its far-away cleanup) parked on flat ground with a navmesh, the
-// passenger a few metres off its passenger side, the traffic manager holding the hero. Every frame is
-// one 0.02 s physics step.
+// The taxi passenger on the game's own prefabs: the city's taxi (or another of its cars; its passenger door,
+// seat, handle, the "passengerSitPoint" volume and its far-away cleanup) parked on flat ground with a
+// navmesh, the passenger a few metres off its passenger side, the traffic manager holding the hero. Every
+// frame is one 0.02 s physics step.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,7 +36,7 @@ float DoorFrom(const Transform& door, float yaw) {
 
 class AIPassengerTest : public GameTest {
 protected:
-    AIPassengerTest() {
+    explicit AIPassengerTest(const std::string& carPrefab = "prefabs/taxi.json") {
         Assets::SetContentRoot(std::string(GP_SOURCE_DIR) + "/content");
         Physics::gravity = {0, -9.81f, 0};
         auto* ground = GameObject::Create("Ground");
@@ -54,7 +54,7 @@ protected:
         traffic->vehicleInterval = traffic->humanInterval = traffic->chaseInterval = 1e9f;
         traffic->player = &hero->transform();
 
-        taxi = Object::Instantiate(Prefab{LoadPrefabData("prefabs/taxi.json"), {}});
+        taxi = Object::Instantiate(Prefab{LoadPrefabData(carPrefab), {}});
         taxi->transform().SetPosition({0, 0.3f, 0});
         taxi->GetComponent<TrafficDriver>()->vehicleStatus = VehicleStatus::EmptyOn;
         car = taxi->GetComponent<CarComponents>();
@@ -103,7 +103,13 @@ protected:
     Rigidbody* body = nullptr;
 };
 
-TEST_F(AIPassengerTest, WalksToThePassengerDoorAndGetsInStepByStep) {
+// Any of the city's cars the hero may bring to the pick-up.
+class AIPassengerCar : public AIPassengerTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    AIPassengerCar() : AIPassengerTest("prefabs/" + GetParam() + ".json") {}
+};
+
+TEST_P(AIPassengerCar, WalksToThePassengerDoorAndGetsInStepByStep) {
     ASSERT_TRUE(car->door2nd && car->sitPoint2 && car->handleTrigger2);
     ASSERT_NE(cleanup, nullptr);
     EXPECT_FALSE(passenger->enabled()) << "waits switched off for his pick-up";
@@ -155,6 +161,9 @@ TEST_F(AIPassengerTest, WalksToThePassengerDoorAndGetsInStepByStep) {
     EXPECT_EQ(cleanup->clearDistance, AIPassenger::kCarryingClearDistance);
 }
 
+INSTANTIATE_TEST_SUITE_P(Cars, AIPassengerCar, ::testing::Values("taxi", "traffic_car", "van"),
+                         [](const auto& info) { return info.param; });
+
 // The drop-off point clears the flag and switches him on; in either order he gets out.
 struct DropCase {
     const char* name;
@@ -192,6 +201,7 @@ TEST_P(AIPassengerDrop, RidesFarWithTheTaxiGetsOutAndGoesThenTheTaxiIsCleanedUpA
     const float doorStartedClosing = Time::time;
     EXPECT_FALSE(carBody->isKinematic);
     EXPECT_EQ(man->transform().parent(), nullptr);
+    EXPECT_NEAR(man->transform().position().y, 0, 0.05f) << "he steps out onto the street, not into it";
     EXPECT_TRUE(capsule->enabled());
     EXPECT_TRUE(body->isKinematic);
     // Let go, the car drives off: nothing stops it again.
