@@ -41,15 +41,6 @@ void SetActive(const Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
 
-// The object carrying `tag` among the collider's object and its body's object (a car's colliders
-// may sit on children of its tagged root).
-GameObject* Tagged(Collider& other, const char* tag) {
-    if (other.gameObject().CompareTag(tag)) return &other.gameObject();
-    if (Rigidbody* body = other.attachedRigidbody())
-        if (body->gameObject().CompareTag(tag)) return &body->gameObject();
-    return nullptr;
-}
-
 Rigidbody* BodyOf(GameObject& go) {
     if (auto* body = go.GetComponent<Rigidbody>()) return body;
     return go.GetComponentInParent<Rigidbody>();
@@ -121,9 +112,11 @@ void GuideText::VisitMethods(MethodTable<GuideText>& m) {
     m("FadeOut", &GuideText::FadeOut);
 }
 
+// Only the tagged collider itself counts: the hero's fists and a car's handle and seat volumes move
+// with the same bodies and would run the point a second time.
 void GuideText::OnTriggerEnter(Collider& other) {
-    if (GameObject* hero = Tagged(other, "Player")) HeroEnters(*hero);
-    if (GameObject* vehicle = Tagged(other, "P_Vehicle")) VehicleEnters(*vehicle, BodyOf(*vehicle));
+    if (other.CompareTag("Player")) HeroEnters(other.gameObject());
+    if (other.CompareTag("P_Vehicle")) VehicleEnters(other.gameObject(), other.attachedRigidbody());
 }
 
 void GuideText::HeroEnters(GameObject& hero) {

@@ -36,22 +36,35 @@ protected:
     // Frames of one 0.02 s physics step each.
     void Step(int n) { scope.Frames(n, 0.02f); }
 
+    // The hero with a fist volume, as the hero prefab carries them.
     rigs::Hero Hero(const Vector3& at) {
         rigs::Hero h = rigs::MakeHero("Hero", at);
         h.body->useGravity = false;
         h.go->AddComponent<Animator>();
+        GameObject* fist = rigs::Part(h.go, "Fist", true);
+        fist->tag = "fightingOrgan";
+        fist->transform().SetLocalPosition({0.3f, 1.2f, 0.4f});
+        auto* volume = fist->AddComponent<SphereCollider>();
+        volume->radius = 0.15f;
+        volume->isTrigger = true;
         return h;
     }
-    // The car the hero drives: tagged as his, its collider on a child of the tagged root.
+    // The car the hero drives, tagged as his, with a handle volume beside its door as the city's
+    // cars have.
     Rigidbody* Car(const Vector3& at) {
         GameObject* car = GameObject::Create("Car");
         car->tag = "P_Vehicle";
         car->transform().SetPosition(at);
+        car->AddComponent<BoxCollider>()->size = {1.8f, 1.4f, 4.2f};
         auto* body = car->AddComponent<Rigidbody>();
         body->useGravity = false;
         body->mass = 1200;
-        GameObject* shell = rigs::Part(car, "Shell", true);
-        shell->AddComponent<BoxCollider>()->size = {1.8f, 1.4f, 4.2f};
+        GameObject* handle = rigs::Part(car, "HandleTrigger", true);
+        handle->tag = "HandleTrigger";
+        handle->transform().SetLocalPosition({-1.1f, 0.5f, 0.6f});
+        auto* volume = handle->AddComponent<BoxCollider>();
+        volume->size = {0.6f, 1, 0.6f};
+        volume->isTrigger = true;
         car->AddComponent<CarComponents>();
         return body;
     }
@@ -217,7 +230,7 @@ TEST_F(GuideTextTest, PointMoneyReachesTheStoreAndTheCoinLabel) {
         Step(2);
         const int before = Data::GetCoins();
         Enter(*mover, p);
-        EXPECT_EQ(Data::GetCoins(), before + 250);
+        EXPECT_EQ(Data::GetCoins(), before + 250) << "paid once, though the fists or the handle came in too";
         EXPECT_EQ(hud.ui->panels.money->text, std::to_string(before + 250));
     }
 }

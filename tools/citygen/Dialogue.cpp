@@ -31,8 +31,8 @@ json& UiNode(SceneWriter& w, const std::string& id, const std::string& name, con
     return o;
 }
 
-void Label(SceneWriter& w, const std::string& id, const std::string& name, const std::string& parent, json rect,
-           const std::string& text, int size, const std::string& align, const std::string& color) {
+void Label(SceneWriter& w, const std::string& id, const std::string& name, const std::string& parent,
+           json rect, const std::string& text, int size, const std::string& align, const std::string& color) {
     UiNode(w, id, name, parent, std::move(rect))["components"].push_back(
         json{{"type", "Text"}, {"text", text}, {"fontSize", size}, {"alignment", align}, {"color", color}});
 }
