@@ -2,6 +2,7 @@
 
 #include "missions/TypedText.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Text.h"
@@ -28,6 +29,9 @@ void GameOvertTextType::Awake() {
     if (txt) {
         story = txt->text;
         txt->text.clear();
+    } else {
+        Debug::LogError("GameOvertTextType on '", gameObject().name,
+                        "': no txt label; restarting without it");
     }
     StartCoroutine(PlayText());
 }

@@ -2,6 +2,7 @@
 
 #include "missions/TypedText.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/ui/Text.h"
 
@@ -19,7 +20,10 @@ void TypeWriter::VisitFields(FieldVisitor& f) {
 
 void TypeWriter::Awake() {
     if (!txt) txt = GetComponent<Text>();
-    if (!txt) return;
+    if (!txt) {
+        Debug::LogError("TypeWriter on '", gameObject().name, "': no txt label; nothing to type");
+        return;
+    }
     story = txt->text;
     txt->text.clear();
     StartCoroutine(PlayText());
