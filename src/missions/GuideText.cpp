@@ -13,8 +13,8 @@
 #include "platform/core/Reflect.h"
 #include "platform/input/TouchController.h"
 #include "platform/packages/MapIcon.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/ui/Text.h"
 #include "player/ThirdPersonUserControl.h"
 #include "state/Data.h"
@@ -168,7 +168,7 @@ void GuideText::OpenDialogue(GameObject& hero) {
     if (Animator* anim = AnimatorOf(hero)) anim->SetFloat("Forward", 0);
     if (Rigidbody* heroBody = BodyOf(hero)) heroBody->isKinematic = true;
     SetActive(particle, false);
-    if (auto* trigger = GetComponent<SphereCollider>()) trigger->SetEnabled(false);
+    DisableOwnTrigger();
     if (guidController) {
         guidController->sentenceList = sentenceList;
         guidController->ShowText();
@@ -201,7 +201,7 @@ void GuideText::VehicleEnters(GameObject& vehicle, Rigidbody* vehicleBody) {
         vehicleBody->velocity = Vector3::zero();
     }
     SetActive(particle, false);
-    if (auto* trigger = GetComponent<SphereCollider>()) trigger->SetEnabled(false);
+    DisableOwnTrigger();
     if (isMoneyRecieve) Data::AddCoins(moneyGive);
 
     ActivateNextPoints();
@@ -331,6 +331,13 @@ void GuideText::FadeOut() {
         showCity(false);
         PlaceHero(false, playerPosition);
     }
+}
+
+// The point's volume is a sphere in the city; any shape of trigger on it is switched off the same way,
+// so a point never pays or talks twice.
+void GuideText::DisableOwnTrigger() {
+    for (Collider* trigger : gameObject().GetComponents<Collider>())
+        if (trigger->isTrigger) trigger->SetEnabled(false);
 }
 
 void GuideText::ActivateNextPoints() {

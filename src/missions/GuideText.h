@@ -108,6 +108,7 @@ private:
     void HeroEnters(GameObject& hero);
     void VehicleEnters(GameObject& vehicle, Rigidbody* vehicleBody);
     void OpenDialogue(GameObject& hero);
+    void DisableOwnTrigger();
     void ActivateNextPoints();
     Transform* FirstNextPoint() const;
     void AimArrow(Behaviour* arrow);
