@@ -69,6 +69,7 @@ PhysicsWorld::PhysicsWorld() {
     world_->setForceUpdateAllAabbs(false);
     filter_ = MakePairFilter();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    SkipTriggerNarrowphase(*dispatcher_);
     gravity_ = Physics::gravity;
     world_->setGravity(BT(gravity_));
 }

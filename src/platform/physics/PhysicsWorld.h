@@ -222,6 +222,7 @@ private:
     void PullBodies();
     void PullWheels(Rigidbody& b, float dt);
     void BuildContacts();
+    void AddTouches(const btCollisionObject* o0, const btCollisionObject* o1, bool trigger);
     void Dispatch(const std::vector<Event>& events, std::unordered_map<uint64_t, Pair>* ended);
     void EndPairsOf(const Collider& c);
     // Removes the pairs `ends` picks, each becoming an exit event with its pair kept in `ended`.

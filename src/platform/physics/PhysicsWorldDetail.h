@@ -25,6 +25,8 @@ inline PhysicsObjectInfo* InfoOf(const btCollisionObject* o) {
 
 // The broadphase's pair filter of the world (PhysicsWorldContacts.cpp).
 std::unique_ptr<btOverlapFilterCallback> MakePairFilter();
+// Leaves trigger pairs out of Bullet's narrowphase (PhysicsWorldContacts.cpp).
+void SkipTriggerNarrowphase(btCollisionDispatcher& dispatcher);
 
 // Casts a ray through the world as btCollisionWorld::rayTest does, with boxes (also compound
 // children) tested exactly. Bullet's own ray test against a convex shape iterates to a tolerance

@@ -42,14 +42,14 @@ protected:
 
 TEST_F(TriggerPass, EnterOnceStayEachStepExitOnceOnBothSides) {
     // The ball's surface reaches the zone (x = -0.5) after 1.25 m = 12.5 steps and leaves it
-    // (its back passes x = 0.5) after 2.75 m = 27.5 steps. Pairs are found by the broadphase at
-    // the start of a step, so the overlap that begins in step 13 is reported by step 14; the one
-    // that ends in step 28 is reported by step 28.
+    // (its back passes x = 0.5) after 2.75 m = 27.5 steps. Trigger pairs are tested at the poses a
+    // step ends with, so the overlap that begins in step 13 is reported by step 13 and the one that
+    // ends in step 28 by step 28.
     const std::string trace = Trace(40);
-    EXPECT_EQ(trace, std::string(13, '.') + "E" + std::string(13, 'S') + "X" + std::string(12, '.'));
+    EXPECT_EQ(trace, std::string(12, '.') + "E" + std::string(14, 'S') + "X" + std::string(12, '.'));
     // The ball is told the same, naming the zone; it keeps its speed (a trigger does not push).
     EXPECT_EQ(Lines("Ball:TriggerEnter:Zone").size(), 1u);
-    EXPECT_EQ(Lines("Ball:TriggerStay:Zone").size(), 13u);
+    EXPECT_EQ(Lines("Ball:TriggerStay:Zone").size(), 14u);
     EXPECT_EQ(Lines("Ball:TriggerExit:Zone").size(), 1u);
     EXPECT_NEAR(ball->velocity.x, 5, 1e-4f);
     EXPECT_TRUE(Lines("Collision").empty());
