@@ -115,14 +115,18 @@ constexpr uint32_t HookMaskOf() {
         if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= HookLateUpdate;
         if (!std::is_same_v<decltype(&T::OnGUI), void (Behaviour::*)()>) m |= HookOnGUI;
         if (!std::is_same_v<decltype(&T::OnAnimatorIK), void (Behaviour::*)(int)>) m |= HookOnAnimatorIK;
-        if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider&)> ||
-            !std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider&)> ||
-            !std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider&)>)
-            m |= HookTrigger;
-        if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(const Collision&)> ||
-            !std::is_same_v<decltype(&T::OnCollisionStay), void (Behaviour::*)(const Collision&)> ||
-            !std::is_same_v<decltype(&T::OnCollisionExit), void (Behaviour::*)(const Collision&)>)
-            m |= HookCollision;
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider&)>)
+            m |= HookTriggerEnter;
+        if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider&)>)
+            m |= HookTriggerStay;
+        if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider&)>)
+            m |= HookTriggerExit;
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(const Collision&)>)
+            m |= HookCollisionEnter;
+        if (!std::is_same_v<decltype(&T::OnCollisionStay), void (Behaviour::*)(const Collision&)>)
+            m |= HookCollisionStay;
+        if (!std::is_same_v<decltype(&T::OnCollisionExit), void (Behaviour::*)(const Collision&)>)
+            m |= HookCollisionExit;
         if (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Behaviour::*)(bool)>) m |= HookAppFocus;
         if (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Behaviour::*)()>) m |= HookAppQuit;
     }

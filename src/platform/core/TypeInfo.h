@@ -153,10 +153,16 @@ enum Hook : uint32_t {
     HookLateUpdate = 1u << 2,
     HookOnGUI = 1u << 3,
     HookOnAnimatorIK = 1u << 4,
-    HookTrigger = 1u << 5,    // any of OnTriggerEnter/Stay/Exit
-    HookCollision = 1u << 6,  // any of OnCollisionEnter/Stay/Exit
-    HookAppFocus = 1u << 7,
-    HookAppQuit = 1u << 8,
+    HookTriggerEnter = 1u << 5,
+    HookTriggerStay = 1u << 6,
+    HookTriggerExit = 1u << 7,
+    HookCollisionEnter = 1u << 8,
+    HookCollisionStay = 1u << 9,
+    HookCollisionExit = 1u << 10,
+    HookAppFocus = 1u << 11,
+    HookAppQuit = 1u << 12,
+    HookTrigger = HookTriggerEnter | HookTriggerStay | HookTriggerExit,
+    HookCollision = HookCollisionEnter | HookCollisionStay | HookCollisionExit,
 };
 
 struct TypeInfo {

@@ -192,12 +192,13 @@ private:
         Ref<Collider> a, b;
         Ref<Rigidbody> ra, rb;
         bool trigger = false;
-        bool listened = true;  // some behaviour on either side has the hook
+        uint32_t listened = ~0u;  // the contact hooks the behaviours on either side have
         uint32_t stamp = 0;
         uint32_t id = 0;
         Collision ab, ba;  // as seen by a and by b
     };
     enum class Phase { Enter, Stay, Exit };
+    static uint32_t HookFor(const Pair& p, Phase phase);
     struct Event {
         uint64_t key;
         uint32_t id;

@@ -123,6 +123,17 @@ void physics_detail::SkipTriggerNarrowphase(btCollisionDispatcher& dispatcher) {
     dispatcher.setNearCallback(&NearCallback);
 }
 
+// The hook a pair's callback of this phase needs.
+uint32_t PhysicsWorld::HookFor(const Pair& p, Phase phase) {
+    if (p.trigger)
+        return phase == Phase::Enter  ? HookTriggerEnter
+               : phase == Phase::Stay ? HookTriggerStay
+                                      : HookTriggerExit;
+    return phase == Phase::Enter  ? HookCollisionEnter
+           : phase == Phase::Stay ? HookCollisionStay
+                                  : HookCollisionExit;
+}
+
 uint32_t PhysicsWorld::HooksOf(Collider& c) {
     return ObjectHooks(c.gameObject(), c.state().hookCount, c.state().hooks);
 }
@@ -205,8 +216,8 @@ void PhysicsWorld::AddTouches(const btCollisionObject* o0, const btCollisionObje
             Rigidbody* ra = p.ra.get();
             Rigidbody* rb = p.rb.get();
             const uint32_t want = trigger ? HookTrigger : HookCollision;
-            p.listened = ((HooksOf(*a) | HooksOf(*b) | (ra ? HooksOf(*ra) : 0u) | (rb ? HooksOf(*rb) : 0u)) &
-                          want) != 0;
+            p.listened =
+                (HooksOf(*a) | HooksOf(*b) | (ra ? HooksOf(*ra) : 0u) | (rb ? HooksOf(*rb) : 0u)) & want;
             if (!trigger && p.listened) {
                 const Vector3 va = ra ? ra->state().preVelocity : Vector3::zero();
                 const Vector3 vb = rb ? rb->state().preVelocity : Vector3::zero();
@@ -289,7 +300,9 @@ void PhysicsWorld::Dispatch(const std::vector<Event>& events, std::unordered_map
         } else {
             // A callback earlier in this list may have ended the pair.
             auto it = pairs_.find(e.key);
-            if (it == pairs_.end() || it->second.id != e.id || !it->second.listened) continue;
+            if (it == pairs_.end() || it->second.id != e.id ||
+                !(it->second.listened & HookFor(it->second, e.phase)))
+                continue;
             copy = it->second;
         }
         DeliverPair(copy, e.phase);
@@ -311,7 +324,7 @@ void PhysicsWorld::DeliverPair(const Pair& p, Phase phase) {
                                                   : "OnTriggerExit";
         auto side = [&](Collider* self, Rigidbody* body, Collider* other) {
             sides(self, body, [&](GameObject* go) {
-                DeliverTo(go, HookTrigger, name, [&](Behaviour& beh) {
+                DeliverTo(go, HookFor(p, phase), name, [&](Behaviour& beh) {
                     if (!other->alive()) return;
                     if (phase == Phase::Enter)
                         beh.OnTriggerEnter(*other);
@@ -330,7 +343,7 @@ void PhysicsWorld::DeliverPair(const Pair& p, Phase phase) {
                                                   : "OnCollisionExit";
         auto side = [&](Collider* self, Rigidbody* body, const Collision& col) {
             sides(self, body, [&](GameObject* go) {
-                DeliverTo(go, HookCollision, name, [&](Behaviour& beh) {
+                DeliverTo(go, HookFor(p, phase), name, [&](Behaviour& beh) {
                     if (phase == Phase::Enter)
                         beh.OnCollisionEnter(col);
                     else if (phase == Phase::Stay)
