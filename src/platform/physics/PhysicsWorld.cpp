@@ -349,9 +349,10 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
         mask |= static_cast<int>(Layers::CollisionMask(c->state().layer));
     }
     if (s.solids.empty()) {
-        const int layer = std::clamp(b.gameObject().layer, 0, 31);
-        group = 1 << layer;
-        mask = static_cast<int>(Layers::CollisionMask(layer));
+        // Nothing of a body without colliders can touch anything (a ragdoll bone whose collider is
+        // off, a body carrying only trigger volumes): it pairs with nothing in the broadphase.
+        group = 1 << std::clamp(b.gameObject().layer, 0, 31);
+        mask = 0;
     }
     s.group = group;
     s.mask = mask;
