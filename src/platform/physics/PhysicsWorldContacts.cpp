@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorldDetail.h"
@@ -17,8 +18,17 @@ namespace {
 // little apart too, and resting contacts hover around zero.
 constexpr float kTouching = 0.005f;
 
-// Pairs worth finding: layers that collide, never an object with its own body, trigger pairs
-// only with a body on one side, solid pairs only with a dynamic body on one side.
+// The outermost body a body hangs under (a ragdoll bone's character), the body itself when none.
+const Rigidbody* OutermostBody(const Rigidbody* body) {
+    const Rigidbody* top = body;
+    for (const Transform* t = body->transform().parent(); t; t = t->parent())
+        if (const auto* b = t->gameObject().GetComponent<Rigidbody>()) top = b;
+    return top;
+}
+
+// Pairs worth finding: layers that collide, never two parts of one body (an object and its own
+// body, a character's fists and its capsule or bones), trigger pairs only with a body on one side,
+// solid pairs only with a dynamic body on one side.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -27,7 +37,9 @@ struct PairFilter : btOverlapFilterCallback {
         auto* a = InfoOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         auto* b = InfoOf(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (!a || !b) return true;
-        if (a->owner && a->owner == b->owner) return false;
+        if (a->owner && b->owner &&
+            (a->owner == b->owner || OutermostBody(a->owner) == OutermostBody(b->owner)))
+            return false;
         if (a->trigger || b->trigger) return a->owner || b->owner;
         return a->dynamic || b->dynamic;
     }

@@ -180,4 +180,37 @@ TEST_F(PhysicsTest, CollisionMatrixLetsIgnoredLayersPass) {
     EXPECT_NEAR(solid->transform().position().y, 0.5f, 0.02f);
 }
 
+TEST_F(PhysicsTest, TwoPartsOfOneCharacterNeverPairButReachAnother) {
+    Physics::gravity = Vector3::zero();
+    // A character: a kinematic root with a trigger capsule, and a kinematic hand bone under it
+    // carrying a fist volume that sits inside the capsule. A second character stands in reach.
+    auto character = [&](const std::string& name, const Vector3& at) {
+        GameObject* root = Make(name, at);
+        root->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* capsule = root->AddComponent<CapsuleCollider>();
+        capsule->isTrigger = true;
+        root->AddComponent<ContactLog>();
+        GameObject* hand = Make(name + "Hand", at + Vector3{0.3f, 0, 0});
+        hand->transform().SetParent(&root->transform());
+        hand->AddComponent<Rigidbody>()->isKinematic = true;
+        GameObject* fist = Make(name + "Fist", at + Vector3{0.3f, 0, 0});
+        fist->transform().SetParent(&hand->transform());
+        fist->AddComponent<SphereCollider>()->radius = 0.2f;
+        fist->GetComponent<SphereCollider>()->isTrigger = true;
+        fist->AddComponent<ContactLog>();
+        return root;
+    };
+    character("Fighter", {0, 0, 0});
+    GameObject* other = character("Victim", {5, 0, 0});
+    Steps(3);
+    EXPECT_TRUE(ContactLog::lines().empty());
+    // The other character walks into the fighter's reach: his capsule meets the fighter's fist.
+    other->transform().SetPosition({0.8f, 0, 0});
+    Steps(2);
+    EXPECT_EQ(Lines("FighterFist:TriggerEnter:Victim").size(), 1u);
+    EXPECT_EQ(Lines("Victim:TriggerEnter:FighterFist").size(), 1u);
+    EXPECT_TRUE(Lines("Fighter:TriggerEnter:FighterFist").empty());
+    EXPECT_TRUE(Lines("Victim:TriggerEnter:VictimFist").empty());
+}
+
 }  // namespace
