@@ -56,6 +56,9 @@ bool IsParkBlock(const json& layout, int i, int j);
 // Park.cpp: the park with its pond of deadly water and the fruit stand; returns the number of its
 // targets. The stand's mission-failed panel is the HUD's "ui_missionFailed".
 int BuildPark(SceneWriter& w, const json& layout, const Grid& grid, const std::string& contentDir);
+// Missions.cpp: the mission chain's guide points (the first is the bootstrap's first point), the
+// gym, club and house interiors and the taxi's fare; returns the number of points.
+int BuildMissions(SceneWriter& w, const json& layout, const std::string& contentDir);
 // Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 

@@ -165,7 +165,8 @@ void BuildHud(SceneWriter& w, const json& layout) {
             "MISSION FAILED", 40, "MiddleCenter", "#e0443a");
 
     // Touch controls. Zones 0, 1 and 8 are the shoot-control controls, 2, 5 and 6 the fight-control
-    // ones, 9 throws the rope, 10 leaves an exercise; stick 0 moves. All but the exercise exit start
+    // ones, 7 throws the rope, 9 dances (the club's dance floor shows it; the normal controls hide it
+    // again), 10 leaves an exercise; stick 0 moves. All but the dance and exercise-exit buttons start
     // drawn, so each action mode's controls are there in touch control,
     // where the hero switches only the on-foot button objects below; the keyboard's B and T tidy
     // the zones to the mode. The HUD shows them (and the on-foot and driving buttons) only in touch
@@ -182,9 +183,9 @@ void BuildHud(SceneWriter& w, const json& layout) {
         Zone("Run", "Run", "RUN", 1, 0, b, r2, s, moveColor),                                    // 4
         Zone("Kick", "kick", "KICK", 1, 0, c, r1, s, fightColor),                                // 5
         Zone("ShootControl", "SwichControlShoot", "GUN", 1, 0, a, r3, s, modeColor),             // 6
-        Zone("Dance", "Dance", "DANCE", 1, 0, c, r3, s, moveColor),                              // 7
+        Zone("Rope", "Rope", "ROPE", 1, 0, c - 92, r1, s, moveColor),                            // 7
         Zone("FightControl", "SwichControlFight", "FISTS", 1, 0, b, r3, s, modeColor),           // 8
-        Zone("Rope", "Rope", "ROPE", 1, 0, c - 92, r1, s, moveColor),                            // 9
+        Zone("Dance", "Dance", "DANCE", 1, 0, c, r3, s, moveColor, false),                       // 9
         Zone("ExerciseExit", "ExerciseExit", "EXIT", 0.5, 0, -60, 16, 120, "#ffffff60", false),  // 10
     });
     json sticks = json::array({json{{"name", "Move"},

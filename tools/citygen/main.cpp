@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         const int targets = BuildGunRange(w, layout, contentDir);
         const int melons = BuildPark(w, layout, grid, contentDir);
         const int people = BuildPeople(w, layout, contentDir);
+        const int points = BuildMissions(w, layout, contentDir);
         BuildGameControl(w, layout, heroes);
 
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
@@ -68,9 +69,10 @@ int main(int argc, char** argv) {
         out << w.Build().dump(1) << "\n";
         std::printf(
             "citygen: %d buildings, %d road nodes, %d parked cars, %zu heroes, %zu spawn points, %d pickups, "
-            "%d sparring partners, %d shooting targets, %d fruit-stand targets, %d people -> %s\n",
+            "%d sparring partners, %d shooting targets, %d fruit-stand targets, %d people, %d guide points "
+            "-> %s\n",
             buildings, nodeCount, parked, heroes.ids.size(), heroes.spawnIds.size(), pickups, partners,
-            targets, melons, people, argv[2]);
+            targets, melons, people, points, argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
         return 1;
