@@ -149,6 +149,9 @@ TEST_F(MissionChainTest, EachPointCarriesWhatItsStepsUse) {
          [](const GuideText& p) {
              return p.houseInetrior && !p.playerPosition.empty() && p.playerPosition[0] && !p.cars.empty();
          }},
+        {"a weapon pick-up: the fade whose end lets the held car go",
+         [](const GuideText& p) { return p.isWeaoponPickUpPoint; },
+         [](const GuideText& p) { return p.isFadeScreen; }},
         {"a pick-up: the passenger, off until then", [](const GuideText& p) { return p.isPassengerPoint; },
          [](const GuideText& p) { return p.aiPassenger && !p.aiPassenger->enabled(); }},
     };
