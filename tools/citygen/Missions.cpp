@@ -198,24 +198,27 @@ std::string KindColor(const json& p) {
     return "#3cc8ff";  // doors in and out
 }
 
-// The marker: sparks rising from a ring on the ground, hidden once the point is used.
+// The marker: sparks rising from a see-through ring on the ground inside a faint column of light
+// that shows the point from down the street, all hidden once the point is used.
 void Marker(SceneWriter& w, const std::string& pointId, double radius, const std::string& color) {
     json& m = w.Add(pointId + "_marker", "Marker", pointId);
     m["components"] = json::array({kOffNavmesh, json{{"type", "ParticleSystem"},
                                                      {"loop", true},
                                                      {"playOnAwake", true},
                                                      {"duration", 1},
-                                                     {"startLifetime", 1.4},
-                                                     {"startSpeed", 1.6},
-                                                     {"startSize", 0.18},
-                                                     {"endSize", 0.04},
+                                                     {"startLifetime", 1.6},
+                                                     {"startSpeed", 1.8},
+                                                     {"startSize", 0.28},
+                                                     {"endSize", 0.06},
                                                      {"startColor", color},
                                                      {"endColor", color + "00"},
-                                                     {"rateOverTime", 24},
-                                                     {"maxParticles", 48},
-                                                     {"coneAngle", 8},
+                                                     {"rateOverTime", 36},
+                                                     {"maxParticles", 64},
+                                                     {"coneAngle", 12},
                                                      {"gravityModifier", 0}}});
-    Visual(w, pointId + "_ring", pointId + "_marker", 0, 0.03, 0, 2 * radius, 0.02, 2 * radius, color,
+    Visual(w, pointId + "_ring", pointId + "_marker", 0, 0.03, 0, 2 * radius, 0.02, 2 * radius, color + "90",
+           "Cylinder");
+    Visual(w, pointId + "_column", pointId + "_marker", 0, 2, 0, 0.6 * radius, 2, 0.6 * radius, color + "38",
            "Cylinder");
 }
 
