@@ -49,12 +49,15 @@ float AchievementItem::Fraction(float progress) const {
 }
 
 void AchievementItem::Start() {
-    if (!progressSlider) return;
+    // A row built in a closed panel starts when the panel first opens; an update since then has set
+    // its bar from the stored progress already, and adding that again would show it twice.
+    if (!progressSlider || barSet_) return;
     const float stored = Data::GetAchievementProgressData(Name());
     progressSlider->fillAmount = std::min(1.0f, Fraction(stored) + progressSlider->fillAmount);
 }
 
 void AchievementItem::BarProgress() {
+    barSet_ = true;
     if (progressSlider) progressSlider->fillAmount = Fraction(Data::GetAchievementProgressData(Name()));
 }
 

@@ -5,6 +5,7 @@
 //
 // On its own start the bar adds the stored fraction of the target to the fill the template
 // gave it, so a template with a non-zero fill shows more than the progress until the next update.
+// A row whose bar an update has set before its start (a row of a closed panel) keeps that bar.
 // A claim pays the reward label's coins once: the claim flag ("is" + name) is stored with it, the
 // button goes, and a row whose flag is set pays nothing more, in this run or a later one.
 #include <string>
@@ -42,4 +43,7 @@ public:
 
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<AchievementItem>& m);
+
+private:
+    bool barSet_ = false;  // BarProgress has set the bar
 };

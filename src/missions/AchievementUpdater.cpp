@@ -27,7 +27,7 @@ void AchievementUpdater::Add(const std::string& name, float progress) {
     if (static_cast<size_t>(index) >= list->achivementList.size()) return;  // the list is not built yet
     AchievementItem* row = list->achivementList[static_cast<size_t>(index)].get();
     if (!row) return;
-    if (row->progressSlider) row->progressSlider->fillAmount = row->Fraction(stored);
+    row->BarProgress();
     if (stored == row->targetP && stored != before) {
         if (row->image) row->image->sprite = list->Achievements[static_cast<size_t>(index)].IconComplete;
         GlobalConstant::notificationCount += 1;

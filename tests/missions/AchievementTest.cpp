@@ -69,8 +69,9 @@ protected:
 
     // A list as a scene holds it, built on its start (the next frame).
     AchievementManager* MakeList(std::vector<Achievement> entries,
-                                 const std::string& row = "prefabs/row.json") {
+                                 const std::string& row = "prefabs/row.json", bool panelOpen = true) {
         GameObject* container = GameObject::Create("AchievementContainer");
+        container->SetActive(panelOpen);
         auto* list = GameObject::Create("AchievementList")->AddComponent<AchievementManager>();
         list->Achievements = std::move(entries);
         list->achivementPrefeb = PrefabFromPath(row);
@@ -233,6 +234,19 @@ TEST_F(AchievementTest, ARowStartsFromItsTemplatesFillPlusTheStoredFractionUntil
     EXPECT_FLOAT_EQ(Bar(Row(list, 0)), 0.5f);
     AchievementUpdater::Instance().Add("DRIVE TAXI", 1);
     EXPECT_FLOAT_EQ(Bar(Row(list, 0)), 3.0f / 8);
+}
+
+// The HUD's rows wait in its closed panel: they start when it first opens. An update before then
+// has set the bar from the stored progress, and the start does not add that again.
+TEST_F(AchievementTest, ARowOfAClosedPanelOpensWithTheBarItsLastUpdateGaveIt) {
+    Data::SetAchievementProgressData("DRIVE TAXI", 30);
+    AchievementManager* list = MakeList({Entry("DRIVE TAXI", 120)}, "prefabs/row.json", false);
+    AchievementItem& row = Row(list, 0);
+    EXPECT_FALSE(row.gameObject().activeInHierarchy());
+    AchievementUpdater::Instance().Add("DRIVE TAXI", 6);
+    list->achivementContainer->SetActive(true);
+    scope.Frames(2);
+    EXPECT_FLOAT_EQ(Bar(row), 0.3f);
 }
 
 TEST_F(AchievementTest, ARewardThatIsNotAWholeNumberCannotBeClaimed) {

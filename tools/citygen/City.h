@@ -59,6 +59,8 @@ int BuildPark(SceneWriter& w, const json& layout, const Grid& grid, const std::s
 // Missions.cpp: the mission chain's guide points (the first is the bootstrap's first point), the
 // gym, club and house interiors and the taxi's fare; returns the number of points.
 int BuildMissions(SceneWriter& w, const json& layout, const std::string& contentDir);
+// Coins.cpp: rows of road coins in both lanes of the layout's "coins" rows; returns how many coins.
+int BuildRoadCoins(SceneWriter& w, const json& layout, const std::string& contentDir);
 // Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 

@@ -136,6 +136,90 @@ json Zone(const std::string& name, const std::string& button, const std::string&
                 {"hideGraphics", !shown}, {"reportPresses", shown}};
 }
 
+// The achievements panel: a scroll view of the rows the achievement manager builds on start, one per
+// achievement, from prefabs/achievement_row.json. The manager sits on an object of its own that is
+// always on, so progress reported while the panel is closed still moves its rows. Every name the
+// game reports is listed here; the targets and rewards are this city's.
+void BuildAchievements(Hud& h, SceneWriter& w, const std::string& gold, const std::string& red) {
+    const std::string card = h.Modal("ui_achievements", "AchievementPanel", "ACHIEVEMENTS", gold, 780, 620);
+    h.Panel("ui_achievementView", "AchievementView", card, Fill(20, 86, 20, 84), "#0b0d1070");
+    json content = Corner(0.5, 1, 0, 0, 0, 0);
+    content["anchorMin"] = {0, 1};
+    content["anchorMax"] = {1, 1};
+    h.Node("ui_achievementContainer", "AchievementContainer", "ui_achievementView", content);
+    w.Last("ui_achievementContainer")["components"].push_back(json{{"type", "VerticalLayoutGroup"},
+                                                                   {"paddingLeft", 8},
+                                                                   {"paddingRight", 8},
+                                                                   {"paddingTop", 8},
+                                                                   {"paddingBottom", 8},
+                                                                   {"spacing", 8},
+                                                                   {"fitHeight", true}});
+    w.Last("ui_achievementView")["components"].push_back(json{{"type", "RectMask2D"}});
+    w.Last("ui_achievementView")["components"].push_back(
+        json{{"type", "ScrollRect"},
+             {"content", RefComponent("ui_achievementContainer", "RectTransform")},
+             {"horizontal", false}});
+    h.Button("btnAchivementClose", card, Corner(0.5, 0, 0, 20, 180, 50), "CLOSE", red, 22);
+
+    struct Entry {
+        const char* name;
+        const char* description;
+        double target;
+        int reward;
+    };
+    const Entry entries[] = {
+        {"KILL 100 PEOPLE", "Run down 100 people with a car", 100, 1000},
+        {"DRIVE TAXI", "Drive a taxi for two minutes", 120, 500},
+        {"STEAL VEHICLE", "Throw 5 drivers out of their taxis and vans", 5, 400},
+        {"COMPLETE LEVEL 5", "Follow the guide to 5 points", 5, 300},
+        {"FIND ALL POINT", "Find every guide point of the city", 10, 600},
+        {"GO TO FITNESS", "Work out at the gym", 1, 100},
+        {"GO FOR DANCE", "Dance at the club", 1, 100},
+        {"DIE 10 TIME", "Fall 10 times and get up again", 10, 200},
+        {"DIE BY DROWNING", "Find out that the hero cannot swim for ever", 1, 150},
+    };
+    json list = json::array();
+    for (const Entry& e : entries)
+        list.push_back(json{{"Name", e.name},
+                            {"Description", e.description},
+                            {"IconIncomplete", json{{"asset", "textures/achievement_locked.png"}}},
+                            {"IconComplete", json{{"asset", "textures/achievement_done.png"}}},
+                            {"RewardPoints", e.reward},
+                            {"TargetProgress", e.target}});
+    w.Add("ui_achievementManager", "AchievementManager", "hud")["components"] =
+        json::array({json{{"type", "AchievementManager"},
+                          {"Achievements", list},
+                          {"achivementPrefeb", json{{"prefab", "prefabs/achievement_row.json"}}},
+                          {"achivementContainer", Ref("ui_achievementContainer")},
+                          {"achivementPannel", Ref("ui_achievements")}}});
+}
+
+// The success panel's reward counter: the amount counted up in big figures, the coin sound while it
+// counts, and banknotes bursting from the figures at each step (prefabs/money_note.json flies and
+// fades by itself). The HUD starts it; its buttons are the panel's, set by the caller.
+void BuildRewardCounter(Hud& h, SceneWriter& w, const std::string& card, const std::string& gold) {
+    // The notes fly under the figures.
+    h.Node("ui_successNotes", "MoneyItems", card, Fill());
+    h.Node("ui_successNotesFrom", "MoneyItemPos", "ui_successNotes", Corner(0.5, 1, 0, -180, 1, 1));
+    h.Label("ui_successCaption", "RewardCaption", card, Corner(0.5, 1, 0, -122, 300, 26), "REWARD", 18,
+            "MiddleCenter", "#aab4bf");
+    h.Label("ui_successCounter", "RewardText", card, Corner(0.5, 1, 0, -148, 300, 64), "0", 56,
+            "MiddleCenter", gold);
+    w.Last("ui_successCounter")["components"].push_back(
+        json{{"type", "MoneyCounterAdd"},
+             {"numOfiteration", 10},
+             {"rate", 0.15},
+             {"coinsSource", RefComponent("ui_successCounter", "AudioSource")},
+             {"rewradMoneyText", RefComponent("ui_successCounter", "Text")},
+             {"moneyitem", json{{"prefab", "prefabs/money_note.json"}}},
+             {"moneyItemPos", RefComponent("ui_successNotesFrom", "Transform")},
+             {"moneyItemParent", RefComponent("ui_successNotes", "Transform")}});
+    w.Last("ui_successCounter")["components"].push_back(json{{"type", "AudioSource"},
+                                                             {"clip", json{{"asset", "sounds/coin.wav"}}},
+                                                             {"loop", true},
+                                                             {"playOnAwake", false}});
+}
+
 }  // namespace
 
 // The gameplay HUD ("HUDCanvas", switched on by the bootstrap) with every panel, label, bar and
@@ -400,9 +484,7 @@ void BuildHud(SceneWriter& w, const json& layout) {
         h.Modal("ui_gunShop", "GunShopPanel", "GUN SHOP", gold, 520, 300, "Guns and ammunition for coins.");
     card = h.Modal("ui_store", "GameplayStore", "STORE", gold, 520, 300, "Health and upgrades for coins.");
     h.Button("btnCloseStore", card, Corner(0.5, 0, 0, 20, 180, 50), "CLOSE", red, 22);
-    card = h.Modal("ui_achievements", "AchievementPanel", "ACHIEVEMENTS", gold, 520, 300,
-                   "Your achievements and their rewards.");
-    h.Button("btnAchivementClose", card, Corner(0.5, 0, 0, 20, 180, 50), "CLOSE", red, 22);
+    BuildAchievements(h, w, gold, red);
     h.Node("ui_shopModel", "ShopModel", "hud", Fill(), false);
     // Out of ammunition, out of kicks.
     card = h.Modal("ui_ammoOut", "AmmoOutPanel", "OUT OF AMMO", "#ff8a80", 520, 300,
@@ -417,11 +499,17 @@ void BuildHud(SceneWriter& w, const json& layout) {
     card = h.Modal("ui_gameOver", "GameOverPanel", "GAME OVER", "#ff5a4e", 460, 300, "You were killed.");
     h.Button("btnRestart", card, Corner(0.5, 0, 0, 86, 260, 54), "RESTART", blue, 24);
     h.Button("btnMainMenu", card, Corner(0.5, 0, 0, 20, 260, 54), "MAIN MENU", grey, 24);
-    card = h.Modal("ui_success", "GameSuccessPanel", "MISSION COMPLETE", "#7be08f", 500, 330, "+500 coins");
-    h.Label("ui_playerPosition", "PlayerPositionText", card, Corner(0.5, 1, 0, -120, 300, 50), "", 36,
+    card = h.Modal("ui_success", "GameSuccessPanel", "MISSION COMPLETE", "#7be08f", 520, 380);
+    h.Label("ui_playerPosition", "PlayerPositionText", card, Corner(0.5, 1, 0, -74, 300, 44), "", 36,
             "MiddleCenter", gold);
-    h.Button("btnNext", card, Corner(0.5, 0, 0, 86, 260, 54), "NEXT", green, 24);
-    h.Button("btnMainMenu", card, Corner(0.5, 0, 0, 20, 260, 54), "MAIN MENU", grey, 24);
+    BuildRewardCounter(h, w, card, gold);
+    // The panel's buttons come when the reward is counted and banked (the counter shows them).
+    h.Button("btnNext", card, Corner(0.5, 0, 0, 86, 260, 54), "NEXT", green, 24)["active"] = false;
+    const std::string next = "ui_btnNext";
+    h.Button("btnMainMenu", card, Corner(0.5, 0, 0, 20, 260, 54), "MAIN MENU", grey, 24)["active"] = false;
+    const std::string menu = "ui_btnMainMenu_3";  // the pause and game-over panels have theirs first
+    for (json& c : w.Last("ui_successCounter")["components"])
+        if (c["type"] == "MoneyCounterAdd") c["button"] = json::array({Ref(next), Ref(menu)});
     // A car at the end of a stunt track, before the success panel.
     h.Label("ui_stuntEnd", "StuntEndPanel", "hud", Corner(0.5, 0.5, 0, 120, 600, 80), "STUNT COMPLETE!", 54,
             "MiddleCenter", gold)["active"] = false;
@@ -521,6 +609,7 @@ void BuildHud(SceneWriter& w, const json& layout) {
         {"Objectivetext", RefComponent("ui_objective", "Text")},
         {"totalKill", RefComponent("ui_kills", "Text")},
         {"targetKill", RefComponent("ui_targetKill", "Text")},
+        {"moneyCounter", RefComponent("ui_successCounter", "MoneyCounterAdd")},
     });
     w.Last("hud")["components"].push_back(json{{"type", "PauseKey"}});
     w.Last("hud")["components"].push_back(json{{"type", "VehicleInputManager"},

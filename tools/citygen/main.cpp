@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         BuildHud(w, layout.value("hud", json::object()));
         BuildDialogue(w);
         LinkHeroToHud(w, heroes);
-        const int pickups = BuildPickups(w, layout, contentDir);
+        const int pickups = BuildPickups(w, layout, contentDir) + BuildRoadCoins(w, layout, contentDir);
         const int partners = BuildSparringPartners(w, layout, contentDir);
         const int targets = BuildGunRange(w, layout, contentDir);
         const int melons = BuildPark(w, layout, grid, contentDir);

@@ -1,6 +1,7 @@
 // Writes the game's small generated textures into <content>/textures: the two crosshairs the
 // gameplay camera draws (a plain one and the one shown while a target is under it), and the soft
-// round puff that smoke, fire and explosion particles are drawn with.
+// round puff that smoke, fire and explosion particles are drawn with; the achievement list's icons and
+// the banknote of the success panel's reward count.
 // Deterministic; unchanged files are left alone so the build sees no new content for nothing.
 //
 //   texgen <content dir>
@@ -125,6 +126,57 @@ Image Puff() {
     return img;
 }
 
+// The achievement list's row icons: a grey medal with a star not yet earned, a gold one with a
+// white tick once earned.
+Image AchievementIcon(bool earned) {
+    const int size = 64;
+    Image img(size, size);
+    const Rgba rim = earned ? Rgba{0.72f, 0.5f, 0.05f, 1} : Rgba{0.28f, 0.31f, 0.35f, 1};
+    const Rgba face = earned ? Rgba{0.96f, 0.77f, 0.1f, 1} : Rgba{0.45f, 0.49f, 0.54f, 1};
+    img.Fill(rim, [](float x, float y) { return std::hypot(x, y) <= 30; });
+    img.Fill(face, [](float x, float y) { return std::hypot(x, y) <= 25; });
+    if (earned) {
+        // A tick: two strokes, the short one down to the corner, the long one up from it.
+        auto stroke = [](float x, float y, float x0, float y0, float x1, float y1) {
+            const float dx = x1 - x0, dy = y1 - y0;
+            const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+            return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) <= 3.5f;
+        };
+        img.Fill({1, 1, 1, 1}, [&](float x, float y) {
+            return stroke(x, y, -12, 0, -4, 9) || stroke(x, y, -4, 9, 13, -9);
+        });
+    } else {
+        // A five-pointed star (y grows downwards in the image).
+        img.Fill({0.7f, 0.73f, 0.77f, 1}, [](float x, float y) {
+            const float r = std::hypot(x, y), a = std::atan2(x, -y);
+            const float k = std::fmod(std::fabs(a) + 0.6283f, 1.2566f) - 0.6283f;  // 0 on a point
+            return r <= 16 * (0.45f + 0.55f * (1 - std::fabs(k) / 0.6283f));
+        });
+    }
+    return img;
+}
+
+// A banknote: the money pictures that fly over the success panel while the reward counts up.
+Image MoneyNote() {
+    const int w = 96, h = 48;
+    Image img(w, h);
+    auto rounded = [](float hw, float hh, float r) {
+        return [=](float x, float y) {
+            const float qx = std::max(std::fabs(x) - (hw - r), 0.0f),
+                        qy = std::max(std::fabs(y) - (hh - r), 0.0f);
+            return std::hypot(qx, qy) <= r;
+        };
+    };
+    img.Fill({0.1f, 0.42f, 0.2f, 1}, rounded(47, 23, 5));
+    img.Fill({0.3f, 0.7f, 0.38f, 1}, rounded(43, 19, 4));
+    img.Fill({0.1f, 0.42f, 0.2f, 1}, [](float x, float y) { return std::hypot(x / 1.3f, y) <= 13; });
+    img.Fill({0.86f, 0.95f, 0.82f, 1}, [](float x, float y) { return std::hypot(x / 1.3f, y) <= 10; });
+    img.Fill({0.1f, 0.42f, 0.2f, 1}, [](float x, float y) { return std::fabs(x) <= 2 && std::fabs(y) <= 8; });
+    for (const float cx : {-33.0f, 33.0f})
+        img.Fill({0.86f, 0.95f, 0.82f, 1}, [=](float x, float y) { return std::hypot(x - cx, y) <= 5; });
+    return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +192,9 @@ int main(int argc, char** argv) {
         {"crosshair.png", Crosshair({1, 1, 1, 0.95f}, false)},
         {"crosshair_target.png", Crosshair({0.95f, 0.2f, 0.15f, 1}, true)},
         {"puff.png", Puff()},
+        {"achievement_locked.png", AchievementIcon(false)},
+        {"achievement_done.png", AchievementIcon(true)},
+        {"money_note.png", MoneyNote()},
     };
     for (const auto& o : out)
         if (!o.image.WritePng(dir / o.file)) {

@@ -1,11 +1,14 @@
 // Rect layout on a 1280 x 720 reference canvas at three screen sizes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace {
 struct LayoutCase {
@@ -164,4 +167,52 @@ TEST(RectLayoutNesting, ChildIsLaidOutInItsParentsRectangle) {
     EXPECT_NEAR(r.width, 200 * 1.5f, 0.01f);
     EXPECT_NEAR(r.height, 200 * 1.5f, 0.01f);
     Screen::SetSize(1280, 720);
+}
+
+// A list's content: the active rows stacked from the top in sibling order with the spacing between
+// them, across the width less the padding; the content grows to the stack.
+TEST(VerticalLayout, StacksTheActiveChildrenFromTheTopAndFitsTheContentToThem) {
+    EngineScope scope;
+    Screen::SetSize(1280, 720);
+    auto* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    auto* content = GameObject::Create("Content");
+    content->transform().SetParent(&canvasGo->transform());
+    auto* box = content->AddComponent<RectTransform>();
+    box->anchorMin = {0, 1};
+    box->anchorMax = {1, 1};
+    box->pivot = {0.5f, 1};
+    box->sizeDelta = {-680, 10};  // 600 wide, along the canvas's top edge
+    auto* layout = content->AddComponent<VerticalLayoutGroup>();
+    layout->paddingLeft = 10;
+    layout->paddingRight = 30;
+    layout->paddingTop = 5;
+    layout->paddingBottom = 7;
+    layout->spacing = 4;
+    layout->fitHeight = true;
+    struct Row {
+        float height;
+        bool active;
+        float top;  // canvas units below the content's top, when laid out
+    } rows[] = {{50, true, 5}, {30, false, 0}, {40, true, 59}, {20, true, 103}};
+    std::vector<RectTransform*> rects;
+    for (const Row& r : rows) {
+        auto* go = GameObject::Create("Row");
+        go->transform().SetParent(&content->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->sizeDelta = {123, r.height};  // the width is the layout's
+        go->SetActive(r.active);
+        rects.push_back(rt);
+    }
+    scope.Frames(1);
+    EXPECT_FLOAT_EQ(box->sizeDelta.y, 5 + 50 + 4 + 40 + 4 + 20 + 7);
+    const Rect outer = box->canvasRect();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (!rows[i].active) continue;
+        const Rect r = rects[i]->canvasRect();
+        EXPECT_FLOAT_EQ(outer.y + outer.height - (r.y + r.height), rows[i].top) << i;
+        EXPECT_FLOAT_EQ(r.height, rows[i].height) << i;
+        EXPECT_FLOAT_EQ(r.x, outer.x + 10) << i;
+        EXPECT_FLOAT_EQ(r.width, 600 - 40) << i;
+    }
 }
