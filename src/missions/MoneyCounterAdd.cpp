@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
@@ -29,6 +30,20 @@ void MoneyCounterAdd::VisitMethods(MethodTable<MoneyCounterAdd>& m) {
     m("AddCoins", &MoneyCounterAdd::AddCoins);
 }
 
+namespace {
+// A picture on a canvas is placed by its rectangle, not its transform's position: its centre goes
+// to the centre of the mark's rectangle.
+void PlaceOnScreenAt(GameObject& picture, const Transform& mark) {
+    auto* rect = picture.GetComponent<RectTransform>();
+    auto* at = mark.gameObject().GetComponent<RectTransform>();
+    if (!rect || !at) return;
+    const Rect from = rect->canvasRect(), to = at->canvasRect();
+    rect->anchoredPosition =
+        rect->anchoredPosition + Vector2(to.x + to.width / 2 - (from.x + from.width / 2),
+                                         to.y + to.height / 2 - (from.y + from.height / 2));
+}
+}  // namespace
+
 void MoneyCounterAdd::AddCoins(int moneyAdd) { StartCoroutine(Count(moneyAdd)); }
 
 Routine MoneyCounterAdd::Count(int moneyAdd) {
@@ -45,6 +60,7 @@ Routine MoneyCounterAdd::Count(int moneyAdd) {
         if (moneyitem && moneyItemPos) {
             GameObject* picture = Instantiate(moneyitem, moneyItemPos->position(), Quaternion::identity());
             if (picture && moneyItemParent) picture->transform().SetParent(moneyItemParent.get(), true);
+            if (picture) PlaceOnScreenAt(*picture, *moneyItemPos);
         }
         co_await Seconds{rate};
     }

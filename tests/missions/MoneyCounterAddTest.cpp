@@ -9,6 +9,8 @@
 #include "missions/MoneyCounterAdd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
@@ -120,6 +122,33 @@ TEST_F(MoneyCounterAddTest, BankingKeepsTheCoinsPickedUpDuringTheLevel) {
         EXPECT_EQ(Data::GetCoins(), c.storedAtStart + c.pickedUp + 500) << c.mirror;
         EXPECT_EQ(GlobalConstant::money, Data::GetCoins()) << c.mirror;
     }
+}
+
+// On a canvas the pictures are placed by their rectangles: each starts centred on the mark's.
+TEST_F(MoneyCounterAddTest, APictureOnACanvasStartsCentredOnTheMarksRectangle) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    pictures->transform().SetParent(&canvas->transform());
+    auto* area = pictures->AddComponent<RectTransform>();
+    area->anchorMin = {0, 0};
+    area->anchorMax = {1, 1};
+    area->sizeDelta = {0, 0};
+    GameObject* mark = &counter->moneyItemPos->gameObject();
+    mark->transform().SetParent(&canvas->transform());
+    auto* markRect = mark->AddComponent<RectTransform>();
+    markRect->anchorMin = markRect->anchorMax = {0, 1};
+    markRect->anchoredPosition = {300, -200};
+    markRect->sizeDelta = {10, 10};
+    picture->AddComponent<RectTransform>()->sizeDelta = {72, 36};
+    counter->numOfiteration = 1;
+    counter->AddCoins(10);
+    ASSERT_EQ(Pictures(), 1);
+    auto* made = pictures->transform().GetChild(0)->gameObject().GetComponent<RectTransform>();
+    const Rect r = made->canvasRect(), m = markRect->canvasRect();
+    EXPECT_NEAR(r.x + r.width / 2, m.x + m.width / 2, 0.01f);
+    EXPECT_NEAR(r.y + r.height / 2, m.y + m.height / 2, 0.01f);
+    EXPECT_NEAR(r.width, 72, 0.01f);
 }
 
 }  // namespace

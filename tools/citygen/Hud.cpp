@@ -195,12 +195,12 @@ void BuildAchievements(Hud& h, SceneWriter& w, const std::string& gold, const st
 }
 
 // The success panel's reward counter: the amount counted up in big figures, the coin sound while it
-// counts, and banknotes bursting from the figures at each step (prefabs/money_note.json flies and
+// counts, and banknotes bursting out under the figures at each step (prefabs/money_note.json flies and
 // fades by itself). The HUD starts it; its buttons are the panel's, set by the caller.
 void BuildRewardCounter(Hud& h, SceneWriter& w, const std::string& card, const std::string& gold) {
-    // The notes fly under the figures.
+    // The notes burst out below the figures, over where the buttons come once it is counted.
     h.Node("ui_successNotes", "MoneyItems", card, Fill());
-    h.Node("ui_successNotesFrom", "MoneyItemPos", "ui_successNotes", Corner(0.5, 1, 0, -180, 1, 1));
+    h.Node("ui_successNotesFrom", "MoneyItemPos", "ui_successNotes", Corner(0.5, 1, 0, -250, 1, 1));
     h.Label("ui_successCaption", "RewardCaption", card, Corner(0.5, 1, 0, -122, 300, 26), "REWARD", 18,
             "MiddleCenter", "#aab4bf");
     h.Label("ui_successCounter", "RewardText", card, Corner(0.5, 1, 0, -148, 300, 64), "0", 56,
