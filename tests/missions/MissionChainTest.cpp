@@ -16,6 +16,7 @@
 #include "platform/core/Project.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/TouchController.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/GameTest.h"
@@ -197,6 +198,49 @@ TEST_F(MissionChainTest, DoorsPutTheHeroOnAFloor) {
         room->SetActive(false);
         city->SetActive(true);
     }
+}
+
+// The touch buttons the rooms switch are the HUD's: the club shows the dance button (and the way
+// out hides it again), an exercise shows the exercise exit that L or a press of it takes away.
+TEST_F(MissionChainTest, RoomsSwitchTheHudsDanceAndExerciseButtons) {
+    GuideText* door = nullptr;
+    GuideText* exercise = nullptr;
+    for (GuideText* p : points) {
+        if (p->isClubePoint) door = p;
+        if (p->isExercisePoint) exercise = p;
+    }
+    ASSERT_TRUE(door && exercise && door->touchControl && !door->nextPoint.empty());
+    TouchController& touch = *door->touchControl;
+    ASSERT_GT(touch.zones.size(), 10u);
+    const auto shown = [&](int zone) {
+        return !touch.zones[zone].hideGraphics && touch.zones[zone].reportPresses;
+    };
+    EXPECT_EQ(touch.zones[9].button, "Dance");
+    EXPECT_EQ(touch.zones[10].button, "ExerciseExit");
+    EXPECT_FALSE(shown(9));
+    EXPECT_FALSE(shown(10));
+
+    Transform& hero = *GameController::Instance->MainPlayer;
+    const auto walkInto = [&](GuideText& point) {
+        point.gameObject().SetActive(true);
+        hero.SetPosition(point.transform().position());
+        scope.Seconds(3.2f);  // through the white screen
+    };
+    walkInto(*door);
+    EXPECT_TRUE(shown(9));
+    EXPECT_FALSE(shown(2));  // the punch, with the other action buttons
+    GuideText* exit = PointOf(door->nextPoint[0]);
+    ASSERT_TRUE(exit && exit->isClubePointExit);
+    walkInto(*exit);
+    EXPECT_FALSE(shown(9));
+    EXPECT_TRUE(shown(5));  // the kick is back
+
+    ASSERT_TRUE(exercise->GymInterior);
+    exercise->GymInterior->SetActive(true);  // the point is in the gym
+    walkInto(*exercise);
+    EXPECT_TRUE(shown(10));
+    TapKey(KeyCode::L);
+    EXPECT_FALSE(shown(10));
 }
 
 }  // namespace
