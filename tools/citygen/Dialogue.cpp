@@ -82,11 +82,12 @@ void BuildDialogue(SceneWriter& w) {
              {"btnSkip", Ref("ui_guideSkip")},
              {"adscallerpanel", Ref("ui_adPlacement")}});
 
-    // The white screen: white as the city appears, clearing over 5 s; the guide points turn it white
-    // while they move the hero into or out of a building. It never takes a click.
+    // The white screen: clear as the city appears (a city behind white fog for its first 5 s is
+    // no welcome, and every early picture of it came out pale); the guide points turn it white while
+    // they move the hero into or out of a building. It never takes a click.
     UiNode(w, kWhiteFader, "WhiteScreen", "hud", FillRect());
     w.Last(kWhiteFader)["components"].push_back(
-        json{{"type", "Image"}, {"color", "#ffffff"}, {"raycastTarget", false}});
+        json{{"type", "Image"}, {"color", "#ffffff00"}, {"raycastTarget", false}});
     w.Last(kWhiteFader)["components"].push_back(
         json{{"type", "FadeInFadeOut"}, {"whiteScreen", RefComponent(kWhiteFader, "Image")}});
 }
