@@ -1,6 +1,7 @@
 // The mission chain of the generated city: every guide point follows from the bootstrap's first
-// point, each point carries what its flags' steps use, and the doors of the gym, the club and the
-// house put the hero on a floor: inside the room going in, on the city's ground coming out.
+// point, each point carries what its flags' steps use, the city's points stand on its ground and
+// the doors of the gym, the club and the house put the hero on a floor: inside the room going in,
+// on the city's ground coming out.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "city/AIPassenger.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
+#include "missions/AchievementManager.h"
 #include "missions/GuideText.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Project.h"
@@ -160,9 +162,22 @@ TEST_F(MissionChainTest, EachPointCarriesWhatItsStepsUse) {
         for (const Need& need : needs)
             EXPECT_TRUE(!need.flagged(*p) || need.has(*p)) << p->gameObject().name << " lacks " << need.what;
     for (const Ref<Rigidbody>& car : points.front()->cars) EXPECT_TRUE(car);
+
+    // Finding every point is finding every dialogue point: the first visit of each counts once.
+    auto* manager = Object::FindObjectOfType<AchievementManager>(true);
+    ASSERT_NE(manager, nullptr);
+    int dialogues = 0;
+    for (GuideText* p : points) dialogues += p->isDialoguePoint;
+    bool listed = false;
+    for (const Achievement& a : manager->Achievements)
+        if (a.Name == "FIND ALL POINT") {
+            listed = true;
+            EXPECT_EQ(a.TargetProgress, dialogues);
+        }
+    EXPECT_TRUE(listed);
 }
 
-TEST_F(MissionChainTest, DoorsPutTheHeroOnAFloor) {
+TEST_F(MissionChainTest, PointsAndDoorsStandTheHeroOnAFloor) {
     GameObject* city = GameController::Instance->openWorldHandler.enviorment.get();
     ASSERT_NE(city, nullptr);
     for (GuideText* p : points) {
@@ -197,6 +212,16 @@ TEST_F(MissionChainTest, DoorsPutTheHeroOnAFloor) {
         }
         room->SetActive(false);
         city->SetActive(true);
+    }
+    // The city's own points stand on its ground too, not in a building.
+    scope.Frames(1);
+    for (GuideText* p : points) {
+        if (!p->transform().IsChildOf(GameController::Instance->GamePoints->transform())) continue;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(p->transform().position() + Vector3(0, 80, 0), Vector3(0, -1, 0), hit,
+                                     81, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+            << p->gameObject().name;
+        EXPECT_LT(hit.point.y, 0.1f) << p->gameObject().name << " is on " << hit.collider->gameObject().name;
     }
 }
 
