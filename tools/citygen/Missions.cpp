@@ -27,15 +27,15 @@ const std::vector<std::string> kFlags = {
     "isMainControl",   "isShowRoomPoint", "isArrowHide",      "isDoorPoint",      "isEnterDoor",
     "isExitDoor"};
 
+// The rest of what a point of the layout may say.
+const std::set<std::string> kPointFields = {
+    "key",           "name",          "Id",   "at",        "in",
+    "radius",        "vehicle",       "next", "moneyGive", "sentenceList",
+    "exercisePoint", "playerPosition"};
+
 // What the mission chain adds is out of the navmesh: the rings are paint on the street (a walker
 // would stand a navmesh cell above the street on one), and nobody walks the rooms.
 const json kOffNavmesh = {{"type", "NavMeshModifier"}, {"ignoreFromBuild", true}};
-
-// Where the rooms are: the interior's root id by layout key, and its centre in the city's frame.
-struct Room {
-    std::string id;
-    double x = 0, z = 0;
-};
 
 struct Point2 {
     double x = 0, z = 0;
@@ -46,8 +46,9 @@ Point2 At(const json& at, const std::string& what) {
     return {at.at(0).get<double>(), at.at(1).get<double>()};
 }
 
-const Room& RoomOf(const std::map<std::string, Room>& rooms, const std::string& key,
-                   const std::string& what) {
+// The root id of the room the layout names.
+const std::string& RoomOf(const std::map<std::string, std::string>& rooms, const std::string& key,
+                          const std::string& what) {
     const auto it = rooms.find(key);
     if (it == rooms.end()) throw std::runtime_error(what + ": no interior \"" + key + "\"");
     return it->second;
@@ -249,7 +250,7 @@ int BuildMissions(SceneWriter& w, const json& layout, const std::string& content
     const double radius = missions.value("radius", 1.6), vehicleRadius = missions.value("vehicleRadius", 4.0);
 
     // The rooms, far off the city's ground: while the hero is in one, the city is switched off.
-    std::map<std::string, Room> rooms;
+    std::map<std::string, std::string> rooms;
     const json interiors = missions.value("interiors", json::object());
     for (const auto& [key, spec] : interiors.items()) {
         const std::string id = key + "Interior";
@@ -258,7 +259,7 @@ int BuildMissions(SceneWriter& w, const json& layout, const std::string& content
         if (key == "gym") GymEquipment(w, id, spec);
         if (key == "club") ClubFittings(w, id, spec);
         if (key == "house") HouseFurniture(w, id, spec);
-        rooms[key] = {id, at.x, at.z};
+        rooms[key] = id;
     }
     int k = 0;
     const json fronts = missions.value("fronts", json::array());
@@ -272,7 +273,7 @@ int BuildMissions(SceneWriter& w, const json& layout, const std::string& content
         const auto& at = spec.at("at");
         if (!at.is_array() || at.size() < 3) throw std::runtime_error(what + ": a place needs [x, z, yaw]");
         std::string parent = "missionPlaces";
-        if (spec.contains("in")) parent = RoomOf(rooms, spec["in"].get<std::string>(), what).id;
+        if (spec.contains("in")) parent = RoomOf(rooms, spec["in"].get<std::string>(), what);
         json& o = w.Add(id, what, parent);
         o["transform"] = {{"position", Vec(at.at(0).get<double>(), 0.05, at.at(1).get<double>())},
                           {"rotation", Vec(0, at.at(2).get<double>(), 0)}};
@@ -284,8 +285,22 @@ int BuildMissions(SceneWriter& w, const json& layout, const std::string& content
     if (points.empty()) throw std::runtime_error("missions.points is empty");
     std::map<std::string, std::string> idOf;
     std::set<std::string> names;
+    std::set<int> numbers;
+    if (points[0].contains("in"))
+        throw std::runtime_error(
+            "missions.points: the first point (the bootstrap's) must be in the city, not \"in\" a room");
     for (size_t i = 0; i < points.size(); ++i) {
         const std::string key = points[i].at("key");
+        // A misspelt flag would leave the point without its step and say nothing.
+        for (const auto& [field, value] : points[i].items())
+            if (!kPointFields.count(field) && std::find(kFlags.begin(), kFlags.end(), field) == kFlags.end())
+                throw std::runtime_error("missions.points." + key + ": unknown field \"" + field + "\"");
+        // A point's Id keys its visited flag in the player's progress: fixed in the layout, so a
+        // point put into the chain later leaves the others' flags as they were.
+        const int number = points[i].at("Id").get<int>();
+        if (number <= 0 || !numbers.insert(number).second)
+            throw std::runtime_error("missions.points." + key +
+                                     ": \"Id\" must be a number above 0 no other point has");
         // The first point is the bootstrap's first point (Gameplay.cpp), under GamePoints.
         const std::string id = i == 0 ? std::string("firstPoint") : "point_" + key;
         if (!idOf.emplace(key, id).second) throw std::runtime_error("missions.points: \"" + key + "\" twice");
@@ -302,7 +317,7 @@ int BuildMissions(SceneWriter& w, const json& layout, const std::string& content
         const double r = p.value("radius", vehicle ? vehicleRadius : radius);
         Point2 at = At(p.at("at"), what);
         std::string parent = "gamePoints";
-        if (p.contains("in")) parent = RoomOf(rooms, p["in"].get<std::string>(), what).id;
+        if (p.contains("in")) parent = RoomOf(rooms, p["in"].get<std::string>(), what);
 
         {
             json& o = i == 0 ? w.Last("firstPoint") : w.Add(id, "", parent);
@@ -321,7 +336,7 @@ int BuildMissions(SceneWriter& w, const json& layout, const std::string& content
             next.push_back(Ref(it->second));
         }
         json guide = {{"type", "GuideText"},
-                      {"Id", static_cast<int>(i) + 1},
+                      {"Id", p.at("Id")},
                       {"particle", Ref(id + "_marker")},
                       {"mapIcon", RefComponent(id, "MapIcon")},
                       {"nextPoint", next},
@@ -340,9 +355,9 @@ int BuildMissions(SceneWriter& w, const json& layout, const std::string& content
             guide["exercisePoint"] = place(p["exercisePoint"], p.at("name").get<std::string>() + "Place");
         if (p.contains("playerPosition"))
             guide["playerPosition"] = place(p["playerPosition"], p.at("name").get<std::string>() + "Place");
-        if (rooms.count("gym")) guide["GymInterior"] = Ref(rooms.at("gym").id);
-        if (rooms.count("club")) guide["clubInterior"] = Ref(rooms.at("club").id);
-        if (rooms.count("house")) guide["houseInetrior"] = Ref(rooms.at("house").id);
+        if (rooms.count("gym")) guide["GymInterior"] = Ref(rooms.at("gym"));
+        if (rooms.count("club")) guide["clubInterior"] = Ref(rooms.at("club"));
+        if (rooms.count("house")) guide["houseInetrior"] = Ref(rooms.at("house"));
 
         // The taxi's fare waits on the pavement by the pick-up, there only while the point is.
         if (p.value("isPassengerPoint", false) && missions.contains("passenger")) {
