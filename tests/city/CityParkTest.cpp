@@ -12,6 +12,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/CityScene.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -21,14 +22,7 @@ using G = GlobalConstant;
 class CityParkTest : public GameTest {
 protected:
     CityParkTest() {
-        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
-        Project::Load();
-        SceneManager::Configure();
-        GameController::currentPlayerPos = 0;
-        LevelManager::currentLevel = 0;
-        const int before = SceneLoadProblemCount();
-        EXPECT_TRUE(SceneManager::LoadSceneNow("Gameplay Openworld"));
-        EXPECT_EQ(SceneLoadProblemCount(), before);
+        EXPECT_EQ(LoadCity(), 0);
         scope.Frames(1);
     }
 };

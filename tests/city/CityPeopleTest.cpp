@@ -27,6 +27,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "state/StatusInGame.h"
+#include "support/CityScene.h"
 #include "support/GameTest.h"
 #include "weapons/WeaponController.h"
 
@@ -46,14 +47,8 @@ bool IsGunman(CharacterAction a) {
 class CityPeopleTest : public GameTest {
 protected:
     CityPeopleTest() {
-        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
-        Project::Load();
-        SceneManager::Configure();
-        GameController::currentPlayerPos = 0;
-        LevelManager::currentLevel = 0;
-        const int before = SceneLoadProblemCount();
-        loaded = SceneManager::LoadSceneNow("Gameplay Openworld");
-        problems = SceneLoadProblemCount() - before;
+        problems = LoadCity();
+        loaded = problems >= 0;
         scope.Frames(1);
     }
     ~CityPeopleTest() override { Assets::SetContentRoot(GP_SOURCE_DIR "/content"); }

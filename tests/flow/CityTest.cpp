@@ -9,18 +9,13 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/BoxCollider.h"
+#include "support/CityScene.h"
 #include "support/GameTest.h"
 
 // The generated city on the real content: loads cleanly, and the hero stands on its ground.
 class CityTest : public GameTest {
 protected:
-    CityTest() {
-        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
-        Project::Load();
-        SceneManager::Configure();
-        GameController::currentPlayerPos = 0;
-        LevelManager::currentLevel = 0;
-    }
+    CityTest() { UseGameContent(); }
     ~CityTest() override { Assets::SetContentRoot(GP_SOURCE_DIR "/content"); }
 };
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
+#include "support/CityScene.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -32,13 +33,7 @@ const char* const kReported[] = {"GO TO FITNESS",    "GO FOR DANCE",    "FIND AL
 
 class AchievementCityTest : public GameTest {
 protected:
-    AchievementCityTest() {
-        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
-        Project::Load();
-        SceneManager::Configure();
-        GameController::currentPlayerPos = 0;
-        LevelManager::currentLevel = 0;
-    }
+    AchievementCityTest() { UseGameContent(); }
 };
 
 TEST_F(AchievementCityTest, TheHudListsEveryReportedAchievementAndPaysAClaimFromItsPanel) {

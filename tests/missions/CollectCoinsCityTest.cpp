@@ -25,6 +25,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Text.h"
 #include "state/Data.h"
+#include "support/CityScene.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -39,12 +40,7 @@ float OffCentre(float v) { return std::fabs(v - std::round(v / kPeriod) * kPerio
 class CollectCoinsCityTest : public GameTest {
 protected:
     CollectCoinsCityTest() {
-        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
-        Project::Load();
-        SceneManager::Configure();
-        GameController::currentPlayerPos = 0;
-        LevelManager::currentLevel = 0;
-        EXPECT_TRUE(SceneManager::LoadSceneNow("Gameplay Openworld"));
+        EXPECT_EQ(LoadCity(), 0);
         scope.Frames(2);
         coins = Object::FindObjectsOfType<CollectCoins>();
     }

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/CityScene.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -19,12 +20,7 @@ namespace {
 class GuideCityTest : public GameTest {
 protected:
     GuideCityTest() {
-        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
-        Project::Load();
-        SceneManager::Configure();
-        GameController::currentPlayerPos = 0;
-        LevelManager::currentLevel = 0;
-        EXPECT_TRUE(SceneManager::LoadSceneNow("Gameplay Openworld"));
+        EXPECT_EQ(LoadCity(), 0);
         scope.Frames(2);
         guide = Object::FindObjectOfType<GuidController>(true);
     }

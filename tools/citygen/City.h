@@ -35,6 +35,11 @@ void LinkHeroToHud(SceneWriter& w, const Heroes& heroes);
 
 // Hud.cpp: the gameplay HUD with its panels, touch controls and maps, on the "hud" object.
 void BuildHud(SceneWriter& w, const json& hudLayout);
+// UI rectangles in canvas units of the 1280 x 720 reference (Hud.cpp). `Corner` pins a rectangle to
+// a point of its parent (anchor = pivot, the offset running inward); `Fill` stretches it over the
+// parent less the insets.
+json Corner(double ax, double ay, double x, double y, double wd, double ht);
+json Fill(double left = 0, double bottom = 0, double right = 0, double top = 0);
 
 // Dialogue.cpp: the guide's dialogue panel with its ad placement object, and the full-screen white
 // fader, on the HUD (after BuildHud). Guide points name them by these ids.

@@ -9,19 +9,6 @@ namespace citygen {
 
 namespace {
 
-json Rect(double ax, double ay, double x, double y, double wd, double ht) {
-    return json{{"type", "RectTransform"}, {"anchorMin", {ax, ay}},      {"anchorMax", {ax, ay}},
-                {"pivot", {ax, ay}},       {"anchoredPosition", {x, y}}, {"sizeDelta", {wd, ht}}};
-}
-json FillRect(double left = 0, double bottom = 0, double right = 0, double top = 0) {
-    return json{{"type", "RectTransform"},
-                {"anchorMin", {0, 0}},
-                {"anchorMax", {1, 1}},
-                {"pivot", {0.5, 0.5}},
-                {"anchoredPosition", {(left - right) / 2, (bottom - top) / 2}},
-                {"sizeDelta", {-(left + right), -(bottom + top)}}};
-}
-
 json& UiNode(SceneWriter& w, const std::string& id, const std::string& name, const std::string& parent,
              json rect, bool active = true) {
     json& o = w.Add(id, name, parent);
@@ -47,7 +34,7 @@ void DialogueButton(SceneWriter& w, const std::string& id, const std::string& na
              {"targetGraphic", RefComponent(id, "Image")},
              {"onClick", json::array({json{{"target", RefComponent(kGuideController, "GuidController")},
                                            {"method", method}}})}});
-    Label(w, id + "_label", name + "Label", id, FillRect(6, 2, 6, 2), caption, 20, "MiddleCenter", "#ffffff");
+    Label(w, id + "_label", name + "Label", id, Fill(6, 2, 6, 2), caption, 20, "MiddleCenter", "#ffffff");
 }
 
 }  // namespace
@@ -55,23 +42,24 @@ void DialogueButton(SceneWriter& w, const std::string& id, const std::string& na
 void BuildDialogue(SceneWriter& w) {
     // The panel: a card along the bottom of the screen, above the touch sticks' height, with who
     // speaks, the sentence being typed, and the skip and continue buttons (one at a time).
-    UiNode(w, kGuideController, "Guide", "hud", FillRect());
-    UiNode(w, "ui_guidePanel", "GuidePanel", kGuideController, Rect(0.5, 0, 0, 24, 940, 188), false);
+    UiNode(w, kGuideController, "Guide", "hud", Fill());
+    UiNode(w, "ui_guidePanel", "GuidePanel", kGuideController, Corner(0.5, 0, 0, 24, 940, 188), false);
     w.Last("ui_guidePanel")["components"].push_back(json{{"type", "Image"}, {"color", "#0d1218e8"}});
-    UiNode(w, "ui_guideStripe", "GuideStripe", "ui_guidePanel", Rect(0, 1, 0, 0, 940, 6));
+    UiNode(w, "ui_guideStripe", "GuideStripe", "ui_guidePanel", Corner(0, 1, 0, 0, 940, 6));
     w.Last("ui_guideStripe")["components"].push_back(
         json{{"type", "Image"}, {"color", "#ffd23c"}, {"raycastTarget", false}});
-    Label(w, "ui_guideSpeaker", "GuideSpeaker", "ui_guidePanel", Rect(0, 1, 24, -14, 400, 30), "GUIDE", 20,
+    Label(w, "ui_guideSpeaker", "GuideSpeaker", "ui_guidePanel", Corner(0, 1, 24, -14, 400, 30), "GUIDE", 20,
           "MiddleLeft", "#ffd23c");
-    Label(w, "ui_guideSentence", "GuideSentence", "ui_guidePanel", FillRect(24, 64, 24, 48), "", 24,
-          "UpperLeft", "#f2f4f7");
-    DialogueButton(w, "ui_guideSkip", "btnSkip", Rect(1, 0, -20, 12, 150, 46), "SKIP", "#4a525c", "skipBtn");
-    DialogueButton(w, "ui_guideContinue", "btnContinue", Rect(1, 0, -20, 12, 190, 46), "CONTINUE", "#2f9e55",
-                   "ContinueButton");
+    Label(w, "ui_guideSentence", "GuideSentence", "ui_guidePanel", Fill(24, 64, 24, 48), "", 24, "UpperLeft",
+          "#f2f4f7");
+    DialogueButton(w, "ui_guideSkip", "btnSkip", Corner(1, 0, -20, 12, 150, 46), "SKIP", "#4a525c",
+                   "skipBtn");
+    DialogueButton(w, "ui_guideContinue", "btnContinue", Corner(1, 0, -20, 12, 190, 46), "CONTINUE",
+                   "#2f9e55", "ContinueButton");
 
     // Where the first continue shows an ad placement for 5 s; the placement behaviour comes with the
     // ads.
-    UiNode(w, "ui_adPlacement", "AdsCallerPanel", kGuideController, FillRect(), false);
+    UiNode(w, "ui_adPlacement", "AdsCallerPanel", kGuideController, Fill(), false);
 
     w.Last(kGuideController)["components"].push_back(
         json{{"type", "GuidController"},
@@ -85,7 +73,7 @@ void BuildDialogue(SceneWriter& w) {
     // The white screen: clear as the city appears (a city behind white fog for its first 5 s is
     // no welcome, and every early picture of it came out pale); the guide points turn it white while
     // they move the hero into or out of a building. It never takes a click.
-    UiNode(w, kWhiteFader, "WhiteScreen", "hud", FillRect());
+    UiNode(w, kWhiteFader, "WhiteScreen", "hud", Fill());
     w.Last(kWhiteFader)["components"].push_back(
         json{{"type", "Image"}, {"color", "#ffffff00"}, {"raycastTarget", false}});
     w.Last(kWhiteFader)["components"].push_back(

@@ -7,18 +7,15 @@
 
 namespace citygen {
 
-namespace {
-
 // ---- HUD building blocks ------------------------------------------------------------------------
-// Canvas units of the 1280 x 720 reference. `Corner` pins a rectangle to a point of its parent
-// (anchor = pivot, so the offset runs inward from that corner or edge); `Fill` stretches it over the
-// parent less the insets; `Span` stretches it between anchor fractions.
+// Canvas units of the 1280 x 720 reference (City.h); `Span` stretches a rectangle between anchor
+// fractions.
 
 json Corner(double ax, double ay, double x, double y, double wd, double ht) {
     return json{{"type", "RectTransform"}, {"anchorMin", {ax, ay}},      {"anchorMax", {ax, ay}},
                 {"pivot", {ax, ay}},       {"anchoredPosition", {x, y}}, {"sizeDelta", {wd, ht}}};
 }
-json Fill(double left = 0, double bottom = 0, double right = 0, double top = 0) {
+json Fill(double left, double bottom, double right, double top) {
     return json{{"type", "RectTransform"},
                 {"anchorMin", {0, 0}},
                 {"anchorMax", {1, 1}},
@@ -26,6 +23,9 @@ json Fill(double left = 0, double bottom = 0, double right = 0, double top = 0) 
                 {"anchoredPosition", {(left - right) / 2, (bottom - top) / 2}},
                 {"sizeDelta", {-(left + right), -(bottom + top)}}};
 }
+
+namespace {
+
 json Span(double x0, double y0, double x1, double y1) {
     return json{{"type", "RectTransform"}, {"anchorMin", {x0, y0}},      {"anchorMax", {x1, y1}},
                 {"pivot", {0.5, 0.5}},     {"anchoredPosition", {0, 0}}, {"sizeDelta", {0, 0}}};
