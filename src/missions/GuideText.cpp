@@ -133,12 +133,12 @@ void GuideText::HeroEnters(GameObject& hero) {
         G::isShootControlOn = false;
         if (auto* control = hero.GetComponent<ThirdPersonUserControl>()) control->HideAllGuns();
         ActivateNextPoints();
-        AimArrow(ArrowManagerCalls::On(hero));
+        AimArrow(ArrowManager::On(hero));
     }
     if (isGymDoorExit || isClubePointExit) {
         FadeIn();
         player = &hero.transform();
-        arrowManager = ArrowManagerCalls::On(hero);
+        arrowManager = ArrowManager::On(hero);
     }
     if (isExercisePoint) {
         FadeIn();
@@ -176,13 +176,13 @@ void GuideText::OpenDialogue(GameObject& hero) {
         Debug::LogError("GuideText on '", gameObject().name,
                         "': no guidController; the dialogue is not shown");
     }
-    AimArrow(ArrowManagerCalls::On(hero));
+    AimArrow(ArrowManager::On(hero));
     if (isMoneyRecieve) Data::AddCoins(moneyGive);  // the HUD's coin label follows the balance
     ActivateNextPoints();
     if (isShowRoomPoint && carActivationController)
         CarActivationControllerCalls::ShowBuyPoint(*carActivationController);
     if (isPizzaShop)
-        if (Behaviour* arrow = ArrowManagerCalls::On(hero)) ArrowManagerCalls::BagOn(*arrow);
+        if (ArrowManager* arrow = ArrowManager::On(hero)) arrow->BagOn();
     if (isFadeScreen) FadeIn();
 }
 
@@ -354,8 +354,9 @@ Transform* GuideText::FirstNextPoint() const {
 }
 
 void GuideText::AimArrow(Behaviour* arrow) {
-    if (!arrow) return;
-    if (Transform* target = FirstNextPoint()) ArrowManagerCalls::SetTarget(*arrow, target);
+    auto* manager = dynamic_cast<ArrowManager*>(arrow);
+    if (!manager) return;
+    if (Transform* target = FirstNextPoint()) manager->target = target;
 }
 
 void GuideText::PlaceHero(bool withRotation, const std::vector<Ref<Transform>>& at) {

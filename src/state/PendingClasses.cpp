@@ -22,7 +22,6 @@ constexpr PendingEntry kEntries[] = {
     {LevelSelectionTotalStuntLevel, "LevelSelection", "totalStuntLevel", "flow/LevelSelection.h"},
     {CharaterUpgradeControllerUpdateCloth, "CharaterUpgradeController", "UpdateCloth",
      "player/CharaterUpgradeController.h"},
-    {ArrowManagerTarget, "ArrowManager", "target", "missions/ArrowManager.h"},
     {MiniGunPlayerControllerIsFire, "MiniGunPlayerController", "IsFire", "weapons/MiniGunPlayerController.h"},
     {BallThrowContollerHoldingGetFalse, "BallThrowContoller", "HoldingGetFalse",
      "weapons/BallThrowContoller.h"},
@@ -33,7 +32,6 @@ constexpr PendingEntry kEntries[] = {
     {BottleEffectControllerBottleBlast, "BottleEffectController", "BottleBlast",
      "weapons/BottleEffectController.h"},
     {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
-    {ArrowManagerBagOn, "ArrowManager", "BagOn", "missions/ArrowManager.h"},
     {CarActivationControllerShowBuyPoint, "CarActivationController", "ShowBuyPoint",
      "vehicles/CarActivationController.h"},
 };

@@ -23,14 +23,12 @@ enum class PendingMember {
     LevelSelectionTotalShootingLevel,
     LevelSelectionTotalStuntLevel,
     CharaterUpgradeControllerUpdateCloth,
-    ArrowManagerTarget,
     MiniGunPlayerControllerIsFire,
     BallThrowContollerHoldingGetFalse,
     BikeRiderDeathControllerIsDead,
     BikeRiderDeathControllerStatus,
     BottleEffectControllerBottleBlast,
     FPSPlayerRestarting,
-    ArrowManagerBagOn,
     CarActivationControllerShowBuyPoint,
 };
 
