@@ -54,6 +54,8 @@ int BuildPickups(SceneWriter& w, const json& layout, const std::string& contentD
 int BuildSparringPartners(SceneWriter& w, const json& layout, const std::string& contentDir);
 // People.cpp: the enemy groups, police, dancers and crowds of the layout's "people"; returns how many.
 int BuildPeople(SceneWriter& w, const json& layout, const std::string& contentDir);
+// The enemy groups that wait for the hero at their trigger volumes, some of them in waves.
+int BuildEnemyGroups(SceneWriter& w, const json& layout, const std::string& contentDir);
 // Guns.cpp: the effects pool and the targets to shoot at; returns how many targets.
 int BuildGunRange(SceneWriter& w, const json& layout, const std::string& contentDir);
 // Park.cpp: whether block (i, j) is the park's (no building there).

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         const int partners = BuildSparringPartners(w, layout, contentDir);
         const int targets = BuildGunRange(w, layout, contentDir);
         const int melons = BuildPark(w, layout, grid, contentDir);
-        const int people = BuildPeople(w, layout, contentDir);
+        const int people = BuildPeople(w, layout, contentDir) + BuildEnemyGroups(w, layout, contentDir);
         const int points = BuildMissions(w, layout, contentDir);
         BuildGameControl(w, layout, heroes);
 
