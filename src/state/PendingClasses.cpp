@@ -25,15 +25,9 @@ constexpr PendingEntry kEntries[] = {
     {MiniGunPlayerControllerIsFire, "MiniGunPlayerController", "IsFire", "weapons/MiniGunPlayerController.h"},
     {BallThrowContollerHoldingGetFalse, "BallThrowContoller", "HoldingGetFalse",
      "weapons/BallThrowContoller.h"},
-    {BikeRiderDeathControllerIsDead, "BikeRiderDeathController", "isDead",
-     "vehicles/BikeRiderDeathController.h"},
-    {BikeRiderDeathControllerStatus, "BikeRiderDeathController", "status",
-     "vehicles/BikeRiderDeathController.h"},
     {BottleEffectControllerBottleBlast, "BottleEffectController", "BottleBlast",
      "weapons/BottleEffectController.h"},
     {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
-    {CarActivationControllerShowBuyPoint, "CarActivationController", "ShowBuyPoint",
-     "vehicles/CarActivationController.h"},
 };
 
 constexpr bool InEnumOrder() {

@@ -25,11 +25,8 @@ enum class PendingMember {
     CharaterUpgradeControllerUpdateCloth,
     MiniGunPlayerControllerIsFire,
     BallThrowContollerHoldingGetFalse,
-    BikeRiderDeathControllerIsDead,
-    BikeRiderDeathControllerStatus,
     BottleEffectControllerBottleBlast,
     FPSPlayerRestarting,
-    CarActivationControllerShowBuyPoint,
 };
 
 struct PendingEntry {

@@ -1,15 +1,28 @@
 #include "vehicles/BikeRiderDeathController.h"
 
-#include "state/PendingClasses.h"
+#include "platform/core/Reflect.h"
 #include "state/StatusInGame.h"
+
+GP_REGISTER(BikeRiderDeathController)
+
+void BikeRiderDeathController::VisitFields(FieldVisitor& f) {
+    Super::VisitFields(f);
+    f("status", status);
+    f("isDead", isDead);
+}
+
+void BikeRiderDeathController::Update() {
+    if (!isDead) return;
+    isDead = false;
+    if (status) status->hp = 0;
+}
 
 namespace BikeRiderDeathControllerCalls {
 bool Kill(const GameObject& go) {
-    Behaviour* rider = Pending::On(go, PendingMember::BikeRiderDeathControllerIsDead);
+    auto* rider = go.GetComponent<BikeRiderDeathController>();
     if (!rider) return false;
-    Pending::SetBool(*rider, PendingMember::BikeRiderDeathControllerIsDead, true);
-    Object* status = Pending::GetRef(*rider, PendingMember::BikeRiderDeathControllerStatus);
-    if (auto* health = dynamic_cast<StatusInGame*>(status)) health->hp = 0;
+    rider->isDead = true;
+    if (rider->status) rider->status->hp = 0;
     return true;
 }
 }  // namespace BikeRiderDeathControllerCalls
