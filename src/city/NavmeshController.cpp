@@ -48,7 +48,8 @@ void NavmeshController::OnTriggerEnter(Collider& other) {
         agent->SetDestination(player->position());
     } else if (!player && !reportedNoPlayer_) {
         reportedNoPlayer_ = true;
-        Debug::LogError("NavmeshController on ", gameObject().name, ": no player set, it has nobody to charge");
+        Debug::LogError("NavmeshController on ", gameObject().name,
+                        ": no player set, it has nobody to charge");
     }
     isAttack = true;
     if (animator) {

@@ -71,7 +71,7 @@ TEST_F(CityEnemyGroupsTest, GroupsWaitBesideTheStreetsInsideTheirTriggers) {
     struct Case {
         const char* name;
         bool waves;
-    } cases[] = {{"DocksGangTrigger", true}, {"MarketCrewTrigger", false}};
+    } cases[] = {{"DocksGangTrigger", true}, {"RailYardGangTrigger", true}, {"MarketCrewTrigger", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EnemyActivater* g = Group(c.name);

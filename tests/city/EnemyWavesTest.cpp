@@ -86,9 +86,7 @@ protected:
 
     void Kill(int i) { members[static_cast<size_t>(i)]->GetComponent<StatusInGame>()->hp = 0; }
 
-    static void Enter(GameObject* visitor) {
-        visitor->transform().SetPosition({0, 1, 0});
-    }
+    static void Enter(GameObject* visitor) { visitor->transform().SetPosition({0, 1, 0}); }
     static void Leave(GameObject* visitor) { visitor->transform().SetPosition({0, 1, -40}); }
 
     EnemyActivater* group = nullptr;
@@ -175,11 +173,11 @@ TEST_F(EnemyWavesTest, TheNextWaveComesWhenTheLastEnemyOfTheOneBeforeIsDown) {
         std::vector<int> kill;
         std::string after;
     } steps[] = {
-        {{0, 2}, "x1x000000"},
-        {{1}, "xxx111100"},
-        {{3, 4, 5}, "xxxxxx100"},
-        {{6}, "xxxxxxx11"},
-        {{7, 8}, "xxxxxxxxx"},
+        {{0, 2}, "x1x000000"},     // one of the first wave still up: nobody new
+        {{1}, "xxx111100"},        // the last of it down: the second wave
+        {{3, 4, 5}, "xxxxxx100"},  // one of the second still up
+        {{6}, "xxxxxxx11"},        // the last wave, the last entry's two
+        {{7, 8}, "xxxxxxxxx"},     // and nobody after them
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.after);
@@ -206,7 +204,7 @@ TEST_F(EnemyWavesTest, TheHeroAtTheTriggerTurnsTheWholeGroupAgainstHim) {
         {"Player", VehicleStatus::AI, false, "1111", true, true, true},
         {"P_Vehicle", VehicleStatus::AI, false, "1111", true, true, true},
         {"Vehicle", VehicleStatus::Player, true, "0000", true, false, false},  // on a bike
-        {"Vehicle", VehicleStatus::AI, true, "0000", false, false, false},      // traffic
+        {"Vehicle", VehicleStatus::AI, true, "0000", false, false, false},     // traffic
         {"Human", VehicleStatus::AI, false, "0000", false, false, false},
     };
     for (const Case& c : cases) {
