@@ -29,8 +29,8 @@ void GameSuccessPoint::GameSuccessCall() {
     if (MainCamera) MainCamera->SetActive(false);
     if (PointCamera) PointCamera->SetActive(true);
     if (!MainCamera || !PointCamera)
-        Debug::LogError("GameSuccessPoint on '", gameObject().name, "': ", MainCamera ? "PointCamera" : "MainCamera",
-                        " is not set; the view stays");
+        Debug::LogError("GameSuccessPoint on '", gameObject().name,
+                        "': ", MainCamera ? "PointCamera" : "MainCamera", " is not set; the view stays");
     if (successPartcile) successPartcile->SetActive(true);
     GlobalConstant::isGameSuccess = true;
 }

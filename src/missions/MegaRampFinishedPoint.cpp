@@ -17,7 +17,8 @@ void MegaRampFinishedPoint::VisitMethods(MethodTable<MegaRampFinishedPoint>& m) 
 }
 
 void MegaRampFinishedPoint::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().CompareTag(tagObj)) Invoke("GameSuccess", kSuccessDelay, [this] { GameSuccess(); });
+    if (other.gameObject().CompareTag(tagObj))
+        Invoke("GameSuccess", kSuccessDelay, [this] { GameSuccess(); });
 }
 
 void MegaRampFinishedPoint::GameSuccess() {

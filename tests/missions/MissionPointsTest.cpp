@@ -138,9 +138,9 @@ TEST(TimerCountDownFormat, RoundsHalvesToEvenAndCarriesSixtySeconds) {
         float seconds;
         const char* label;
     } cases[] = {
-        {0, "00:00"},      {125, "02:05"},   {59.6f, "01:00"}, {59.4f, "00:59"}, {0.5f, "00:00"},
-        {1.5f, "00:02"},   {2.5f, "00:02"},  {119.5f, "02:00"}, {600, "10:00"},  {6000, "100:00"},
-        {-0.2f, "-01:00"},
+        {0, "00:00"},    {125, "02:05"},   {59.6f, "01:00"},  {59.4f, "00:59"},
+        {0.5f, "00:00"}, {1.5f, "00:02"},  {2.5f, "00:02"},   {119.5f, "02:00"},
+        {600, "10:00"},  {6000, "100:00"}, {-0.2f, "-01:00"},
     };
     for (const Case& c : cases) EXPECT_EQ(TimerCountDown::Format(c.seconds), c.label) << c.seconds << " s";
 }

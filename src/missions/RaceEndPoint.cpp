@@ -1,0 +1,5 @@
+#include "missions/RaceEndPoint.h"
+
+#include "platform/core/Reflect.h"
+
+GP_REGISTER(RaceEndPoint)
