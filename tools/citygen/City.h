@@ -14,6 +14,12 @@ int BuildStreets(SceneWriter& w, const json& layout, const Grid& grid);
 // Streets.cpp: the parked cars, the vehicle camera and the traffic manager; returns the number of
 // parked cars. `contentDir` is where the prefabs are read from.
 int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentDir);
+// Streets.cpp: a vehicle prefab with nobody in it (its AI driver's objects left out), standing for
+// good wherever the city puts it.
+json ParkedCopy(const json& prefab);
+// Showroom.cpp: the showroom's cars near the start, each with its buy marker, and the controller that
+// opens the owned ones; returns how many cars.
+int BuildShowroom(SceneWriter& w, const json& layout, const std::string& contentDir);
 
 // Buildings.cpp: one building on every block but the park's; returns how many.
 int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid);

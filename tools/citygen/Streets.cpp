@@ -82,6 +82,24 @@ int BuildStreets(SceneWriter& w, const json& layout, const Grid& grid) {
     return nodeCount;
 }
 
+json ParkedCopy(const json& source) {
+    json copy = source;
+    json kept = json::array();
+    for (const auto& o : copy.at("objects")) {
+        const std::string id = o.value("id", "");
+        if (id == "driver" || id.rfind("driver_", 0) == 0) continue;
+        kept.push_back(o);
+    }
+    copy["objects"] = kept;
+    for (auto& c : copy["objects"][0]["components"]) {
+        if (c.value("type", "") == "CarComponents" || c.value("type", "") == "BikeComponents")
+            c.erase("driver");
+        // A parked car stays where the city puts it, however far the hero goes.
+        if (c.value("type", "") == "DestroySceneObject") c["isAuto"] = true;
+    }
+    return copy;
+}
+
 int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentDir) {
     const auto& traffic = layout.value("traffic", json::object());
     // Parked cars and bikes the hero can take, copied from their prefabs, and the traffic package's
@@ -94,30 +112,13 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
         if (it == prefabs.end()) it = prefabs.emplace(path, ReadJson(contentDir + "/" + path)).first;
         return it->second;
     };
-    auto parkedCopy = [&](const json& source) {
-        json copy = source;
-        json kept = json::array();
-        for (const auto& o : copy.at("objects")) {
-            const std::string id = o.value("id", "");
-            if (id == "driver" || id.rfind("driver_", 0) == 0) continue;
-            kept.push_back(o);
-        }
-        copy["objects"] = kept;
-        for (auto& c : copy["objects"][0]["components"]) {
-            if (c.value("type", "") == "CarComponents" || c.value("type", "") == "BikeComponents")
-                c.erase("driver");
-            // A parked car stays where the city puts it, however far the hero goes.
-            if (c.value("type", "") == "DestroySceneObject") c["isAuto"] = true;
-        }
-        return copy;
-    };
     w.Add("parkedCars", "ParkedCars", "city");
     int parked = 0;
     auto park = [&](const json& pc, const std::string& defaultPrefab, const std::string& kind) {
         const std::string path = pc.size() > 3 ? pc.at(3).get<std::string>() : defaultPrefab;
         const std::string prefix = "parked" + std::to_string(parked) + "_";
         const std::string root =
-            CopyPrefab(w, parkedCopy(prefab(path)), prefix, "parkedCars", pc.at(0).get<double>(), 0.3,
+            CopyPrefab(w, ParkedCopy(prefab(path)), prefix, "parkedCars", pc.at(0).get<double>(), 0.3,
                        pc.at(1).get<double>(), pc.size() > 2 ? pc.at(2).get<double>() : 0.0);
         w.Last(root)["name"] = "Parked" + kind + std::to_string(parked);
         // Parked and empty: nobody drives it until the hero gets in, and blown up it counts as a
