@@ -31,6 +31,22 @@ void Hero(SceneWriter& w, const std::string& id, const std::string& name, bool r
     head["components"] = json::array({Renderer(robot ? "Cube" : "Sphere", robot ? "#c0c6cc" : "#e0b48c")});
 }
 
+// The guide arrow over the hero's head: a yellow shaft with a diamond tip pointing along its +z,
+// turned each frame toward the next guide point by the hero's ArrowManager (the bootstrap and the
+// guide points set its target).
+void GuideArrow(SceneWriter& w, const std::string& hero) {
+    const std::string arrow = hero + "_guideArrow";
+    w.Add(arrow, "GuideArrow", hero)["transform"] = {{"position", Vec(0, 2.7, 0)}};
+    json& shaft = w.Add(arrow + "_shaft", "Shaft", arrow);
+    shaft["transform"] = {{"position", Vec(0, 0, -0.2)}, {"scale", Vec(0.1, 0.1, 0.7)}};
+    shaft["components"] = json::array({Renderer("Cube", "#ffd21f")});
+    json& tip = w.Add(arrow + "_tip", "Tip", arrow);
+    tip["transform"] = {
+        {"position", Vec(0, 0, 0.18)}, {"rotation", Vec(0, 45, 0)}, {"scale", Vec(0.34, 0.1, 0.34)}};
+    tip["components"] = json::array({Renderer("Cube", "#ffd21f")});
+    w.Last(hero)["components"].push_back(json{{"type", "ArrowManager"}, {"arrow", Ref(arrow)}});
+}
+
 }  // namespace
 
 Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& contentDir) {
@@ -73,6 +89,8 @@ Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& conten
             heroIds.push_back(id);
         }
     }
+
+    for (const std::string& hero : heroIds) GuideArrow(w, hero);
 
     // Spawn points for the level counter.
     w.Add("spawns", "PlayerPositions");
