@@ -22,7 +22,6 @@ constexpr PendingEntry kEntries[] = {
     {LevelSelectionTotalStuntLevel, "LevelSelection", "totalStuntLevel", "flow/LevelSelection.h"},
     {CharaterUpgradeControllerUpdateCloth, "CharaterUpgradeController", "UpdateCloth",
      "player/CharaterUpgradeController.h"},
-    {MiniGunPlayerControllerIsFire, "MiniGunPlayerController", "IsFire", "weapons/MiniGunPlayerController.h"},
     {BallThrowContollerHoldingGetFalse, "BallThrowContoller", "HoldingGetFalse",
      "weapons/BallThrowContoller.h"},
     {BottleEffectControllerBottleBlast, "BottleEffectController", "BottleBlast",

@@ -29,6 +29,7 @@
 #include "state/StatusInGame.h"
 #include "support/CityScene.h"
 #include "support/GameTest.h"
+#include "weapons/MiniGunController.h"
 #include "weapons/WeaponController.h"
 
 namespace {
@@ -104,9 +105,16 @@ TEST_F(CityPeopleTest, EveryPersonCarriesWhatItsRoleNeedsWithItsRagdollSwitchedO
         ASSERT_TRUE(ai->audioSource);
         EXPECT_TRUE(ai->audioSource->clip) << "the voice the hands-up shout plays";
         if (IsGunman(ai->charaterAction)) {
-            ASSERT_TRUE(ai->weapon);
-            EXPECT_FALSE(ai->weapon->WeaponLists.empty());
             EXPECT_TRUE(ai->WeaponObj);
+            if (auto* miniGun = go.GetComponentInChildren<MiniGunController>(true)) {
+                // A mini gunner: the mini gun in his hand does the shooting, no launcher.
+                EXPECT_EQ(miniGun->parent.get(), ai);
+                EXPECT_TRUE(miniGun->bullet);
+                EXPECT_FALSE(ai->weapon);
+            } else {
+                ASSERT_TRUE(ai->weapon);
+                EXPECT_FALSE(ai->weapon->WeaponLists.empty());
+            }
         } else {
             EXPECT_FALSE(ai->weapon);
         }
