@@ -10,6 +10,7 @@
 #include "missions/SignIndication.h"
 #include "missions/TriggerContoller.h"
 #include "missions/UIController.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -75,12 +76,15 @@ TEST_F(MissionPropsTest, AHitSwitchesTheStrikingColliderOffForThreeSecondsAndPic
         for (int i = 0; i < c.frontClips; ++i) target->frontClips.push_back(tones[2 + i].get());
         GameObject* glove = Mover(c.tag, 7, 10);
         glove->AddComponent<AudioSource>();
+        auto* anim = glove->AddComponent<Animator>();
         auto* box = glove->GetComponent<BoxCollider>();
         scope.Seconds(0.5f);
         const bool hit = std::string(c.tag) != "Untagged";
         EXPECT_EQ(box->enabled(), !hit);
         const auto& list = std::string(c.tag) == "BackHit" ? target->clips : target->frontClips;
         EXPECT_EQ(target->currentClip.get(), c.played < 0 ? nullptr : list[c.played].get());
+        EXPECT_EQ(anim->HasParameter("BackHit"), std::string(c.tag) == "BackHit")
+            << "only a back hit is animated";
         scope.Seconds(TriggerContoller::kColliderOffTime);
         EXPECT_TRUE(box->enabled());
     }
