@@ -98,8 +98,12 @@ void MiniGunPlayerController::IsFire(bool fire) {
     G::runOnFire = true;
 }
 
+// Only the flash this gun lit is put out: with the keyboard the hero's control pulses the same
+// muzzle for the gun's launcher, and that pulse is not ours to cut short.
 void MiniGunPlayerController::Flash(bool on) {
-    if (muzzleFlash && muzzleFlash->activeSelf() != on) muzzleFlash->SetActive(on);
+    if (!muzzleFlash || (!on && !lit_)) return;
+    lit_ = on;
+    if (muzzleFlash->activeSelf() != on) muzzleFlash->SetActive(on);
 }
 
 void MiniGunPlayerController::FixedUpdate() {

@@ -83,6 +83,8 @@ private:
     void Reload();
     void Shot();
     bool FirstHit(const Vector3& origin, const Vector3& direction, RaycastHit& out) const;
+
+    bool lit_ = false;  // the flash is on by this gun's shot
     void Flash(bool on);
 };
 

@@ -128,6 +128,17 @@ TEST_F(MiniGunTest, StoppingResumesFireAndReleasingStillRaisesTheAlarm) {
     EXPECT_TRUE(G::runOnFire);
 }
 
+TEST_F(MiniGunTest, ItPutsOutOnlyTheFlashItLit) {
+    // With the keyboard the hero's control pulses the same muzzle for the gun's launcher.
+    Steps(1);
+    flash->SetActive(true);
+    Steps(3);
+    EXPECT_TRUE(flash->activeSelf());
+    Hold(3);
+    Hold(1, false);
+    EXPECT_FALSE(flash->activeSelf());
+}
+
 TEST_F(MiniGunTest, WithoutAmmunitionTheTriggerOnlyRaisesAmmoOut) {
     G::ammoCount = 0;
     Steps(1);
