@@ -20,6 +20,8 @@ json ParkedCopy(const json& prefab);
 // Showroom.cpp: the showroom's cars near the start, each with its buy marker, and the controller that
 // opens the owned ones; returns how many cars.
 int BuildShowroom(SceneWriter& w, const json& layout, const std::string& contentDir);
+// Showroom.cpp: the parked police cars with their armed officers; returns how many.
+int BuildPoliceCars(SceneWriter& w, const json& layout, const std::string& contentDir);
 
 // Buildings.cpp: one building on every block but the park's; returns how many.
 int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid);

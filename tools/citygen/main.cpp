@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         const int buildings = BuildBuildings(w, layout, grid);
         const Heroes heroes = BuildHeroes(w, layout, contentDir);
         BuildCameraAndSwitchedObjects(w, layout);
-        const int parked = BuildTraffic(w, layout, contentDir) + BuildShowroom(w, layout, contentDir);
+        const int parked = BuildTraffic(w, layout, contentDir) + BuildShowroom(w, layout, contentDir) +
+                           BuildPoliceCars(w, layout, contentDir);
         // The HUD, its touch controls and maps; it carries the vehicle input manager (the HUD reads
         // its flags on its own object). Keyboard and mouse (control mode 1) is the desktop default.
         BuildHud(w, layout.value("hud", json::object()));
