@@ -7,8 +7,10 @@ namespace citygen {
 namespace {
 
 // Arms a copied gunner with the mini gun: no launcher, no laser; its model grows barrels and a flash,
-// and two sound sources (the firing loop, the reload) hang under the gun.
-void MiniGunFor(SceneWriter& w, const std::string& root, const std::string& p, const json& guns) {
+// two sound sources (the firing loop, the reload) hang under the gun, and a volume around (x, z)
+// turns him on the hero who walks into it.
+void MiniGunFor(SceneWriter& w, const std::string& root, const std::string& p, const json& guns, double x,
+                double z) {
     // The AI neither fires a launcher nor shows a pistol shot: the mini gun does the shooting.
     json& comps = w.Last(root)["components"];
     for (auto it = comps.begin(); it != comps.end();)
@@ -46,6 +48,18 @@ void MiniGunFor(SceneWriter& w, const std::string& root, const std::string& p, c
     };
     source("FireSound", "sounds/gunshot_minigun.wav", true);
     source("ReloadSound", "sounds/reload.wav", false);
+    // He opens up when the hero comes within range: a volume of his own, loose in the scene (as
+    // part of his body his AI would take the hero's fists touching it for blows) and on the layer
+    // rays pass through, so it stops no shot and no crosshair.
+    json& range = w.Add(p + "range", "MiniGunnerRange");
+    range["layer"] = 2;
+    range["transform"] = {{"position", Vec(x, 1, z)}};
+    range["components"] = json::array(
+        {json{{"type", "SphereCollider"},
+              {"isTrigger", true},
+              {"radius", guns.value("miniGunnerRange", 20.0)}},
+         json{{"type", "ActiveParentEnemy"}, {"parent", RefComponent(root, "AICharacterControl")}}});
+
     w.Last(p + "gun")["components"] = json::array(
         {json{{"type", "MiniGunController"},
               {"bullet", {{"prefab", guns.value("miniGunBullet", "prefabs/minigun_enemy_bullet.json")}}},
@@ -85,7 +99,7 @@ int BuildGunRange(SceneWriter& w, const json& layout, const std::string& content
     }
 
     // Enemy mini gunners: a Shooter whose pistol and laser give way to a mini gun that sprays a pool
-    // of bullets at the hero while its AI character engages him.
+    // of bullets at the hero once he comes within range (or anything else makes it hunt him).
     const auto& miniGunners = guns.value("miniGunners", json::array());
     if (!miniGunners.empty()) {
         const json gunner = ReadJson(contentDir + "/" + guns.value("gunnerPrefab", "prefabs/shooter.json"));
@@ -95,7 +109,7 @@ int BuildGunRange(SceneWriter& w, const json& layout, const std::string& content
             const std::string root = CopyPrefab(w, gunner, p, "", at.at(0).get<double>(), 0,
                                                 at.at(1).get<double>(), at.at(2).get<double>());
             w.Last(root)["name"] = "EnemyMiniGunner" + std::to_string(g);
-            MiniGunFor(w, root, p, guns);
+            MiniGunFor(w, root, p, guns, at.at(0).get<double>(), at.at(1).get<double>());
             ++g;
         }
     }
