@@ -204,7 +204,9 @@ void MiniGunPlayerController::Shot() {
     index = index + 1 > kLastIndex ? 0 : index + 1;
 }
 
+// A gun put away during its reload leaves the hand alone: the hero's control puts the hand back
+// on the gun when it shows one again.
 void MiniGunPlayerController::IsReloadingFalse() {
     isReloading = false;
-    if (parent) parent->ikActive = true;
+    if (parent && gameObject().activeInHierarchy()) parent->ikActive = true;
 }

@@ -173,6 +173,18 @@ TEST_F(MiniGunTest, AnEmptyClipReloadsFor2p75sWithTheHandOffTheGun) {
     EXPECT_LT(G::ammoCount, 95);
 }
 
+TEST_F(MiniGunTest, AGunPutAwayDuringItsReloadLeavesTheHandOffIt) {
+    gun->clipSize = 1;
+    Steps(1);
+    Hold(2);
+    ASSERT_TRUE(gun->isReloading);
+    gun->gameObject().SetActive(false);  // back to fists
+    Steps(150);
+    EXPECT_FALSE(gun->isReloading);
+    EXPECT_FALSE(hero->ikActive);
+    EXPECT_FALSE(gun->isFire);
+}
+
 TEST_F(MiniGunTest, TheLastRoundsMakeAShortClipAndThenTheGunStopsWithoutReloading) {
     G::ammoCount = 3;
     Steps(1);
