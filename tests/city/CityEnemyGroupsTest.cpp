@@ -20,6 +20,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "state/StatusInGame.h"
+#include "support/CityScene.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -27,14 +28,8 @@ namespace {
 class CityEnemyGroupsTest : public GameTest {
 protected:
     CityEnemyGroupsTest() {
-        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
-        Project::Load();
-        SceneManager::Configure();
-        GameController::currentPlayerPos = 0;
-        LevelManager::currentLevel = 0;
-        const int before = SceneLoadProblemCount();
-        loaded = SceneManager::LoadSceneNow("Gameplay Openworld");
-        problems = SceneLoadProblemCount() - before;
+        problems = LoadCity();
+        loaded = problems >= 0;
         scope.Frames(1);
     }
     ~CityEnemyGroupsTest() override { Assets::SetContentRoot(GP_SOURCE_DIR "/content"); }

@@ -21,6 +21,7 @@
 #include "platform/input/TouchController.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/CityScene.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -28,14 +29,7 @@ namespace {
 class MissionChainTest : public GameTest {
 protected:
     MissionChainTest() {
-        Assets::SetContentRoot(GP_SOURCE_DIR "/content");
-        Project::Load();
-        SceneManager::Configure();
-        GameController::currentPlayerPos = 0;
-        LevelManager::currentLevel = 0;
-        const int before = SceneLoadProblemCount();
-        EXPECT_TRUE(SceneManager::LoadSceneNow("Gameplay Openworld"));
-        EXPECT_EQ(SceneLoadProblemCount(), before);
+        EXPECT_EQ(LoadCity(), 0);
         scope.Frames(1);
         points = Object::FindObjectsOfType<GuideText>(true);
     }
