@@ -76,6 +76,9 @@ int BuildPark(SceneWriter& w, const json& layout, const Grid& grid, const std::s
 int BuildMissions(SceneWriter& w, const json& layout, const std::string& contentDir);
 // Coins.cpp: rows of road coins in both lanes of the layout's "coins" rows; returns how many coins.
 int BuildRoadCoins(SceneWriter& w, const json& layout, const std::string& contentDir);
+// Race.cpp: the race round the outer ring road under the race HUD (after the bootstrap); returns the
+// number of checkpoints.
+int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::string& contentDir);
 // Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 

@@ -64,16 +64,17 @@ int main(int argc, char** argv) {
         const int people = BuildPeople(w, layout, contentDir) + BuildEnemyGroups(w, layout, contentDir);
         const int points = BuildMissions(w, layout, contentDir);
         BuildGameControl(w, layout, heroes);
+        const int checkPoints = BuildRace(w, layout, grid, contentDir);
 
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
         out << w.Build().dump(1) << "\n";
         std::printf(
             "citygen: %d buildings, %d road nodes, %d parked cars, %zu heroes, %zu spawn points, %d pickups, "
-            "%d sparring partners, %d shooting targets, %d fruit-stand targets, %d people, %d guide points "
-            "-> %s\n",
+            "%d sparring partners, %d shooting targets, %d fruit-stand targets, %d people, %d guide points, "
+            "%d race checkpoints -> %s\n",
             buildings, nodeCount, parked, heroes.ids.size(), heroes.spawnIds.size(), pickups, partners,
-            targets, melons, people, points, argv[2]);
+            targets, melons, people, points, checkPoints, argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
         return 1;

@@ -1,0 +1,138 @@
+// The race the generated city carries round its outer ring road: checkpoints numbered in driving
+// order past the hundred a win needs, each on a road node near it; an entry for every car on the
+// grid; and racing mode's HUD switching the race on, from the countdown to the rivals let go.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "city/NodeAssigneHandler.h"
+#include "city/NodeCounter.h"
+#include "flow/GameController.h"
+#include "missions/InfoItem.h"
+#include "missions/PositionManager.h"
+#include "missions/RaceStartCounter.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/packages/RoadNode.h"
+#include "platform/packages/TrafficDriver.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Text.h"
+#include "support/CityScene.h"
+#include "support/GameTest.h"
+
+namespace {
+
+constexpr float kRing = 216;       // the outer streets' centre lines, from the city's centre
+constexpr float kSpacing = 13.5f;  // between neighbouring checkpoints
+constexpr float kNodeStep = 27;    // between neighbouring road nodes
+
+class RaceCityTest : public GameTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(LoadCity(), 0);
+        scope.Frames(2);
+        bootstrap = GameController::Instance.get();
+        ASSERT_TRUE(bootstrap && bootstrap->racingModeHandler.gamePlayUI);
+        track = Object::FindObjectOfType<NodeAssigneHandler>(true);
+        ranking = Object::FindObjectOfType<PositionManager>(true);
+        start = Object::FindObjectOfType<RaceStartCounter>(true);
+        ASSERT_TRUE(track && ranking && start);
+    }
+    // Racing mode shows the race HUD, as the bootstrap does for a race.
+    void SwitchOn() {
+        GlobalConstant::Mode = InfoItem::kRacingMode;
+        bootstrap->CarBodyStatic();
+        scope.Frames(2);
+    }
+    GameController* bootstrap = nullptr;
+    NodeAssigneHandler* track = nullptr;
+    PositionManager* ranking = nullptr;
+    RaceStartCounter* start = nullptr;
+};
+
+bool OnRing(const Vector3& p) {
+    const bool onX = std::abs(std::abs(p.x) - kRing) < 0.01f && std::abs(p.z) <= kRing + 0.01f;
+    const bool onZ = std::abs(std::abs(p.z) - kRing) < 0.01f && std::abs(p.x) <= kRing + 0.01f;
+    return onX || onZ;
+}
+
+TEST_F(RaceCityTest, CheckpointsRunInOrderRoundTheRingPastAHundred) {
+    ASSERT_EQ(track->nodes.size(), track->nodeCounters.size());
+    ASSERT_GT(static_cast<int>(track->nodeCounters.size()), InfoItem::kFinishCheckPoints);
+    SwitchOn();
+    Vector3 previous;
+    for (size_t i = 0; i < track->nodeCounters.size(); ++i) {
+        SCOPED_TRACE(i);
+        NodeCounter* checkPoint = track->nodeCounters[i].get();
+        ASSERT_NE(checkPoint, nullptr);
+        EXPECT_EQ(checkPoint->CheckPointNum, static_cast<int>(i) + 1);
+        GameObject& gate = checkPoint->gameObject();
+        EXPECT_TRUE(gate.CompareTag("Node"));
+        auto* volume = gate.GetComponent<Collider>();
+        ASSERT_TRUE(volume && volume->isTrigger);
+        const Vector3 at = gate.transform().position();
+        EXPECT_TRUE(OnRing(at)) << at.x << ", " << at.z;
+        // Linked on start to a road node of the ring within a node's step of the gate.
+        ASSERT_TRUE(checkPoint->node);
+        EXPECT_EQ(checkPoint->node.get(), track->nodes[i].get());
+        const Vector3 node = checkPoint->node->transform().position();
+        EXPECT_TRUE(OnRing(node));
+        EXPECT_LE(Vector3::Distance(node, Vector3(at.x, 0, at.z)), kNodeStep + 0.01f);
+        // Driving order: the next gate is the one a spacing on (a corner cuts it short).
+        if (i > 0) {
+            const float gap = Vector3::Distance(previous, at);
+            EXPECT_GT(gap, kSpacing * 0.7f);
+            EXPECT_LE(gap, kSpacing + 0.01f);
+        }
+        previous = at;
+    }
+    auto* finish = GameObject::FindWithTag("finishPoint");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(OnRing(finish->transform().position()));
+    // The last gate stands short of the finish line, the first one just past it.
+    EXPECT_LE(Vector3::Distance(previous, finish->transform().position()), kSpacing + 0.01f);
+}
+
+TEST_F(RaceCityTest, EveryCarOnTheGridHasItsEntry) {
+    auto* player = dynamic_cast<InfoItem*>(bootstrap->racingModeHandler.infoItem.get());
+    ASSERT_NE(player, nullptr) << "racing mode names the player's entry";
+    EXPECT_TRUE(player->isPlayer);
+    EXPECT_EQ(player->gameObject().name, "RacePlayerCar");
+    ASSERT_GE(start->aiCars.size(), 3u);
+    ASSERT_EQ(ranking->allBalls.size(), start->aiCars.size());
+    for (size_t i = 0; i < start->aiCars.size(); ++i) {
+        SCOPED_TRACE(i);
+        TrafficDriver* driver = start->aiCars[i].get();
+        ASSERT_NE(driver, nullptr);
+        auto* entry = driver->gameObject().GetComponent<InfoItem>();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(ranking->allBalls[i].get(), entry);
+        EXPECT_FALSE(entry->isPlayer);
+        EXPECT_TRUE(entry->ShowInfoText) << "a rival's place has its label";
+        EXPECT_TRUE(entry->nextNode && entry->target) << "a rival follows the road nodes";
+        EXPECT_FALSE(driver->enabled()) << "held on the grid until the countdown ends";
+    }
+    EXPECT_FALSE(bootstrap->racingModeHandler.gamePlayUI->activeSelf());
+}
+
+TEST_F(RaceCityTest, RacingModeSwitchesTheRaceOnAndTheCountdownLetsTheRivalsGo) {
+    SwitchOn();
+    ASSERT_TRUE(start->gameObject().activeInHierarchy());
+    ASSERT_TRUE(start->CounterText);
+    EXPECT_EQ(start->CounterText->text, "3");
+    // The player joins the ranking, every entry gets its place.
+    ASSERT_EQ(ranking->allBalls.size(), start->aiCars.size() + 1);
+    for (size_t i = 0; i < ranking->allBalls.size(); ++i)
+        EXPECT_EQ(ranking->allBalls[i]->postionItem, int(i) + 1);
+    scope.Seconds(3.1f);
+    EXPECT_EQ(start->CounterText->text, "GO");
+    for (const auto& driver : start->aiCars) EXPECT_TRUE(driver && driver->enabled());
+    scope.Seconds(0.5f);
+    EXPECT_GE(GlobalConstant::playerRank, 1);
+    for (const auto& entry : ranking->allBalls)
+        if (!entry->isPlayer) {
+            EXPECT_EQ(entry->ShowInfoText->text, InfoItem::PlaceText(entry->postionItem));
+        }
+}
+
+}  // namespace

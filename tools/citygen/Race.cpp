@@ -1,0 +1,197 @@
+// The race round the city's outer ring road, switched off until the bootstrap's racing mode turns on
+// its race HUD ("RaceHUD"): the track with its numbered checkpoints and the finish, the grid with the
+// player's race car and the rivals, the ranking and the start's countdown.
+//
+// The ring is the four outermost streets, driven east along the south street first, then north,
+// west and south again. Checkpoints stand every `spacing` metres from the start line round to just
+// short of it, numbered 1, 2, ... in driving order, each on its nearest road node ahead; the finish is
+// the start line itself, just behind the grid, so a car meets it only after the lap. Layout:
+//   "race": { "start": 46, "spacing": 13.5, "rivals": 3, "prefab": "prefabs/traffic_car.json",
+//             "grid": [[ahead, lane], ...] (the player's car first) }
+#include <cmath>
+#include <stdexcept>
+
+#include "City.h"
+
+namespace citygen {
+
+namespace {
+
+// A point of the ring at arc length `s` from the south-west corner: its position on the street's
+// centre line, the driving direction (yaw) and the road node at or just ahead of it.
+struct RingPoint {
+    double x = 0, z = 0, yaw = 0;
+    double rightX = 0, rightZ = 0;  // the unit vector to the driver's right
+    std::string node;
+};
+
+RingPoint OnRing(const Grid& g, int perBlock, double s) {
+    const double west = g.x0, east = g.x0 + g.blocksX * g.period;
+    const double south = g.z0, north = g.z0 + g.blocksZ * g.period;
+    const double sideX = east - west, sideZ = north - south;
+    const double perimeter = 2 * (sideX + sideZ);
+    s = std::fmod(std::fmod(s, perimeter) + perimeter, perimeter);
+    const double step = g.period / perBlock;
+    const int stepsX = g.blocksX * perBlock, stepsZ = g.blocksZ * perBlock;
+    auto ahead = [&](double t) { return static_cast<int>(std::ceil(t / step - 1e-9)); };
+    RingPoint p;
+    if (s < sideX) {  // east along the south street
+        p = {west + s, south, 90, 0, -1, ""};
+        p.node = "node_e0_" + std::to_string(ahead(s));
+    } else if ((s -= sideX) < sideZ) {  // north along the east street
+        p = {east, south + s, 0, 1, 0, ""};
+        p.node = "node_n" + std::to_string(g.blocksX) + "_" + std::to_string(ahead(s));
+    } else if ((s -= sideZ) < sideX) {  // west along the north street
+        p = {east - s, north, 270, 0, 1, ""};
+        p.node = "node_e" + std::to_string(g.blocksZ) + "_" + std::to_string(stepsX - ahead(s));
+    } else {  // south along the west street
+        s -= sideX;
+        p = {west, north - s, 180, -1, 0, ""};
+        p.node = "node_n0_" + std::to_string(stepsZ - ahead(s));
+    }
+    return p;
+}
+
+double Perimeter(const Grid& g) { return 2 * g.period * (g.blocksX + g.blocksZ); }
+
+// A trigger across the whole street at a ring point, tagged `tag`.
+json& Gate(SceneWriter& w, const Grid& g, const std::string& id, const std::string& name, const RingPoint& p,
+           const std::string& tag) {
+    json& o = w.Add(id, name, "raceTrack");
+    o["tag"] = tag;
+    o["transform"] = {{"position", Vec(p.x, 1.5, p.z)}, {"rotation", Vec(0, p.yaw, 0)}};
+    o["components"] =
+        json::array({json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec(g.street, 3, 1)}}});
+    return o;
+}
+
+json RaceLabel(const json& rect, const std::string& text, int size, const std::string& align,
+               const std::string& color) {
+    return json::array(
+        {rect,
+         json{{"type", "Text"}, {"text", text}, {"fontSize", size}, {"alignment", align}, {"color", color}}});
+}
+
+}  // namespace
+
+int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::string& contentDir) {
+    if (!layout.contains("race")) return 0;
+    const json& race = layout["race"];
+    const int perBlock = std::max(1, layout.value("traffic", json::object()).value("nodesPerBlock", 2));
+    const double laneWidth = layout.value("traffic", json::object()).value("laneWidth", grid.street / 4);
+    const double start = race.value("start", 46.0), spacing = race.value("spacing", 13.5);
+    if (spacing <= 1) throw std::runtime_error("race.spacing: must be more than the gates' 1 m depth");
+    const json gridSlots = race.value("grid", json::array());
+    const int rivals = race.value("rivals", 3);
+    if (static_cast<int>(gridSlots.size()) < rivals + 1)
+        throw std::runtime_error("race.grid: needs a slot for the player's car and each of the " +
+                                 std::to_string(rivals) + " rivals");
+    const std::string path = race.value("prefab", std::string("prefabs/traffic_car.json"));
+    const json prefab = ReadJson(contentDir + "/" + path);
+
+    // The whole race sits under the bootstrap's race HUD object, off until racing mode shows it.
+    w.Add("raceTrack", "RaceTrack", "raceHud");
+
+    // Checkpoints all the way round, the last one a gate short of the start line.
+    json nodes = json::array(), counters = json::array();
+    const int checkPoints = static_cast<int>(std::floor((Perimeter(grid) - 1) / spacing));
+    for (int k = 1; k <= checkPoints; ++k) {
+        const RingPoint p = OnRing(grid, perBlock, start + k * spacing);
+        const std::string id = "raceCheckPoint" + std::to_string(k);
+        json& gate = Gate(w, grid, id, "CheckPoint" + std::to_string(k), p, "Node");
+        gate["components"].push_back(json{{"type", "NodeCounter"}, {"CheckPointNum", k}});
+        nodes.push_back(RefComponent(p.node, "RoadNode"));
+        counters.push_back(RefComponent(id, "NodeCounter"));
+    }
+    Gate(w, grid, "raceFinish", "FinishLine", OnRing(grid, perBlock, start), "finishPoint")["components"]
+        .push_back(json{{"type", "RaceEndPoint"}});
+
+    // The race HUD: the countdown in the middle, the rivals' places down the right.
+    json& canvas = w.Add("raceCanvas", "RaceCanvas", "raceHud");
+    canvas["layer"] = 5;
+    canvas["components"] = json::array({json{{"type", "Canvas"},
+                                             {"referenceResolution", {1280, 720}},
+                                             {"matchWidthOrHeight", 0.5},
+                                             {"sortingOrder", 5}},
+                                        Fill()});
+    json& counter = w.Add("raceCounter", "RaceCounter", "raceCanvas");
+    counter["layer"] = 5;
+    counter["components"] = RaceLabel(Corner(0.5, 0.5, 0, 60, 400, 160), "3", 120, "MiddleCenter", "#ffd24a");
+
+    // The grid: slot 0 the player's car (empty, for the hero to take), the rivals behind the wheel
+    // with their drivers off until the countdown ends.
+    const RingPoint line = OnRing(grid, perBlock, start);
+    const RingPoint firstNode = OnRing(grid, perBlock, start + 1);
+    json balls = json::array(), drivers = json::array();
+    std::string playerEntry;
+    for (int k = 0; k <= rivals; ++k) {
+        const json& slot = gridSlots.at(k);
+        const double ahead = slot.at(0).get<double>(),
+                     lane = slot.at(1).get<double>() - 0.5;  // lane 1 nearest the centre
+        const RingPoint at = OnRing(grid, perBlock, start + ahead);
+        const double x = at.x + at.rightX * laneWidth * lane, z = at.z + at.rightZ * laneWidth * lane;
+        const bool player = k == 0;
+        const std::string prefix = player ? "racePlayer_" : "raceRival" + std::to_string(k) + "_";
+        const std::string car =
+            CopyPrefab(w, player ? ParkedCopy(prefab) : prefab, prefix, "raceTrack", x, 0.3, z, at.yaw);
+        json& carObj = w.Last(car);
+        carObj["name"] = player ? "RacePlayerCar" : "RaceRival" + std::to_string(k);
+        // Race cars are no traffic spawns: the far-away cleanup would take them off the track.
+        json& comps = carObj["components"];
+        for (size_t c = 0; c < comps.size(); ++c)
+            if (comps[c].value("type", "") == "DestroySceneObject") comps.erase(c--);
+        json entry = {{"type", "InfoItem"},
+                      {"isPlayer", player},
+                      {"target", RefComponent(firstNode.node, "Transform")},
+                      {"nextNode", RefComponent(firstNode.node, "Transform")}};
+        for (auto& comp : carObj["components"])
+            if (comp.value("type", "") == "TrafficDriver") {
+                if (player) {
+                    comp["vehicleStatus"] = "EmptyOn";
+                    comp["isAutoCar"] = true;
+                } else {
+                    comp["enabled"] = false;
+                    comp["vehicleStatus"] = "AI";
+                    comp["currentNode"] = RefComponent(line.node, "RoadNode");
+                    comp["nextNode"] = RefComponent(firstNode.node, "RoadNode");
+                }
+            }
+        if (!player) {
+            const std::string n = std::to_string(k);
+            const std::string row = "raceRivalRow" + n;
+            json& r = w.Add(row, "RivalRow" + n, "raceCanvas");
+            r["layer"] = 5;
+            r["components"] =
+                json::array({Corner(1, 1, -16, -180 - 40.0 * k, 260, 36),
+                             json{{"type", "Image"}, {"color", "#0b0d10a8"}, {"raycastTarget", false}}});
+            json& name = w.Add(row + "_name", "RivalName" + n, row);
+            name["layer"] = 5;
+            name["components"] = RaceLabel(Fill(10, 0, 90, 0), "RIVAL " + n, 20, "MiddleLeft", "#ffffff");
+            json& place = w.Add(row + "_place", "RivalPlace" + n, row);
+            place["layer"] = 5;
+            place["components"] = RaceLabel(Fill(170, 0, 10, 0), "-", 22, "MiddleRight", "#ffd24a");
+            entry["ShowInfoText"] = RefComponent(row + "_place", "Text");
+            drivers.push_back(RefComponent(car, "TrafficDriver"));
+        }
+        w.Last(car)["components"].push_back(entry);
+        if (player)
+            playerEntry = car;
+        else
+            balls.push_back(RefComponent(car, "InfoItem"));
+    }
+
+    w.Last("raceTrack")["components"] =
+        json::array({json{{"type", "NodeAssigneHandler"}, {"nodes", nodes}, {"nodeCounters", counters}},
+                     json{{"type", "PositionManager"}, {"allBalls", balls}}});
+    w.Last("raceCanvas")["components"].push_back(json{{"type", "RaceStartCounter"},
+                                                      {"CounterText", RefComponent("raceCounter", "Text")},
+                                                      {"aiCars", drivers}});
+
+    // The bootstrap's racing mode knows the player's entry.
+    for (auto& comp : w.Last("gameController")["components"])
+        if (comp.value("type", "") == "GameController")
+            comp["racingModeHandler"]["infoItem"] = RefComponent(playerEntry, "InfoItem");
+    return checkPoints;
+}
+
+}  // namespace citygen
