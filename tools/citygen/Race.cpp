@@ -162,7 +162,7 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
             json& r = w.Add(row, "RivalRow" + n, "raceCanvas");
             r["layer"] = 5;
             r["components"] =
-                json::array({Corner(1, 1, -16, -180 - 40.0 * k, 260, 36),
+                json::array({Corner(1, 1, -16, -226 - 40.0 * k, 260, 36),
                              json{{"type", "Image"}, {"color", "#0b0d10a8"}, {"raycastTarget", false}}});
             json& name = w.Add(row + "_name", "RivalName" + n, row);
             name["layer"] = 5;
