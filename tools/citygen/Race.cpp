@@ -57,7 +57,7 @@ double Perimeter(const Grid& g) { return 2 * g.period * (g.blocksX + g.blocksZ);
 // A trigger across the whole street at a ring point, tagged `tag`.
 json& Gate(SceneWriter& w, const Grid& g, const std::string& id, const std::string& name, const RingPoint& p,
            const std::string& tag) {
-    json& o = w.Add(id, name, "raceTrack");
+    json& o = w.Add(id, name, "raceGates");
     o["tag"] = tag;
     o["transform"] = {{"position", Vec(p.x, 1.5, p.z)}, {"rotation", Vec(0, p.yaw, 0)}};
     o["components"] =
@@ -91,6 +91,8 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
 
     // The whole race sits under the bootstrap's race HUD object, off until racing mode shows it.
     w.Add("raceTrack", "RaceTrack", "raceHud");
+    // The gates on their own, for the HUD to take off the streets once the race is won.
+    w.Add("raceGates", "RaceGates", "raceTrack");
 
     // Checkpoints all the way round, the last one a gate short of the start line.
     json nodes = json::array(), counters = json::array();
@@ -187,6 +189,8 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
                                                       {"CounterText", RefComponent("raceCounter", "Text")},
                                                       {"aiCars", drivers}});
 
+    for (auto& comp : w.Last("hud")["components"])
+        if (comp.value("type", "") == "GameUI") comp["raceTrackColliderColliders"] = Ref("raceGates");
     // The bootstrap's racing mode knows the player's entry.
     for (auto& comp : w.Last("gameController")["components"])
         if (comp.value("type", "") == "GameController")
