@@ -1,5 +1,5 @@
 // The race the generated city carries round its outer ring road: checkpoints numbered in driving
-// order past the hundred a win needs, each on a road node near it; an entry for every car on the
+// order past the hundred a win needs, each on its node of the racing line; an entry for every car on the
 // grid; and racing mode's HUD switching the race on, from the countdown to the rivals let go.
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr float kRing = 216;       // the outer streets' centre lines, from the city's centre
-constexpr float kSpacing = 13.5f;  // between neighbouring checkpoints
-constexpr float kNodeStep = 27;    // between neighbouring road nodes
+constexpr float kRing = 216;          // the outer streets' centre lines, from the city's centre
+constexpr float kSpacing = 13.5f;     // between neighbouring checkpoints
+constexpr int kFirstPastCorner = 29;  // the first gate round the first corner, 46 + 29 * 13.5 > 432 m on
 
 class RaceCityTest : public GameTest {
 protected:
@@ -72,12 +72,17 @@ TEST_F(RaceCityTest, CheckpointsRunInOrderRoundTheRingPastAHundred) {
         ASSERT_TRUE(volume && volume->isTrigger);
         const Vector3 at = gate.transform().position();
         EXPECT_TRUE(OnRing(at)) << at.x << ", " << at.z;
-        // Linked on start to a road node of the ring within a node's step of the gate.
+        // Linked on start to its node of the racing line, at the gate, a one-way road on to the next
+        // gate's node (the last one's leads back to the start line).
         ASSERT_TRUE(checkPoint->node);
         EXPECT_EQ(checkPoint->node.get(), track->nodes[i].get());
         const Vector3 node = checkPoint->node->transform().position();
-        EXPECT_TRUE(OnRing(node));
-        EXPECT_LE(Vector3::Distance(node, Vector3(at.x, 0, at.z)), kNodeStep + 0.01f);
+        EXPECT_LT(Vector3::Distance(node, Vector3(at.x, 0, at.z)), 0.01f);
+        EXPECT_TRUE(checkPoint->node->isOneWay());
+        ASSERT_TRUE(checkPoint->node->nextNode);
+        if (i + 1 < track->nodes.size()) {
+            EXPECT_EQ(checkPoint->node->nextNode.get(), track->nodes[i + 1].get());
+        }
         // Driving order: the next gate is the one a spacing on (a corner cuts it short).
         if (i > 0) {
             const float gap = Vector3::Distance(previous, at);
@@ -89,8 +94,11 @@ TEST_F(RaceCityTest, CheckpointsRunInOrderRoundTheRingPastAHundred) {
     auto* finish = GameObject::FindWithTag("finishPoint");
     ASSERT_NE(finish, nullptr);
     EXPECT_TRUE(OnRing(finish->transform().position()));
-    // The last gate stands short of the finish line, the first one just past it.
-    EXPECT_LE(Vector3::Distance(previous, finish->transform().position()), kSpacing + 0.01f);
+    // The last gate stands short of the finish line, its node leading on to the line.
+    const Vector3 line = finish->transform().position();
+    EXPECT_LE(Vector3::Distance(previous, line), kSpacing + 0.01f);
+    const Vector3 lineNode = track->nodeCounters.back()->node->nextNode->transform().position();
+    EXPECT_LT(Vector3::Distance(lineNode, Vector3(line.x, 0, line.z)), 0.01f);
 }
 
 TEST_F(RaceCityTest, EveryCarOnTheGridHasItsEntry) {
@@ -115,6 +123,13 @@ TEST_F(RaceCityTest, EveryCarOnTheGridHasItsEntry) {
     EXPECT_FALSE(bootstrap->racingModeHandler.gamePlayUI->activeSelf());
 }
 
+// Within the ring streets' width of their centre lines.
+bool OnRingStreet(const Vector3& p) {
+    const float x = std::abs(p.x), z = std::abs(p.z), half = 7.01f;
+    return (std::abs(x - kRing) < half && z < kRing + half) ||
+           (std::abs(z - kRing) < half && x < kRing + half);
+}
+
 TEST_F(RaceCityTest, RacingModeSwitchesTheRaceOnAndTheCountdownLetsTheRivalsGo) {
     SwitchOn();
     ASSERT_TRUE(start->gameObject().activeInHierarchy());
@@ -133,6 +148,14 @@ TEST_F(RaceCityTest, RacingModeSwitchesTheRaceOnAndTheCountdownLetsTheRivalsGo) 
         if (!entry->isPlayer) {
             EXPECT_EQ(entry->ShowInfoText->text, InfoItem::PlaceText(entry->postionItem));
         }
+    // The rivals keep to the ring round its first corner, counting the gates as they go.
+    scope.Seconds(40);
+    for (const auto& driver : start->aiCars) {
+        const Vector3 at = driver->transform().position();
+        EXPECT_TRUE(OnRingStreet(at)) << driver->gameObject().name << " at " << at.x << ", " << at.z;
+        EXPECT_GE(driver->GetComponent<InfoItem>()->crossCheckPointCounter, kFirstPastCorner)
+            << driver->gameObject().name;
+    }
 }
 
 }  // namespace

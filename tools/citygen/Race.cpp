@@ -4,7 +4,7 @@
 //
 // The ring is the four outermost streets, driven east along the south street first, then north,
 // west and south again. Checkpoints stand every `spacing` metres from the start line round to just
-// short of it, numbered 1, 2, ... in driving order, each on its nearest road node ahead; the finish is
+// short of it, numbered 1, 2, ... in driving order, each on its node of the racing line; the finish is
 // the start line itself, just behind the grid, so a car meets it only after the lap. Layout:
 //   "race": { "start": 46, "spacing": 13.5, "rivals": 3, "prefab": "prefabs/traffic_car.json",
 //             "grid": [[ahead, lane], ...] (the player's car first) }
@@ -18,36 +18,28 @@ namespace citygen {
 namespace {
 
 // A point of the ring at arc length `s` from the south-west corner: its position on the street's
-// centre line, the driving direction (yaw) and the road node at or just ahead of it.
+// centre line and the driving direction (yaw).
 struct RingPoint {
     double x = 0, z = 0, yaw = 0;
     double rightX = 0, rightZ = 0;  // the unit vector to the driver's right
-    std::string node;
 };
 
-RingPoint OnRing(const Grid& g, int perBlock, double s) {
+RingPoint OnRing(const Grid& g, double s) {
     const double west = g.x0, east = g.x0 + g.blocksX * g.period;
     const double south = g.z0, north = g.z0 + g.blocksZ * g.period;
     const double sideX = east - west, sideZ = north - south;
     const double perimeter = 2 * (sideX + sideZ);
     s = std::fmod(std::fmod(s, perimeter) + perimeter, perimeter);
-    const double step = g.period / perBlock;
-    const int stepsX = g.blocksX * perBlock, stepsZ = g.blocksZ * perBlock;
-    auto ahead = [&](double t) { return static_cast<int>(std::ceil(t / step - 1e-9)); };
     RingPoint p;
     if (s < sideX) {  // east along the south street
-        p = {west + s, south, 90, 0, -1, ""};
-        p.node = "node_e0_" + std::to_string(ahead(s));
+        p = {west + s, south, 90, 0, -1};
     } else if ((s -= sideX) < sideZ) {  // north along the east street
-        p = {east, south + s, 0, 1, 0, ""};
-        p.node = "node_n" + std::to_string(g.blocksX) + "_" + std::to_string(ahead(s));
+        p = {east, south + s, 0, 1, 0};
     } else if ((s -= sideZ) < sideX) {  // west along the north street
-        p = {east - s, north, 270, 0, 1, ""};
-        p.node = "node_e" + std::to_string(g.blocksZ) + "_" + std::to_string(stepsX - ahead(s));
+        p = {east - s, north, 270, 0, 1};
     } else {  // south along the west street
         s -= sideX;
-        p = {west, north - s, 180, -1, 0, ""};
-        p.node = "node_n0_" + std::to_string(stepsZ - ahead(s));
+        p = {west, north - s, 180, -1, 0};
     }
     return p;
 }
@@ -77,7 +69,6 @@ json RaceLabel(const json& rect, const std::string& text, int size, const std::s
 int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::string& contentDir) {
     if (!layout.contains("race")) return 0;
     const json& race = layout["race"];
-    const int perBlock = std::max(1, layout.value("traffic", json::object()).value("nodesPerBlock", 2));
     const double laneWidth = layout.value("traffic", json::object()).value("laneWidth", grid.street / 4);
     const double start = race.value("start", 46.0), spacing = race.value("spacing", 13.5);
     if (spacing <= 1) throw std::runtime_error("race.spacing: must be more than the gates' 1 m depth");
@@ -94,19 +85,35 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
     // The gates on their own, for the HUD to take off the streets once the race is won.
     w.Add("raceGates", "RaceGates", "raceTrack");
 
+    // The racing line: a one-way loop of road nodes of its own, one on the start line and one at
+    // each checkpoint, so the rivals keep to the ring where the city's nodes would turn them off at
+    // every crossing. The nodes are on only while the race is.
+    const int checkPoints = static_cast<int>(std::floor((Perimeter(grid) - 1) / spacing));
+    auto raceNode = [](int k) { return "raceNode" + std::to_string(k); };
+    w.Add("raceNodes", "RaceNodes", "raceTrack");
+    for (int k = 0; k <= checkPoints; ++k) {
+        const RingPoint p = OnRing(grid, start + k * spacing);
+        json& n = w.Add(raceNode(k), "RaceNode" + std::to_string(k), "raceNodes");
+        n["transform"] = {{"position", Vec(p.x, 0, p.z)}};
+        n["components"] = json::array(
+            {json{{"type", "RoadNode"},
+                  {"laneWidth", laneWidth},
+                  {"mode", "OnWay"},
+                  {"nextNode", RefComponent(raceNode(k == checkPoints ? 0 : k + 1), "RoadNode")},
+                  {"previousNode", RefComponent(raceNode(k == 0 ? checkPoints : k - 1), "RoadNode")}}});
+    }
     // Checkpoints all the way round, the last one a gate short of the start line.
     json nodes = json::array(), counters = json::array();
-    const int checkPoints = static_cast<int>(std::floor((Perimeter(grid) - 1) / spacing));
     for (int k = 1; k <= checkPoints; ++k) {
-        const RingPoint p = OnRing(grid, perBlock, start + k * spacing);
+        const RingPoint p = OnRing(grid, start + k * spacing);
         const std::string id = "raceCheckPoint" + std::to_string(k);
         json& gate = Gate(w, grid, id, "CheckPoint" + std::to_string(k), p, "Node");
         gate["components"].push_back(json{{"type", "NodeCounter"}, {"CheckPointNum", k}});
-        nodes.push_back(RefComponent(p.node, "RoadNode"));
+        nodes.push_back(RefComponent(raceNode(k), "RoadNode"));
         counters.push_back(RefComponent(id, "NodeCounter"));
     }
-    Gate(w, grid, "raceFinish", "FinishLine", OnRing(grid, perBlock, start), "finishPoint")["components"]
-        .push_back(json{{"type", "RaceEndPoint"}});
+    Gate(w, grid, "raceFinish", "FinishLine", OnRing(grid, start), "finishPoint")["components"].push_back(
+        json{{"type", "RaceEndPoint"}});
 
     // The race HUD: the countdown in the middle, the rivals' places down the right.
     json& canvas = w.Add("raceCanvas", "RaceCanvas", "raceHud");
@@ -122,15 +129,13 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
 
     // The grid: slot 0 the player's car (empty, for the hero to take), the rivals behind the wheel
     // with their drivers off until the countdown ends.
-    const RingPoint line = OnRing(grid, perBlock, start);
-    const RingPoint firstNode = OnRing(grid, perBlock, start + 1);
     json balls = json::array(), drivers = json::array();
     std::string playerEntry;
     for (int k = 0; k <= rivals; ++k) {
         const json& slot = gridSlots.at(k);
         const double ahead = slot.at(0).get<double>(),
                      lane = slot.at(1).get<double>() - 0.5;  // lane 1 nearest the centre
-        const RingPoint at = OnRing(grid, perBlock, start + ahead);
+        const RingPoint at = OnRing(grid, start + ahead);
         const double x = at.x + at.rightX * laneWidth * lane, z = at.z + at.rightZ * laneWidth * lane;
         const bool player = k == 0;
         const std::string prefix = player ? "racePlayer_" : "raceRival" + std::to_string(k) + "_";
@@ -144,8 +149,8 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
             if (comps[c].value("type", "") == "DestroySceneObject") comps.erase(c--);
         json entry = {{"type", "InfoItem"},
                       {"isPlayer", player},
-                      {"target", RefComponent(firstNode.node, "Transform")},
-                      {"nextNode", RefComponent(firstNode.node, "Transform")}};
+                      {"target", RefComponent(raceNode(1), "Transform")},
+                      {"nextNode", RefComponent(raceNode(1), "Transform")}};
         for (auto& comp : carObj["components"])
             if (comp.value("type", "") == "TrafficDriver") {
                 if (player) {
@@ -154,8 +159,9 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
                 } else {
                     comp["enabled"] = false;
                     comp["vehicleStatus"] = "AI";
-                    comp["currentNode"] = RefComponent(line.node, "RoadNode");
-                    comp["nextNode"] = RefComponent(firstNode.node, "RoadNode");
+                    comp["lane"] = "Right";
+                    comp["currentNode"] = RefComponent(raceNode(0), "RoadNode");
+                    comp["nextNode"] = RefComponent(raceNode(1), "RoadNode");
                 }
             }
         if (!player) {
