@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "RawWalker.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -243,6 +244,22 @@ private:
     int frame_ = 0;
 };
 
+// Warms a street up, then times each of its measured frames (milliseconds).
+template <class Street>
+std::vector<double> TimeFrames(benchmark::State& state, Street& street) {
+    int frame = 0;
+    for (; frame < kWarmupFrames; ++frame) street.Frame(frame);
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        street.Frame(frame++);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return ms;
+}
+
 void BM_CityFrame_Layer(benchmark::State& state) {
     City city;
     if (!city.error.empty()) {
@@ -256,16 +273,7 @@ void BM_CityFrame_Layer(benchmark::State& state) {
     }
     const Plan plan = MakePlan(city.hero->position());
     LayerStreet street(city, plan);
-    int frame = 0;
-    for (; frame < kWarmupFrames; ++frame) street.Frame(frame);
-    std::vector<double> ms;
-    ms.reserve(kFrames);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        street.Frame(frame++);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
+    const std::vector<double> ms = TimeFrames(state, street);
     Report(state, ms, g_layer);
     state.counters["people"] = street.alive();
     state.counters["ragdolls"] = street.ragdolls();
@@ -492,17 +500,7 @@ private:
         p.body->setActivationState(DISABLE_DEACTIVATION);
         if (person_.kinematic)
             p.body->setCollisionFlags(p.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        dtCrowdAgentParams ap{};
-        ap.radius = 0.5f;
-        ap.height = 2;
-        ap.maxAcceleration = 8;
-        ap.maxSpeed = 3.5f;
-        ap.collisionQueryRange = 4;
-        ap.pathOptimizationRange = 15;
-        ap.separationWeight = 2;
-        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
-        ap.obstacleAvoidanceType = 3;
+        const dtCrowdAgentParams ap = RawWalkerParams();
         float on[3];
         Nearest(at, on);
         p.agent = nav_->crowd->addAgent(on, &ap);
@@ -668,16 +666,7 @@ void BM_CityFrame_Raw(benchmark::State& state) {
         state.SkipWithError("no navigation mesh for the raw crowd");
         return;
     }
-    int frame = 0;
-    for (; frame < kWarmupFrames; ++frame) street.Frame(frame);
-    std::vector<double> ms;
-    ms.reserve(kFrames);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        street.Frame(frame++);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
+    const std::vector<double> ms = TimeFrames(state, street);
     Report(state, ms, g_raw);
     state.counters["people"] = street.alive();
     state.counters["ragdolls"] = street.ragdolls();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <random>
 
+#include "RawWalker.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -160,17 +161,7 @@ void BM_CrowdStep300Raw(benchmark::State& state) {
         return ref;
     };
     for (int i = 0; i < kAgents; ++i) {
-        dtCrowdAgentParams p{};
-        p.radius = 0.5f;
-        p.height = 2;
-        p.maxAcceleration = 8;
-        p.maxSpeed = 3.5f;
-        p.collisionQueryRange = 4;
-        p.pathOptimizationRange = 15;
-        p.separationWeight = 2;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
-        p.obstacleAvoidanceType = 3;
+        const dtCrowdAgentParams p = RawWalkerParams();
         float at[3];
         nearest(plan.starts[i], at);
         int idx = crowd->addAgent(at, &p);
