@@ -12,6 +12,8 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelSelection.h"
 #include "missions/MoneyCounterAdd.h"
+#include "platform/ads/SecondNetwork.h"
+#include "platform/ads/ThirdNetwork.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -246,19 +248,6 @@ void ReloadCurrentScene() {
     else
         SceneManager::LoadScene(scene.name);
 }
-
-// The ad networks come with the ads subsystem. Until then no placement is ever ready, so a rewarded
-// video shows nothing and pays nothing; the checks keep their place and names.
-bool SecondNetworkIsReady(const char* placement) {
-    (void)placement;
-    return false;
-}
-void SecondNetworkShow(const char* placement, void (*onResult)(GameUI::ShowResult)) {
-    (void)placement;
-    (void)onResult;
-}
-bool ThirdNetworkRewardedInterstitialReady() { return false; }
-void ThirdNetworkShowRewardedInterstitial() {}
 
 }  // namespace
 
@@ -738,10 +727,10 @@ void GameUI::GameSuccessFunction() {
 void GameUI::GameEndStuntMode() { GameSuccessFunction(); }
 
 void GameUI::ShowRewardedAd() {
-    if (SecondNetworkIsReady("rewardedVideo"))
-        SecondNetworkShow("rewardedVideo", &GameUI::HandleShowResult);
-    else if (ThirdNetworkRewardedInterstitialReady())
-        ThirdNetworkShowRewardedInterstitial();
+    if (SecondNetwork::IsReady("rewardedVideo"))
+        SecondNetwork::Show("rewardedVideo", &GameUI::HandleShowResult);
+    else if (ThirdNetwork::IsRewardedInterstitialReady())
+        ThirdNetwork::ShowRewardedInterstitial();
 }
 
 void GameUI::HandleShowResult(ShowResult result) {

@@ -31,6 +31,7 @@
 // - "btnQuit" on the pause panel ends the game on desktops (quitButton is hidden on phones).
 #include <string>
 
+#include "platform/ads/ShowResult.h"
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 #include "state/HudPort.h"
@@ -105,7 +106,7 @@ public:
     static inline Ref<GameObject> instPlayerIcon;  // used by ShowMiniMapUI; nothing assigns it
 
     // The second ad network's result of a shown video.
-    enum class ShowResult { Failed, Skipped, Finished };
+    using ShowResult = ::ShowResult;
 
     Panels panels;
     MapUI mapUI;

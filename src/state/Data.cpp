@@ -7,6 +7,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/device/ArrayPrefs.h"
 #include "platform/device/PlayerPrefs.h"
+#include "platform/device/SettingsStore.h"
 
 GP_REGISTER(Data)
 
@@ -112,4 +113,60 @@ void Data::DeleteData() {
     PlayerPrefs::DeleteKey("Guns");
     PlayerPrefs::DeleteKey("PurchasedItem");
     PlayerPrefs::DeleteKey("Ammo");
+}
+
+struct Data::Grant::Changes {
+    SettingsStore::Batch batch{SettingsStore::Global()};
+    // The lists as this grant leaves them, so two additions to one list in a grant both stay.
+    std::vector<std::pair<std::string, std::vector<int>>> lists;
+
+    void Append(const char* key, const std::vector<int>& stored, int index) {
+        auto it = std::find_if(lists.begin(), lists.end(), [&](const auto& l) { return l.first == key; });
+        if (it == lists.end()) it = lists.insert(lists.end(), {key, stored});
+        if (std::find(it->second.begin(), it->second.end(), index) != it->second.end()) return;
+        it->second.push_back(index);
+        batch.SetIntArray(key, it->second);
+    }
+};
+
+Data::Grant& Data::Grant::AddPurchasedGun(int index) {
+    changes_.Append("PurchasedGuns", GetPurchaseGunsList(), index);
+    return *this;
+}
+Data::Grant& Data::Grant::AddPurchasedCharacter(int index) {
+    changes_.Append("PurchasedCharacter", GetPurchaseCharacterList(), index);
+    return *this;
+}
+Data::Grant& Data::Grant::AddPurchasedVehicle(int index) {
+    changes_.Append("PurchasedVehicle", GetPurchaseVehicleList(), index);
+    return *this;
+}
+Data::Grant& Data::Grant::AddPurchasedCar(int carNum) {
+    changes_.Append("PurchasedCar", GetPurchaseCarList(), carNum);
+    return *this;
+}
+Data::Grant& Data::Grant::SetGuns(int gunIndex) {
+    changes_.batch.SetInt("Guns", gunIndex);
+    return *this;
+}
+Data::Grant& Data::Grant::SetAmmo(int ammo) {
+    changes_.batch.SetInt("Ammo", ammo);
+    return *this;
+}
+
+bool Data::Purchase(int price, const std::function<void(Grant&)>& grant) {
+    const int balance = GetCoins();
+    if (price < 0 || balance < price) return false;
+    const int total = balance - price;
+    {
+        Grant::Changes changes;
+        changes.batch.SetInt("coins", total);
+        Grant g(changes);
+        if (grant) grant(g);
+        changes.batch.Commit();
+    }
+    // A purchase is worth the wait for the disk: once it returns, the coins and the item are kept.
+    SettingsStore::Global().Save();
+    CoinsChanged.Raise(total);
+    return true;
 }

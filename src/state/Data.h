@@ -5,6 +5,8 @@
 //
 // The operations hold no state, so they are static; the behaviour exists so that scenes can carry
 // it (it survives scene loads, and the first one created is `Instance`).
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,29 @@ public:
 
     // Forgets the balance, the last bought gun and the ammunition; owned lists and selections stay.
     static void DeleteData();
+
+    // What a purchase grants, written in the same commit as the coins it costs. Each setter reads
+    // the stored value (or what this grant already changed) and replaces it.
+    class Grant {
+    public:
+        Grant& AddPurchasedGun(int index);        // appended to "PurchasedGuns" unless owned already
+        Grant& AddPurchasedCharacter(int index);  // "PurchasedCharacter"
+        Grant& AddPurchasedVehicle(int index);    // "PurchasedVehicle"
+        Grant& AddPurchasedCar(int carNum);       // "PurchasedCar"
+        Grant& SetGuns(int gunIndex);             // the last bought gun
+        Grant& SetAmmo(int ammo);
+
+    private:
+        friend class Data;
+        struct Changes;
+        explicit Grant(Changes& changes) : changes_(changes) {}
+        Changes& changes_;
+    };
+    // One purchase, one commit of the settings store: when the stored balance is at least `price`,
+    // the balance goes down by `price` and everything `grant` sets lands with it, so a crash keeps
+    // both or neither and a purchase is never half made. False, with nothing changed and `grant`
+    // not called, when the balance is short (or the price negative). Raises CoinsChanged on success.
+    static bool Purchase(int price, const std::function<void(Grant&)>& grant);
 
     // Indexed keys: the prefix immediately followed by the decimal index.
     static std::string IndexedKey(const char* prefix, int index) { return prefix + std::to_string(index); }

@@ -1,0 +1,3 @@
+#pragma once
+// How a shown video ended, as the ad networks report it to a completion handler.
+enum class ShowResult { Failed, Skipped, Finished };
