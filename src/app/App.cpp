@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/ContentCheck.h"
@@ -72,6 +74,13 @@ void LogSceneLoads() {
     });
 }
 
+fs::path UserCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "grayport";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "grayport";
+    return fs::temp_directory_path() / "grayport-cache";
+}
+
 bool WholeNumber(const std::string& s, int& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
@@ -80,7 +89,19 @@ bool WholeNumber(const std::string& s, int& out) {
 
 void App::SetScreenshotHook(ScreenshotHook hook) { ScreenshotSlot() = std::move(hook); }
 void App::SetWindowHost(WindowHost host) { WindowSlot() = std::move(host); }
-std::string App::DefaultContentDir() { return GP_CONTENT_DIR; }
+// An installed game keeps its content under <prefix>/share/grayport/content, beside the bin/ folder
+// of the executable; a game run from its build tree uses the repository's content/.
+std::string App::DefaultContentDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "grayport" / "content";
+        if (fs::is_regular_file(installed / "build.json", ec)) return installed.string();
+    }
+    return GP_CONTENT_DIR;
+}
+
+std::string App::Version() { return GP_VERSION; }
 
 App::App(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 App::~App() = default;
@@ -148,6 +169,7 @@ bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int&
     cli.add_option("--width", width, "Screen width in pixels, 1 to 16384 (default 1280)");
     cli.add_option("--height", height, "Screen height in pixels, 1 to 16384 (default 720)");
     cli.add_flag("--check-content", o.checkContent, "Load every scene and prefab, report problems, exit");
+    cli.set_version_flag("--version", "grayport " + Version(), "Print the game's version and exit");
     cli.add_option("--log-level", o.logLevel, "Log lines shown on standard error: info (all) or error")
         ->check(CLI::IsMember({"info", "error"}));
 
@@ -233,6 +255,9 @@ int App::StartAndRun() {
     Assets::SetContentRoot(contentDir);
     Assets::Clear();
     const fs::path content = Assets::contentRoot();
+    // Built navigation meshes are cached beside the content where that can be written (a build
+    // tree), else in the user's cache directory (an installed game).
+    Assets::SetCacheRoot(::access(content.parent_path().c_str(), W_OK) == 0 ? fs::path() : UserCacheDir());
     Project::Load();
     Application::ClearQuitRequest();
     Application::Configure(content);

@@ -52,6 +52,7 @@ public:
     static void SetScreenshotHook(ScreenshotHook hook);
     static void SetWindowHost(WindowHost host);
     static std::string DefaultContentDir();
+    static std::string Version();
 
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailed = 1;

@@ -1,7 +1,7 @@
 // Writes the game's small generated textures into <content>/textures: the two crosshairs the
 // gameplay camera draws (a plain one and the one shown while a target is under it), and the soft
 // round puff that smoke, fire and explosion particles are drawn with; the achievement list's icons and
-// the banknote of the success panel's reward count.
+// the banknote of the success panel's reward count; the game's icon for the desktop.
 // Deterministic; unchanged files are left alone so the build sees no new content for nothing.
 //
 //   texgen <content dir>
@@ -177,6 +177,38 @@ Image MoneyNote() {
     return img;
 }
 
+// The game's icon for the desktop's menus: a night skyline in a rounded square, lit windows, the
+// moon, and the hero on his yellow rope from the tallest roof.
+Image AppIcon() {
+    const int size = 256;
+    Image img(size, size);
+    img.Fill({0.09f, 0.11f, 0.16f, 1}, [](float x, float y) {
+        const float q = 128 - 28;
+        return std::hypot(std::max(std::fabs(x) - q, 0.0f), std::max(std::fabs(y) - q, 0.0f)) <= 28;
+    });
+    img.Fill({0.85f, 0.88f, 0.95f, 1}, [](float x, float y) { return std::hypot(x - 74, y + 84) <= 16; });
+    struct Tower {
+        float x0, x1, top;
+    };
+    const Tower towers[] = {{-104, -62, -10}, {-66, -20, -78}, {-24, 22, 8}, {18, 62, -40}, {58, 104, 20}};
+    for (const Tower& t : towers) {
+        img.Fill({0.32f, 0.36f, 0.42f, 1},
+                 [&](float x, float y) { return x >= t.x0 && x <= t.x1 && y >= t.top && y <= 104; });
+        img.Fill({0.95f, 0.85f, 0.5f, 1}, [&](float x, float y) {
+            if (x < t.x0 + 6 || x > t.x1 - 6 || y < t.top + 8 || y > 96) return false;
+            return std::fmod(x - t.x0 - 6, 12.0f) < 6 && std::fmod(y - t.top - 8, 16.0f) < 7;
+        });
+    }
+    // The rope: taut from the tallest roof's corner to the hero, a small figure in mid-air.
+    img.Fill({0.98f, 0.8f, 0.25f, 1}, [](float x, float y) {
+        const float x0 = -20, y0 = -78, x1 = 44, y1 = -18, dx = x1 - x0, dy = y1 - y0;
+        const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) <= 2.5f;
+    });
+    img.Fill({0.9f, 0.25f, 0.2f, 1}, [](float x, float y) { return std::hypot(x - 48, y + 14) <= 9; });
+    return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +227,7 @@ int main(int argc, char** argv) {
         {"achievement_locked.png", AchievementIcon(false)},
         {"achievement_done.png", AchievementIcon(true)},
         {"money_note.png", MoneyNote()},
+        {"icon.png", AppIcon()},
     };
     for (const auto& o : out)
         if (!o.image.WritePng(dir / o.file)) {
