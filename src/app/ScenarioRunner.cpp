@@ -1,5 +1,7 @@
 #include "app/ScenarioRunner.h"
 
+#include "app/StateHash.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -34,7 +36,8 @@
 // Expressions:
 //   state.FIELD, scene (also scene.name, scene.index), prefs.int|float|string|bool|intarray|has KEY,
 //   obj NAME position|rotation|active|activeSelf|tag|layer|exists, field NAME COMPONENT FIELD, log TEXT,
-//   anim NAME PARAMETER (a parameter of the object's animator, or of the first one under it)
+//   anim NAME PARAMETER (a parameter of the object's animator, or of the first one under it),
+//   hash (the whole game's fingerprint, app/StateHash.h: equal at the end of two runs of one seed)
 
 using nlohmann::json;
 
@@ -663,6 +666,11 @@ bool ScenarioRunner::Evaluate(const std::vector<Token>& t, size_t from, size_t t
         out = FieldToJson(f, RefWriter{});
         return true;
     }
+    if (head == "hash") {
+        if (argc != 0) return Refuse(why, "usage: hash");
+        out = StateHashText();
+        return true;
+    }
     if (head == "scene" || head == "scene.name" || head == "scene.index") {
         if (argc != 0) return Refuse(why, "usage: scene");
         ActiveSceneInfo s = SceneManager::GetActiveScene();
@@ -767,7 +775,8 @@ bool ScenarioRunner::Evaluate(const std::vector<Token>& t, size_t from, size_t t
         return true;
     }
     why = "unknown expression " + Quote(head) +
-          " (state.FIELD, scene, prefs.KIND KEY, obj NAME PROPERTY, field NAME COMPONENT FIELD, anim NAME "
+          " (state.FIELD, hash, scene, prefs.KIND KEY, obj NAME PROPERTY, field NAME COMPONENT FIELD, anim "
+          "NAME "
           "PARAMETER, log TEXT)";
     return false;
 }

@@ -1,0 +1,31 @@
+# Runs one scenario twice with the same seed, each with a fresh data directory, and compares every
+# `hash = ...` line the two runs print: the game must replay to the same state.
+#   cmake -DGAME=<grayport> -DSCRIPT=<scenario> -DWORK_DIR=<scratch> [-DSEED=N] -P DeterminismCheck.cmake
+if(NOT DEFINED SEED)
+  set(SEED 7)
+endif()
+set(runs)
+foreach(run 1 2)
+  file(REMOVE_RECURSE ${WORK_DIR}/data${run})
+  execute_process(COMMAND ${GAME} --headless --seed ${SEED} --data-dir ${WORK_DIR}/data${run} --script ${SCRIPT}
+                          --log-level error
+                  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "run ${run} failed (exit ${rc}):\n${out}")
+  endif()
+  string(REGEX MATCHALL "hash = \"[0-9a-f]+\"" hashes "${out}")
+  list(LENGTH hashes n)
+  if(n LESS 2)
+    message(FATAL_ERROR "run ${run} printed ${n} hashes; the scenario must print at least two:\n${out}")
+  endif()
+  set(hashes${run} "${hashes}")
+endforeach()
+if(NOT hashes1 STREQUAL hashes2)
+  message(FATAL_ERROR "the two runs diverged:\n  first:  ${hashes1}\n  second: ${hashes2}")
+endif()
+list(REMOVE_DUPLICATES hashes1)
+list(LENGTH hashes1 distinct)
+if(distinct LESS 2)
+  message(FATAL_ERROR "the state never changed between the hashes (${hashes1}): the check would see nothing")
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
