@@ -1,7 +1,7 @@
 #pragma once
 // Classes that later subsystems build, and the members of them that existing code already needs.
 // Each has its public header now, in the folder where it will live (store/Store.h,
-// flow/LevelSelection.h, weapons/BallThrowContoller.h, ...), with the typed functions
+// weapons/BallThrowContoller.h, ...), with the typed functions
 // its callers use. Until the class exists, those functions reach it here, by its registered type and
 // member name; a scene without one, or a build without its subsystem yet, has no effect.
 //
@@ -19,9 +19,6 @@ enum class PendingMember {
     WatchVideoStoreWatch2Success,
     WatchVideoStoreWatch3Success,
     WatchVideoStoreWatch4Success,
-    LevelSelectionTotalChaseLevel,
-    LevelSelectionTotalShootingLevel,
-    LevelSelectionTotalStuntLevel,
     CharaterUpgradeControllerUpdateCloth,
     BallThrowContollerHoldingGetFalse,
     BottleEffectControllerBottleBlast,

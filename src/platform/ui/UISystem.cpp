@@ -135,6 +135,11 @@ std::vector<Graphic*> UISystem::RaycastAll(const Vector2& p) const {
     return hits;
 }
 
+Behaviour* UISystem::HandlerAt(const Vector2& screen) const {
+    const auto hits = RaycastAll(screen);
+    return hits.empty() ? nullptr : HandlerFor(*hits.front());
+}
+
 UISystem::PointerState& UISystem::Pointer(int id) {
     for (auto& p : pointers_)
         if (p.id == id) return p;

@@ -26,6 +26,8 @@ public:
     // Raycast targets under a screen point, front-most first.
     std::vector<Graphic*> RaycastAll(const Vector2& screen) const;
     bool IsPointerOverUI(const Vector2& screen) const { return !RaycastAll(screen).empty(); }
+    // The button, toggle, slider or scroll view a press at that point would go to; null for none.
+    Behaviour* HandlerAt(const Vector2& screen) const;
 
     // Pointer events by pointer id (0 the mouse, touches 1 + finger index).
     void PointerDown(const Vector2& screen, int pointer = 0);
