@@ -6,6 +6,8 @@
 
 #include "ads/Data_KTN.h"
 #include "audio/SoundManger.h"
+#include "platform/ads/SecondNetwork.h"
+#include "platform/ads/ThirdNetwork.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -329,8 +331,14 @@ void MainMenu::GetCoins() {
 }
 
 void MainMenu::ShowRewardedAd() {
-    // The ad networks come with the ads subsystem; until then no video is ever ready, and a request
-    // with nothing ready does nothing and pays nothing.
+    if (SecondNetwork::IsReady("rewardedVideo"))
+        SecondNetwork::Show("rewardedVideo", &MainMenu::HandleShowResult);
+    else if (ThirdNetwork::IsRewardedInterstitialReady())
+        ThirdNetwork::ShowRewardedInterstitial();
+}
+
+void MainMenu::HandleShowResult(ShowResult result) {
+    if (result == ShowResult::Finished) Data_KTN::RewardedAdWatched();
 }
 
 void MainMenu::Yes() {

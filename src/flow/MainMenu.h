@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/ShowResult.h"
 #include "platform/core/Engine.h"
 
 class Button;
@@ -77,7 +78,12 @@ public:
     void OpenWorldMode();
     void StuntMode(int level);
     void GetCoins();
+    // The second network's "rewardedVideo" when ready, else the third network's rewarded
+    // interstitial (its end reaches Data_KTN through that network's events), else nothing.
     void ShowRewardedAd();
+    // A video watched to the end pays through Data_KTN; a skipped or failed one pays nothing. Static:
+    // the video may end after the menu has gone.
+    static void HandleShowResult(ShowResult result);
     void Yes();
     void BtnClickSound();
 

@@ -346,6 +346,19 @@ TEST_F(MainMenuTest, AFreeCoinsRequestWithNoVideoReadyPaysNothing) {
     EXPECT_EQ(GlobalConstant::money, 100);
 }
 
+TEST_F(MainMenuTest, OnlyAVideoWatchedToTheEndPaysTheFiftyCoins) {
+    struct Case {
+        ShowResult result;
+        int paid;
+    } cases[] = {{ShowResult::Finished, 50}, {ShowResult::Skipped, 0}, {ShowResult::Failed, 0}};
+    for (const Case& c : cases) {
+        Data::SetCoins(100);
+        GlobalConstant::watchVideo = MainMenu::kVideoCoinsReward;
+        MainMenu::HandleShowResult(c.result);
+        EXPECT_EQ(Data::GetCoins(), 100 + c.paid) << static_cast<int>(c.result);
+    }
+}
+
 TEST_F(MainMenuTest, TheChaseListOpensItsLevelsUpToTheStoredOne) {
     struct Case {
         int stored;
