@@ -145,9 +145,17 @@ void GameController::ResetTimer() {
 }
 
 void GameController::CarBodyStatic() {
-    if (MainPlayer)
-        if (auto* body = MainPlayer->GetComponent<Rigidbody>()) body->isKinematic = true;
+    if (Rigidbody* body = RaceBody()) body->isKinematic = true;
     if (racingModeHandler.gamePlayUI) racingModeHandler.gamePlayUI->SetActive(true);
+}
+
+// Seated, the hero's own body is kinematic and carried by the car: holding or releasing it would
+// leave the car free on the grid, or drop the hero through his seat at the start.
+Rigidbody* GameController::RaceBody() const {
+    if (!MainPlayer) return nullptr;
+    if (Transform* seat = MainPlayer->parent())
+        if (auto* car = seat->gameObject().GetComponentInParent<Rigidbody>()) return car;
+    return MainPlayer->GetComponent<Rigidbody>();
 }
 
 void GameController::SceneActive() { CompleteScene = openWorldHandler.enviorment; }

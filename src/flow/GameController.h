@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 
+class Rigidbody;
 class Transform;
 
 // Objects of the open-world set-up.
@@ -61,8 +62,13 @@ public:
 
     void ResetPlayerPos();
     void ResetTimer();
+    // Racing mode holds the player's car on the grid (kinematic) and shows the race HUD; the race's
+    // start lets it go again (RaceStartCounter).
     void CarBodyStatic();
     void SceneActive();
+    // The body a race holds and lets go: the car the hero sits in (the vehicle above his seat), or
+    // his own when he is on foot.
+    Rigidbody* RaceBody() const;
 
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<GameController>& m);

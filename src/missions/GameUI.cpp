@@ -374,6 +374,14 @@ void GameUI::Update() {
             if (rank == 1) SetActive(RaceEndParticle, true);
         }
     }
+    // The player's live place while a race runs ("1st", "2nd", ...), written when it changes.
+    if (GlobalConstant::Mode == 4 && !isRun && RankText) {
+        if (!RankText->gameObject().activeSelf()) RankText->gameObject().SetActive(true);
+        if (GlobalConstant::playerRank != tempRank && GlobalConstant::playerRank > 0) {
+            tempRank = GlobalConstant::playerRank;
+            Write(RankText, std::to_string(tempRank) + RankSuffix(tempRank));
+        }
+    }
 
     if (healthBar) healthBar->SetValue(GlobalConstant::playerHealth);
     if (staminaBar) GlobalConstant::playerStamina = staminaBar->value;

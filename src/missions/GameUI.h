@@ -3,7 +3,7 @@
 // switched between on foot and driving; the vehicle dashboard and the big map; every HUD button
 // through btnClick(name); and the end of a run: the shared isGameOver / isGameSuccess flags become
 // the game-over or success panel (one of them, once per scene), the success reward and the next
-// chase level's unlock.
+// chase level's unlock. While a race runs (Mode 4) RankText shows the player's live place.
 //
 // While the vehicle follow camera is on, the HUD refreshes the dashboard itself each frame
 // (ShowVehicleUI stays callable from the scene as well).
@@ -149,7 +149,7 @@ public:
     int getCurretLevelUnlock4 = 0;
     int getCurretLevelUnlock5 = 0;
     int getCurretLevelUnlock7 = 0;
-    int tempRank = 0;
+    int tempRank = 0;  // the race place RankText shows
 
     // Desktop play (see above): optional scene references.
     Ref<GameObject> keyHints;    // the keys, in keyboard control

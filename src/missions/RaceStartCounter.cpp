@@ -61,9 +61,7 @@ void RaceStartCounter::Go() {
     if (goSound) goSound->Play();
     if (CounterText) CounterText->SetEnabled(false);
     GameController* bootstrap = GameController::Instance.get();
-    Rigidbody* body = bootstrap && bootstrap->MainPlayer
-                          ? bootstrap->MainPlayer->gameObject().GetComponent<Rigidbody>()
-                          : nullptr;
+    Rigidbody* body = bootstrap ? bootstrap->RaceBody() : nullptr;
     if (body)
         body->isKinematic = false;
     else

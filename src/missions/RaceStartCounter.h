@@ -2,7 +2,7 @@
 // A race's start: counts 3-2-1 on `CounterText` one second apart (the first "3" is the scene's
 // text), then starts the race: the rivals' traffic drivers come on and the label reads "GO"; half
 // a second later the start sound plays, the label goes and the player's car (the bootstrap's
-// MainPlayer, held kinematic on the grid) is let go.
+// RaceBody: the car the hero sits in, held kinematic on the grid) is let go.
 #include <vector>
 
 #include "platform/core/Component.h"

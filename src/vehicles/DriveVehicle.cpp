@@ -338,6 +338,42 @@ void DriveVehicle::GetinCar() {
     }
 }
 
+bool DriveVehicle::SitIn(CarComponents& car) {
+    if (gettingOnCar || gettingOnBike || GlobalConstant::isOnVehicle) return false;
+    GameObject& root = car.gameObject();
+    if (!car.handleTrigger || !car.sitPoint) {
+        ReportIncomplete(root, "CarComponents");
+        return false;
+    }
+    HeadLookOn(false);
+    if (ThirdPersonUserControl* control = characterComponents.thirdPersonUserControl.get())
+        control->GunHide();
+    carComponents = &car;
+    trafficDriver = root.GetComponent<TrafficDriver>();
+    carControl = root.GetComponent<VehicleController>();
+    door = car.door;
+    handleTrigger = car.handleTrigger;
+    sitPoint = car.sitPoint;
+    gettingOnCar = true;
+    gettingOnBike = false;
+    GlobalConstant::isOnBike = false;
+    GlobalConstant::inCar = true;
+    GlobalConstant::isOnVehicle = true;
+    ShowGetInButton(false);
+    ComponentsStatus(false);
+    transform().SetParent(sitPoint.get(), true);
+    transform().SetLocalPositionAndRotation(Vector3::zero(), Quaternion::identity());
+    if (door) door->SetLocalRotation(Quaternion::identity());
+    car.driving = false;
+    if (anim) {
+        anim->SetFloat("CarStatus", 4);
+        anim->SetBool("DriveCar", true);
+        anim->Play("Car Sit", 0);
+    }
+    playerCarStatus = PlayerCarStatus::Sit;
+    return true;
+}
+
 // ---- the bike ----------------------------------------------------------------------------------
 
 void DriveVehicle::GetinBike() {

@@ -68,6 +68,10 @@ public:
     void GetinBike();
     // The hero's own parts on (true) or off.
     void ComponentsStatus(bool active);
+    // Straight into the driver's seat of `car`, as at the end of getting in (a race's start puts a
+    // hero on foot into his race car this way); the leave request then works as usual. False, with
+    // nothing changed, while he is in or at a vehicle already, or when the car has no handle or seat.
+    bool SitIn(CarComponents& car);
     // Off the bike at a crash.
     void PlayerHit();
     // The next in-car music track (from the hero's animation events), unless the game is over.

@@ -272,6 +272,34 @@ TEST_F(GameUITest, RaceSuccessWritesTheRankWithItsSuffixAndCelebratesOnlyAWin) {
     }
 }
 
+// While a race runs the rank label shows the player's place as it changes; outside racing mode, or
+// before the first ranking, it stays as it was.
+TEST_F(GameUITest, RaceRankLabelFollowsThePlayersPlaceWhileTheRaceRuns) {
+    Build();
+    GlobalConstant::Mode = 6;
+    StartHud();
+    ui->RankText->gameObject().SetActive(false);
+    GlobalConstant::playerRank = 3;
+    scope.Frames(1);
+    EXPECT_FALSE(ui->RankText->gameObject().activeSelf()) << "open world: no rank";
+
+    GlobalConstant::Mode = 4;
+    GlobalConstant::playerRank = 0;
+    scope.Frames(1);
+    EXPECT_TRUE(ui->RankText->gameObject().activeSelf());
+    EXPECT_EQ(ui->RankText->text, "") << "not ranked yet";
+    const std::pair<int, const char*> places[] = {{4, "4th"}, {2, "2nd"}, {12, "12th"}, {1, "1st"}};
+    for (auto [rank, text] : places) {
+        GlobalConstant::playerRank = rank;
+        scope.Frames(1);
+        EXPECT_EQ(ui->RankText->text, text) << rank;
+    }
+    GlobalConstant::isGameSuccess = true;
+    scope.Frames(2);
+    EXPECT_FALSE(ui->RankText->gameObject().activeSelf()) << "the end of the race takes it off";
+    GlobalConstant::isGameSuccess = false;
+}
+
 TEST_F(GameUITest, ChaseSuccessUnlocksTheNextLevelOnlyFromTheLastUnlockedOne) {
     const std::tuple<int, int, int> cases[] = {
         {1, 2, 3}, {1, 1, 2}, {6, 2, 2}};  // mode, level, unlocked after

@@ -1,6 +1,7 @@
 // The race the generated city carries round its outer ring road: checkpoints numbered in driving
 // order past the hundred a win needs, each on its node of the racing line; an entry for every car on the
-// grid; and racing mode's HUD switching the race on, from the countdown to the rivals let go.
+// grid; the start point by the player's race car; and racing mode's HUD switching the race on, from
+// the countdown to the rivals and the player's car let go.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,14 +12,18 @@
 #include "missions/InfoItem.h"
 #include "missions/PositionManager.h"
 #include "missions/RaceStartCounter.h"
+#include "missions/RaceStartPoint.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/packages/RoadNode.h"
 #include "platform/packages/TrafficDriver.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "support/CityScene.h"
 #include "support/GameTest.h"
+#include "vehicles/CarComponents.h"
+#include "vehicles/DriveVehicle.h"
 
 namespace {
 
@@ -36,18 +41,29 @@ protected:
         track = Object::FindObjectOfType<NodeAssigneHandler>(true);
         ranking = Object::FindObjectOfType<PositionManager>(true);
         start = Object::FindObjectOfType<RaceStartCounter>(true);
-        ASSERT_TRUE(track && ranking && start);
+        startPoint = Object::FindObjectOfType<RaceStartPoint>(true);
+        ASSERT_TRUE(track && ranking && start && startPoint && startPoint->raceCar);
+        hero = bootstrap->MainPlayer.get();
+        ASSERT_TRUE(hero);
     }
-    // Racing mode shows the race HUD, as the bootstrap does for a race.
+    // The race begins as the hero's arrival at the start point begins it.
     void SwitchOn() {
-        GlobalConstant::Mode = InfoItem::kRacingMode;
-        bootstrap->CarBodyStatic();
+        startPoint->StartRace();
         scope.Frames(2);
     }
+    // The hero stands at a point (at rest), and a few physics steps deliver the contacts.
+    void PutHero(const Vector3& at) {
+        hero->SetPosition(at);
+        if (auto* body = hero->GetComponent<Rigidbody>()) body->velocity = Vector3::zero();
+        scope.Frames(3);
+    }
+    Rigidbody& RaceCarBody() { return *startPoint->raceCar->GetComponent<Rigidbody>(); }
     GameController* bootstrap = nullptr;
     NodeAssigneHandler* track = nullptr;
     PositionManager* ranking = nullptr;
     RaceStartCounter* start = nullptr;
+    RaceStartPoint* startPoint = nullptr;
+    Transform* hero = nullptr;
 };
 
 bool OnRing(const Vector3& p) {
@@ -121,6 +137,78 @@ TEST_F(RaceCityTest, EveryCarOnTheGridHasItsEntry) {
         EXPECT_FALSE(driver->enabled()) << "held on the grid until the countdown ends";
     }
     EXPECT_FALSE(bootstrap->racingModeHandler.gamePlayUI->activeSelf());
+    // The player's race car waits in the open world, on its slot inside the start point.
+    EXPECT_EQ(&startPoint->raceCar->gameObject(), &player->gameObject());
+    EXPECT_TRUE(player->gameObject().activeInHierarchy());
+    EXPECT_TRUE(startPoint->gameObject().activeInHierarchy());
+    auto* volume = startPoint->GetComponent<Collider>();
+    ASSERT_TRUE(volume && volume->isTrigger);
+    EXPECT_TRUE(volume->bounds().Contains(player->transform().position()));
+    EXPECT_EQ(startPoint->gameObject().layer, 2) << "out of the shots' way";
+}
+
+// Walking into the start point puts the hero at the wheel of his race car and starts the race there:
+// racing mode, the car (not the hero) held on the grid under the countdown, then let go at "GO" with
+// the hero still in his seat.
+TEST_F(RaceCityTest, WalkingIntoTheStartPointSeatsTheHeroAndHoldsTheCarUntilGo) {
+    CarComponents& car = *startPoint->raceCar;
+    const Vector3 slot = car.transform().position();
+    PutHero(slot + car.transform().right() * -30.0f);  // across the street: nothing yet
+    EXPECT_NE(GlobalConstant::Mode, InfoItem::kRacingMode);
+    EXPECT_FALSE(startPoint->started());
+
+    PutHero(slot + car.transform().right() * -2.5f);  // beside the driver's door
+    ASSERT_TRUE(startPoint->started());
+    EXPECT_EQ(GlobalConstant::Mode, InfoItem::kRacingMode);
+    EXPECT_TRUE(GlobalConstant::isOnVehicle);
+    auto* driving = hero->GetComponent<DriveVehicle>();
+    ASSERT_TRUE(driving);
+    EXPECT_EQ(driving->playerCarStatus, PlayerCarStatus::Sit);
+    EXPECT_TRUE(hero->IsChildOf(car.transform()));
+    EXPECT_EQ(bootstrap->RaceBody(), &RaceCarBody());
+    EXPECT_TRUE(RaceCarBody().isKinematic);
+    EXPECT_TRUE(bootstrap->racingModeHandler.gamePlayUI->activeSelf());
+    EXPECT_FALSE(startPoint->marker->activeSelf());
+
+    scope.Seconds(3.1f);
+    EXPECT_EQ(start->CounterText->text, "GO");
+    EXPECT_TRUE(RaceCarBody().isKinematic) << "held until half a second after GO";
+    scope.Seconds(0.5f);
+    EXPECT_FALSE(RaceCarBody().isKinematic);
+    EXPECT_TRUE(hero->GetComponent<Rigidbody>()->isKinematic) << "the hero stays in his seat";
+    EXPECT_TRUE(hero->IsChildOf(car.transform()));
+    EXPECT_GE(GlobalConstant::playerRank, 1) << "the player's entry runs in the race";
+}
+
+// Driving the race car back in from wherever the hero took it starts the race with the car on its
+// slot; a run that is over starts nothing.
+TEST_F(RaceCityTest, DrivingTheRaceCarInPutsItBackOnItsSlot) {
+    CarComponents& car = *startPoint->raceCar;
+    const Vector3 slot = car.transform().position();
+    const Vector3 away = slot + car.transform().forward() * 40.0f;
+    auto* driving = hero->GetComponent<DriveVehicle>();
+    ASSERT_TRUE(driving);
+    car.transform().SetPosition(away);
+    scope.Frames(2);
+    PutHero(away + car.transform().right() * -2.5f);  // out of the point: he gets in as usual
+    ASSERT_FALSE(startPoint->started());
+    ASSERT_TRUE(driving->SitIn(car));
+    scope.Frames(2);
+
+    GlobalConstant::isGameOver = true;
+    car.transform().SetPosition(slot + car.transform().forward() * 2.0f);
+    scope.Frames(3);
+    EXPECT_FALSE(startPoint->started()) << "nothing starts once the run is over";
+
+    GlobalConstant::isGameOver = false;
+    car.transform().SetPosition(away);
+    scope.Frames(3);
+    car.transform().SetPosition(slot + car.transform().forward() * 2.0f);
+    scope.Frames(3);
+    ASSERT_TRUE(startPoint->started());
+    EXPECT_EQ(GlobalConstant::Mode, InfoItem::kRacingMode);
+    EXPECT_LT(Vector3::Distance(car.transform().position(), slot), 0.05f);
+    EXPECT_TRUE(RaceCarBody().isKinematic);
 }
 
 // Within the ring streets' width of their centre lines.

@@ -1,6 +1,8 @@
-// The race round the city's outer ring road, switched off until the bootstrap's racing mode turns on
-// its race HUD ("RaceHUD"): the track with its numbered checkpoints and the finish, the grid with the
-// player's race car and the rivals, the ranking and the start's countdown.
+// The race round the city's outer ring road. In the open world only its start point shows: the
+// player's race car on its grid slot inside a marked trigger (RaceStartPoint). The rest is switched
+// off until the start point puts the game in racing mode and the bootstrap turns on the race HUD
+// ("RaceHUD"): the track with its numbered checkpoints and the finish, the rivals on the grid, the
+// ranking and the start's countdown.
 //
 // The ring is the four outermost streets, driven east along the south street first, then north,
 // west and south again. Checkpoints stand every `spacing` metres from the start line round to just
@@ -62,6 +64,32 @@ json RaceLabel(const json& rect, const std::string& text, int size, const std::s
     return json::array(
         {rect,
          json{{"type", "Text"}, {"text", text}, {"fontSize", size}, {"alignment", align}, {"color", color}}});
+}
+
+// The race's start point over the player's grid slot: a trigger the hero walks (or drives his race
+// car) into, a gold ring and column round the slot, and the point's mark on the minimap. The trigger
+// is out of the shots' way (layer 2).
+void StartPoint(SceneWriter& w, double x, double z, double yaw) {
+    const std::string gold = "#ffd24a";
+    w.Add("raceStart", "RaceStart", "city");  // the point and the car, placed in world terms
+    json& start = w.Add("raceStartPoint", "RaceStartPoint", "raceStart");
+    start["layer"] = 2;
+    start["transform"] = {{"position", Vec(x, 0, z)}, {"rotation", Vec(0, yaw, 0)}};
+    start["components"] =
+        json::array({json{{"type", "BoxCollider"},
+                          {"isTrigger", true},
+                          {"center", Vec(0, 1.5, 0)},
+                          {"size", Vec(6, 3, 9)}},
+                     json{{"type", "MapIcon"}, {"color", gold}, {"size", 20}, {"clampToBorder", true}},
+                     json{{"type", "RaceStartPoint"}, {"marker", Ref("raceStart_marker")}}});
+    json& marker = w.Add("raceStart_marker", "StartMarker", "raceStartPoint");
+    marker["components"] = json::array({json{{"type", "NavMeshModifier"}, {"ignoreFromBuild", true}}});
+    json& ring = w.Add("raceStart_ring", "Ring", "raceStart_marker");
+    ring["transform"] = {{"position", Vec(0, 0.03, 0)}, {"scale", Vec(5.5, 0.02, 8.5)}};
+    ring["components"] = json::array({Renderer("Cylinder", gold + "90")});
+    json& column = w.Add("raceStart_column", "Column", "raceStart_marker");
+    column["transform"] = {{"position", Vec(0, 2, 0)}, {"scale", Vec(3.5, 2, 6)}};
+    column["components"] = json::array({Renderer("Cylinder", gold + "30")});
 }
 
 }  // namespace
@@ -139,8 +167,11 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
         const double x = at.x + at.rightX * laneWidth * lane, z = at.z + at.rightZ * laneWidth * lane;
         const bool player = k == 0;
         const std::string prefix = player ? "racePlayer_" : "raceRival" + std::to_string(k) + "_";
-        const std::string car =
-            CopyPrefab(w, player ? ParkedCopy(prefab) : prefab, prefix, "raceTrack", x, 0.3, z, at.yaw);
+        // The player's car waits on its slot in the open world, inside the race's start point; the
+        // rivals appear with the race.
+        if (player) StartPoint(w, x, z, at.yaw);
+        const std::string car = CopyPrefab(w, player ? ParkedCopy(prefab) : prefab, prefix,
+                                           player ? "raceStart" : "raceTrack", x, 0.3, z, at.yaw);
         json& carObj = w.Last(car);
         carObj["name"] = player ? "RacePlayerCar" : "RaceRival" + std::to_string(k);
         // Race cars are no traffic spawns: the far-away cleanup would take them off the track.
@@ -182,9 +213,14 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
             drivers.push_back(RefComponent(car, "TrafficDriver"));
         }
         w.Last(car)["components"].push_back(entry);
-        if (player)
+        if (player) {
             playerEntry = car;
-        else
+            for (auto& comp : w.Last("raceStartPoint")["components"])
+                if (comp.value("type", "") == "RaceStartPoint") {
+                    comp["raceCar"] = RefComponent(car, "CarComponents");
+                    comp["playerEntry"] = RefComponent(car, "InfoItem");
+                }
+        } else
             balls.push_back(RefComponent(car, "InfoItem"));
     }
 
