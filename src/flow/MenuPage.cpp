@@ -33,5 +33,5 @@ void MenuPage::Show() {
 void MenuPage::Hide() { Page().SetActive(false); }
 
 void MenuPage::AimCamera() {
-    if (menuCamera && cameraSpot) menuCamera->target = cameraSpot;
+    if (menuCamera && cameraSpot && Page().activeInHierarchy()) menuCamera->target = cameraSpot;
 }

@@ -20,6 +20,7 @@ public:
     void OnEnable() override;
     void Show();
     void Hide();
+    // Points the menu camera at this page's spot while the page shows (a hidden page leaves it).
     void AimCamera();
 
     void VisitFields(FieldVisitor& f) override;

@@ -10,6 +10,7 @@
 #include "flow/LevelSelection.h"
 #include "flow/MainMenu.h"
 #include "flow/MainMenuCamera.h"
+#include "flow/MenuPage.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -416,4 +417,38 @@ TEST(MainMenuCamera, GlidesTowardItsTargetByFrameTimeTimesSpeed) {
     EXPECT_NEAR(cam->transform().eulerAngles().y, 90, 0.5f);
 }
 
+}  // namespace
+
+namespace {
+// Pages aim the menu camera at their spot when they come on, however they come on; a page that is
+// hidden, or an object that switches another page, leaves it alone.
+TEST(MenuPage, APageComingOnPointsTheCameraAtItsSpot) {
+    EngineScope scope;
+    GameObject* cam = GameObject::Create("Camera");
+    auto* glide = cam->AddComponent<MainMenuCamera>();
+    GameObject* spotA = GameObject::Create("SpotA");
+    GameObject* spotB = GameObject::Create("SpotB");
+    GameObject* pageA = GameObject::Create("PageA");
+    pageA->SetActive(false);
+    auto* a = pageA->AddComponent<MenuPage>();
+    a->cameraSpot = &spotA->transform();
+    a->menuCamera = glide;
+    GameObject* other = GameObject::Create("OtherScreen");
+    other->SetActive(false);
+    GameObject* link = GameObject::Create("Link");
+    auto* b = link->AddComponent<MenuPage>();
+    b->page = other;
+    b->cameraSpot = &spotB->transform();
+    b->menuCamera = glide;
+    EXPECT_FALSE(glide->target) << "a link does not aim on its own";
+
+    pageA->SetActive(true);  // by anyone: a list's back button, the menu's table
+    EXPECT_EQ(glide->target.get(), &spotA->transform());
+    b->Show();
+    EXPECT_TRUE(other->activeSelf());
+    EXPECT_EQ(glide->target.get(), &spotB->transform());
+    a->Hide();
+    a->AimCamera();
+    EXPECT_EQ(glide->target.get(), &spotB->transform()) << "a hidden page leaves the camera";
+}
 }  // namespace
