@@ -64,6 +64,8 @@ void UINavigation::VisitFields(FieldVisitor& f) {
     f("cancelButtons", cancelButtons);
     f("highlightColor", highlightColor);
     f("highlightWidth", highlightWidth);
+    f("hoverColor", hoverColor);
+    f("hoverWidth", hoverWidth);
 }
 
 void UINavigation::OnEnable() {
@@ -170,6 +172,9 @@ void UINavigation::Update() {
     if (!(mouse == lastMouse_) || Input::GetKeyDown(KeyCode::Mouse0) || Input::touchCount() > 0)
         keyboardMode_ = false;
     lastMouse_ = mouse;
+    Behaviour* under = UISystem::Get().HandlerAt({mouse.x, mouse.y});
+    const bool ours = under && under->transform().IsChildOf(transform()) && Interactable(*under);
+    hovered_.Reset(ours ? under : nullptr);
 
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     if (Input::GetKeyDown(KeyCode::Tab)) Navigate(shift ? Move::Previous : Move::Next);
@@ -197,13 +202,19 @@ void UINavigation::Update() {
     if (keyboardMode_ && (!focused_ || !Reachable(*focused_))) Focus(FirstCandidate());
 }
 
-void UINavigation::Draw(ScreenBatch& batch) const {
-    if (!highlighted() || !focused_->isActiveAndEnabled()) return;
-    const Rect r = ScreenRectOf(*focused_);
-    const float w = highlightWidth;
+namespace {
+void Frame(ScreenBatch& batch, const Rect& r, float w, const Color& color) {
     const Rect uv{0, 0, 1, 1};
-    batch.AddQuad({r.x - w, r.y - w, r.width + 2 * w, w}, uv, highlightColor);
-    batch.AddQuad({r.x - w, r.yMax(), r.width + 2 * w, w}, uv, highlightColor);
-    batch.AddQuad({r.x - w, r.y, w, r.height}, uv, highlightColor);
-    batch.AddQuad({r.xMax(), r.y, w, r.height}, uv, highlightColor);
+    batch.AddQuad({r.x - w, r.y - w, r.width + 2 * w, w}, uv, color);
+    batch.AddQuad({r.x - w, r.yMax(), r.width + 2 * w, w}, uv, color);
+    batch.AddQuad({r.x - w, r.y, w, r.height}, uv, color);
+    batch.AddQuad({r.xMax(), r.y, w, r.height}, uv, color);
+}
+}  // namespace
+
+void UINavigation::Draw(ScreenBatch& batch) const {
+    if (highlighted() && focused_->isActiveAndEnabled())
+        Frame(batch, ScreenRectOf(*focused_), highlightWidth, highlightColor);
+    else if (Behaviour* h = hovered(); h && h->isActiveAndEnabled())
+        Frame(batch, ScreenRectOf(*h), hoverWidth, hoverColor);
 }

@@ -17,7 +17,7 @@
 // paused game's menu moves too). The frame shows from the first navigation input until the mouse
 // moves or clicks; the focus is kept meanwhile, and lost when its target goes away (the next
 // navigation input, or a page change made with the keys, focuses `firstSelected` or the first one
-// in reading order).
+// in reading order). While the mouse is in charge, the control under it gets a thinner frame.
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -36,6 +36,8 @@ public:
     std::vector<Ref<ClickTarget>> cancelButtons;  // tried in order
     Color highlightColor{1.0f, 0.82f, 0.25f, 1.0f};
     float highlightWidth = 4;  // pixels
+    Color hoverColor{1.0f, 1.0f, 1.0f, 0.7f};
+    float hoverWidth = 2;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -44,6 +46,8 @@ public:
     // The focused control (null for none) and whether its frame shows.
     Behaviour* focused() const { return focused_.get(); }
     bool highlighted() const { return keyboardMode_ && focused_; }
+    // The control under the mouse a click would reach (null for none, and while the keys lead).
+    Behaviour* hovered() const { return keyboardMode_ ? nullptr : hovered_.get(); }
     void Focus(Behaviour* control);
     // What the keys do, callable directly.
     enum class Move { Up, Down, Left, Right, Next, Previous };
@@ -60,6 +64,7 @@ private:
     bool Reachable(Behaviour& control) const;
     Behaviour* FirstCandidate() const;
     Ref<Behaviour> focused_;
+    Ref<Behaviour> hovered_;
     bool keyboardMode_ = false;
     int overlayToken_ = -1;
     int heldDirection_ = -1;  // a Move, -1 for none

@@ -112,6 +112,35 @@ TEST_F(Navigation, SubmitClicksTheFocusedButtonAndOnlyAClickableOne) {
     EXPECT_EQ(Focused(), "Middle") << "nothing reachable above";
 }
 
+// A controller reaches the same moves through the input map's named buttons and the stick's axes.
+TEST_F(Navigation, AControllersDpadStickAndButtonsWorkTheSameWay) {
+    const auto press = [this](const char* button) {
+        Input::SetButton(button, true);
+        scope.Frames(1);
+        Input::SetButton(button, false);
+        scope.Frames(1);
+    };
+    press("UIDown");
+    EXPECT_EQ(Focused(), "Top");
+    press("UIDown");
+    EXPECT_EQ(Focused(), "Middle");
+    Input::SetAxis("Horizontal", 0.9f);  // the stick pushed right
+    scope.Frames(1);
+    Input::SetAxis("Horizontal", 0);
+    scope.Frames(1);
+    EXPECT_EQ(Focused(), "Side");
+    Input::SetAxis("Horizontal", -0.3f);  // not far enough to count
+    scope.Frames(1);
+    Input::SetAxis("Horizontal", 0);
+    scope.Frames(1);
+    EXPECT_EQ(Focused(), "Side");
+    press("UISubmit");
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Side"}));
+    nav->cancelButtons = {Ref<ClickTarget>(top)};
+    press("UICancel");
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Side", "Top"}));
+}
+
 TEST_F(Navigation, LeftAndRightStepASliderByATenthOfItsRange) {
     nav->Focus(slider);
     Tap(KeyCode::RightArrow);
@@ -147,7 +176,7 @@ TEST_F(Navigation, AHeldDirectionRepeatsAfterADelay) {
     scope.Frames(1);
 }
 
-TEST_F(Navigation, ANewPageTakesTheFocusAndTheMouseHidesTheFrame) {
+TEST_F(Navigation, ANewPageTakesTheFocusAndTheMouseTakesOverWithAHoverFrame) {
     middle->onClick.AddListener([this] {
         top->gameObject().SetActive(false);
         middle->gameObject().SetActive(false);
@@ -160,6 +189,13 @@ TEST_F(Navigation, ANewPageTakesTheFocusAndTheMouseHidesTheFrame) {
     scope.Frames(1);
     EXPECT_FALSE(nav->highlighted());
     EXPECT_EQ(Focused(), "Side") << "kept for the next key";
+    EXPECT_EQ(nav->hovered(), nullptr) << "nothing under the mouse";
+    Input::SetMousePosition({200, 330, 0});  // over Bottom
+    scope.Frames(1);
+    EXPECT_EQ(nav->hovered(), bottom);
+    bottom->SetInteractable(false);
+    scope.Frames(1);
+    EXPECT_EQ(nav->hovered(), nullptr) << "a click would not reach it";
 }
 
 }  // namespace
