@@ -12,7 +12,6 @@ using enum PendingMember;
 
 constexpr PendingEntry kEntries[] = {
     {StoreGunsResetPostion, "Store", "GunsResetPostion", "store/Store.h"},
-    {ObjectSelectionUnlockItem, "ObjectSelection", "UnlockItem", "store/ObjectSelection.h"},
     {WatchVideoStoreWatch1Success, "WatchVideoStore", "Watch1Success", "store/WatchVideoStore.h"},
     {WatchVideoStoreWatch2Success, "WatchVideoStore", "Watch2Success", "store/WatchVideoStore.h"},
     {WatchVideoStoreWatch3Success, "WatchVideoStore", "Watch3Success", "store/WatchVideoStore.h"},

@@ -14,7 +14,6 @@
 
 enum class PendingMember {
     StoreGunsResetPostion,
-    ObjectSelectionUnlockItem,
     WatchVideoStoreWatch1Success,
     WatchVideoStoreWatch2Success,
     WatchVideoStoreWatch3Success,
