@@ -4,7 +4,9 @@
 #include "platform/input/Input.h"
 #include "platform/packages/VehicleInputManager.h"
 #include "state/GlobalConstant.h"
+#include "weapons/MiniGunPlayerController.h"
 #include "weapons/WeaponController.h"
+#include "weapons/WeaponLauncher.h"
 
 GP_REGISTER(GunHanddle)
 
@@ -25,6 +27,20 @@ void GunHanddle::SwitchWeapon() {
     weapon->SwitchWeapon();
 }
 
+// The gun in the hero's hand is the model of GlobalConstant::CurrrentGun, which need not be the
+// controller's current launcher: entering shoot control makes the first owned gun current there
+// while the hand keeps the selected one. Either being the mini gun counts.
+bool GunHanddle::HoldsMiniGun() const {
+    if (!weapon) return false;
+    const auto isMiniGun = [](const WeaponLauncher* l) {
+        return l && l->gameObject().GetComponent<MiniGunPlayerController>() != nullptr;
+    };
+    const auto& guns = weapon->WeaponLists;
+    const int inHand = G::CurrrentGun;
+    if (inHand >= 0 && inHand < static_cast<int>(guns.size()) && isMiniGun(guns[inHand].get())) return true;
+    return isMiniGun(weapon->Current());
+}
+
 void GunHanddle::Update() {
     const int mode = VehicleInputManager::controlMode;
     if (mode == 1) {
@@ -38,7 +54,7 @@ void GunHanddle::Update() {
         if (Input::GetButtonDown("switchGun") || wheel) SwitchWeapon();
     } else if (mode == 2 && G::isShootControlOn) {
         if (Input::GetButton("Fire1")) {
-            if (weapon) weapon->LaunchWeapon();
+            if (weapon && !HoldsMiniGun()) weapon->LaunchWeapon();
         } else {
             G::firtFireTime = kFirstShotDelay;
         }

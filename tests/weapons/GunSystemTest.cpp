@@ -32,6 +32,7 @@
 #include "weapons/Damage.h"
 #include "weapons/EffectsPool.h"
 #include "weapons/GunHanddle.h"
+#include "weapons/MiniGunPlayerController.h"
 #include "weapons/MoverBullet.h"
 #include "weapons/WeaponController.h"
 #include "weapons/WeaponLauncher.h"
@@ -154,6 +155,61 @@ TEST_F(GunSystemTest, TouchFireWithTheMiniGunFlagWaitsTheSameDelayAndThenFires) 
     scope.Seconds(0.15f);
     EXPECT_EQ(G::ammoCount, ammo - 1);
     Input::SetButton("Fire1", false);
+    VehicleInputManager::controlMode = 1;
+}
+
+// The mini gun's model carries a launcher too (the keyboard's V fires it), and entering shoot
+// control makes the first owned gun (a pistol here) the controller's current launcher while the
+// hero's hand keeps the mini gun. On touch the one "Fire1" press fires the mini gun's own rounds
+// only: every round spent is one of its shots, neither launcher fires. With the pistol in hand the
+// same press fires the pistol.
+TEST_F(GunSystemTest, TouchFireWithTheMiniGunInHandFiresOnlyTheMiniGun) {
+    Data::SetPurchaseGunsList({0, 1});
+    G::haveMiniGun = true;
+    VehicleInputManager::controlMode = 2;
+    rigs::Hero hero = rigs::MakeHero();
+    auto* control = hero.go->AddComponent<ThirdPersonUserControl>();
+    std::vector<WeaponLauncher*> launchers;
+    for (const char* name : {"Pistol", "MiniGun"}) {
+        GameObject* gun = GameObject::Create(name);
+        gun->transform().SetParent(&hero.go->transform(), false);
+        WeaponLauncher* l = gun->AddComponent<WeaponLauncher>();
+        l->AmmoMax = l->Ammo = 100;
+        l->FireRate = 0.025f;
+        launchers.push_back(l);
+        control->GunsObjects.push_back(gun);
+    }
+    auto* mini = launchers[1]->gameObject().AddComponent<MiniGunPlayerController>();
+    mini->parent = control;
+    mini->fireRate = 0.08f;
+    mini->clipSize = 50;
+    WeaponController* weapons = hero.go->AddComponent<WeaponController>();
+    weapons->isPlayer = true;
+    auto* handle = hero.go->AddComponent<GunHanddle>();
+    handle->weapon = weapons;
+    G::ammoCount = 200;
+    scope.Frames(5);
+    ASSERT_EQ(weapons->CurrentWeapon, 0);
+    G::CurrrentGun = 1;  // the mini gun in hand
+    G::isShootControlOn = true;
+    ASSERT_TRUE(handle->HoldsMiniGun());
+
+    Input::SetButton("Fire1", true);
+    scope.Seconds(1.5f);
+    Input::SetButton("Fire1", false);
+    scope.Frames(2);
+    const int shots = 50 - mini->clipBullet;
+    EXPECT_GE(shots, 15) << "the mini gun fired, every 0.08 s";
+    EXPECT_EQ(G::ammoCount, 200 - shots) << "each round spent is one of the mini gun's";
+    EXPECT_EQ(launchers[0]->Ammo, 100) << "the controller's current launcher did not fire";
+    EXPECT_EQ(launchers[1]->Ammo, 100) << "nor the mini gun model's own";
+
+    G::CurrrentGun = 0;  // the pistol in hand
+    ASSERT_FALSE(handle->HoldsMiniGun());
+    Input::SetButton("Fire1", true);
+    scope.Seconds(1.5f);
+    Input::SetButton("Fire1", false);
+    EXPECT_LT(launchers[0]->Ammo, 100);
     VehicleInputManager::controlMode = 1;
 }
 

@@ -7,7 +7,9 @@
 #include "city/AICharacterControl.h"
 #include "flow/GameController.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneFile.h"
 #include "platform/physics/BoxCollider.h"
 #include "player/ThirdPersonUserControl.h"
 #include "state/GlobalConstant.h"
@@ -127,6 +129,33 @@ TEST_F(MiniGunTest, StoppingResumesFireAndReleasingStillRaisesTheAlarm) {
     EXPECT_TRUE(G::policeManActive);
     EXPECT_TRUE(G::runOnFire);
 }
+
+// A pickup's trigger volume (the game's own templates) standing between the hero and a person is no
+// cover: the rounds pass through it and hit the person behind.
+class MiniGunThroughVolumeTest : public MiniGunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MiniGunThroughVolumeTest, RoundsPassThroughAPickupToThePersonBehind) {
+    Assets::SetContentRoot(std::string(GP_SOURCE_DIR) + "/content");
+    GameObject* volume = Object::Instantiate(Prefab{LoadPrefabData(GetParam()), {}});
+    ASSERT_NE(volume, nullptr);
+    volume->transform().SetPosition({0, 1.0f, 5});
+    volume->transform().SetLocalScale({3, 3, 3});  // sure to stand across the line of fire
+    GameObject* person = Target("Human", 100);
+    Steps(2);
+    Hold(3);
+    EXPECT_LT(person->GetComponent<StatusInGame>()->hp, 100) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickups, MiniGunThroughVolumeTest,
+                         ::testing::Values("prefabs/money_pickup.json", "prefabs/health_bag.json",
+                                           "prefabs/road_coin.json", "prefabs/money_bag.json"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             name = name.substr(name.find('/') + 1);
+                             name = name.substr(0, name.find('.'));
+                             std::erase(name, '_');
+                             return name;
+                         });
 
 TEST_F(MiniGunTest, ItPutsOutOnlyTheFlashItLit) {
     // With the keyboard the hero's control pulses the same muzzle for the gun's launcher.

@@ -323,7 +323,7 @@ int BuildMissions(SceneWriter& w, const json& layout, const std::string& content
             json& o = i == 0 ? w.Last("firstPoint") : w.Add(id, "", parent);
             o["name"] = p.at("name");
             o["active"] = false;
-            o["layer"] = 18;
+            o["layer"] = 2;  // a trigger: out of the shots' way
             o["transform"] = {{"position", Vec(at.x, 0, at.z)}};
         }
 

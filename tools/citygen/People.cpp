@@ -86,6 +86,7 @@ int BuildEnemyGroups(SceneWriter& w, const json& layout, const std::string& cont
         const auto& trigger = g.at("trigger");
         const std::string id = name + "_trigger";
         json& t = w.Add(id, name + "Trigger");
+        t["layer"] = 2;  // a trigger: out of the shots' way
         t["transform"] = {
             {"position", Vec(trigger.at("at").at(0).get<double>(), 0, trigger.at("at").at(1).get<double>())}};
         json activater = {{"type", "EnemyActivater"}, {"nearObjController", group}};

@@ -48,11 +48,12 @@ RingPoint OnRing(const Grid& g, double s) {
 
 double Perimeter(const Grid& g) { return 2 * g.period * (g.blocksX + g.blocksZ); }
 
-// A trigger across the whole street at a ring point, tagged `tag`.
+// A trigger across the whole street at a ring point, tagged `tag`, on the layer shots pass through.
 json& Gate(SceneWriter& w, const Grid& g, const std::string& id, const std::string& name, const RingPoint& p,
            const std::string& tag) {
     json& o = w.Add(id, name, "raceGates");
     o["tag"] = tag;
+    o["layer"] = 2;  // out of the shots' way
     o["transform"] = {{"position", Vec(p.x, 1.5, p.z)}, {"rotation", Vec(0, p.yaw, 0)}};
     o["components"] =
         json::array({json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec(g.street, 3, 1)}}});
