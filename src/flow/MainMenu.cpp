@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "state/Data.h"
 #include "state/GlobalConstant.h"
+#include "store/ObjectSelection.h"
 
 GP_REGISTER(MainMenu)
 

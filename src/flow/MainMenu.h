@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 
 class Button;
+class ObjectSelection;
 class Slider;
 class SoundManger;
 class Text;
@@ -39,11 +40,11 @@ public:
     Ref<GameObject> selectionPannel;
     Ref<GameObject> lostDataPannel;
     Ref<SoundManger> soundManager;
-    Ref<GameObject> Envo;              // the 3D backdrop
-    Ref<Behaviour> selection;          // the selection screen's behaviour; the menu does not call it
-    Ref<GameObject> achivement;        // the achievements panel
-    Ref<Text> moneyText;               // balance on the main page
-    Ref<Text> modeselectionMoneyText;  // and on the mode page
+    Ref<GameObject> Envo;                        // the 3D backdrop
+    Ref<ObjectSelection> selection;              // the selection screen; the menu does not call it
+    Ref<GameObject> achivement;                  // the achievements panel
+    Ref<Text> moneyText;                         // balance on the main page
+    Ref<Text> modeselectionMoneyText;            // and on the mode page
     std::vector<Ref<GameObject>> checkBoxImage;  // quality ticks: 0 low, 1 middle, 2 high
     Ref<GameObject> lockFreeCashMode;
     Ref<Button> freeCashBtn;
