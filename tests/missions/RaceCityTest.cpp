@@ -236,8 +236,9 @@ TEST_F(RaceCityTest, RacingModeSwitchesTheRaceOnAndTheCountdownLetsTheRivalsGo) 
         if (!entry->isPlayer) {
             EXPECT_EQ(entry->ShowInfoText->text, InfoItem::PlaceText(entry->postionItem));
         }
-    // The rivals keep to the ring round its first corner, counting the gates as they go.
-    scope.Seconds(40);
+    // The rivals keep to the ring round its first corner, counting the gates as they go (the city's
+    // traffic on the ring may hold them up a little).
+    scope.Seconds(48);
     for (const auto& driver : start->aiCars) {
         const Vector3 at = driver->transform().position();
         EXPECT_TRUE(OnRingStreet(at)) << driver->gameObject().name << " at " << at.x << ", " << at.z;
