@@ -201,8 +201,9 @@ int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::s
             const std::string row = "raceRivalRow" + n;
             json& r = w.Add(row, "RivalRow" + n, "raceCanvas");
             r["layer"] = 5;
+            // Down the right, below the minimap and the in-car music buttons.
             r["components"] =
-                json::array({Corner(1, 1, -16, -226 - 40.0 * k, 260, 36),
+                json::array({Corner(1, 1, -16, -262 - 40.0 * k, 260, 36),
                              json{{"type", "Image"}, {"color", "#0b0d10a8"}, {"raycastTarget", false}}});
             json& name = w.Add(row + "_name", "RivalName" + n, row);
             name["layer"] = 5;
