@@ -541,6 +541,9 @@ bool ScenarioRunner::RunLine(std::string_view line, int lineNumber) {
 
 void ScenarioRunner::Frame() {
     devices_.EndOfEvents();
+    // Frames here take no real time: a background load would otherwise finish after a number of
+    // frames that depends on the machine.
+    SceneManager::WaitForBackgroundReads();
     Engine::Get().Frame(frameSeconds_);
 }
 

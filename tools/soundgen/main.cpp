@@ -1,7 +1,7 @@
 // Writes the game's sound clips into <content>/sounds: interface clicks, gunshots, punches, kicks,
 // engine and brake, explosion, coin, breathing, shouts, footsteps on ground and water, doors, horn,
-// and music loops (menu, gameplay, race, club, game over, three radio tracks). Everything is
-// synthesized from a fixed seed, so every build writes the same files.
+// the start video's sting, and music loops (menu, gameplay, race, club, game over, three radio
+// tracks). Everything is synthesized from a fixed seed, so every build writes the same files.
 // Effects are 22.05 kHz mono WAV; music is 22.05 kHz stereo OGG/Vorbis (WAV where this libsndfile
 // cannot encode Vorbis; the clip names in data then need the .wav ending).
 //
@@ -214,6 +214,26 @@ Buffer Horn() {
     });
 }
 
+// The start video's sting: a chord that swells in over the logo and rings out, each voice a
+// little detuned so it shimmers; no noise, so the clips after it in the file stay as they were.
+Buffer LogoSting() {
+    constexpr float kLength = 3.2f;
+    return Make(kLength, [](float t, int) {
+        float s = 0;
+        const float notes[] = {130.8f, 196.0f, 261.6f, 329.6f, 392.0f};  // C major, spread
+        for (int v = 0; v < 5; ++v) {
+            const float f = notes[v] * (1 + 0.002f * (v - 2));
+            const float enter = 0.15f * v;  // the voices come in from the bottom up
+            if (t < enter) continue;
+            const float swell = std::min(1.0f, (t - enter) / 0.9f);
+            s += swell * std::exp(-std::max(0.0f, t - 1.6f) / 0.7f) *
+                 (std::sin(2 * kPi * f * t) +
+                  0.3f * std::sin(2 * kPi * 2 * f * t + 0.5f * std::sin(2 * kPi * 5 * t)));
+        }
+        return s * std::min(1.0f, (kLength - t) * 8);
+    });
+}
+
 Buffer Reload() {
     Buffer b = Make(0.9f, [](float, int) { return 0.0f; });
     for (float at : {0.05f, 0.45f, 0.7f}) {
@@ -357,6 +377,7 @@ int main(int argc, char** argv) {
     w("door_open.wav", Door(false));
     w("door_close.wav", Door(true));
     w("horn.wav", Horn());
+    w("logo_sting.wav", LogoSting());
 
     SF_INFO probe{};
     probe.samplerate = kRate;

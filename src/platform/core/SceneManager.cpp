@@ -1,8 +1,14 @@
 #include "platform/core/SceneManager.h"
 
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -18,11 +24,79 @@ struct PendingAsync {
     std::shared_ptr<AsyncOperation> op;
     SceneInfo info;
     int index = -1;
-    std::thread worker;
+    std::vector<SceneManager::BackgroundStep> steps;  // as registered when the load started
     std::mutex mutex;
-    std::shared_ptr<PrefabData> data;  // set by the worker
+    std::condition_variable readyChanged;
+    std::shared_ptr<PrefabData> data;  // set by the loading thread
     std::string error;
     bool ready = false;
+};
+
+// Reads, parses and runs the background steps of one load after the other. One thread for the
+// whole run rather than one per load: the memory a load allocates there then comes from the same
+// heap every time, and a tenth visit to the city costs what the first did.
+class LoaderThread {
+public:
+    void Add(std::shared_ptr<PendingAsync> job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        changed_.notify_one();
+    }
+    ~LoaderThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::shared_ptr<PendingAsync> job;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;  // stopping, nothing left
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            Load(*job);
+        }
+    }
+    static void Load(PendingAsync& job) {
+        job.op->progress_ = 0.1f;
+        std::string error;
+        auto data = ParseSceneFile(job.info.path, error);
+        job.op->progress_ = 0.5f;
+        if (data) {
+            for (size_t i = 0; i < job.steps.size(); ++i) {
+                try {
+                    job.steps[i](*data);
+                } catch (const std::exception& e) {
+                    Debug::LogError("background step of loading '", job.info.name, "' failed: ", e.what());
+                }
+                job.op->progress_ =
+                    0.5f + 0.4f * static_cast<float>(i + 1) / static_cast<float>(job.steps.size());
+            }
+        }
+        job.op->progress_ = 0.9f;
+        std::lock_guard lock(job.mutex);
+        job.data = std::move(data);
+        job.error = std::move(error);
+        job.ready = true;
+        job.readyChanged.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<PendingAsync>> jobs_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 struct ManagerState {
@@ -31,7 +105,8 @@ struct ManagerState {
     std::vector<std::pair<int, SceneManager::LoadedListener>> listeners;
     int nextToken = 1;
     std::string start;
-    std::vector<std::unique_ptr<PendingAsync>> pending;
+    std::vector<std::shared_ptr<PendingAsync>> pending;
+    LoaderThread loader;  // last: stopped and joined before the jobs it may still hold go
 };
 ManagerState& S() {
     static ManagerState s;
@@ -66,6 +141,13 @@ void Activate(const SceneInfo& info, int index, const PrefabData& data) {
     Engine& e = Engine::Get();
     for (Scene* s : e.loadedScenes())
         if (s != &e.dontDestroyScene()) e.UnloadScene(*s);
+#if defined(__GLIBC__)
+    // The old scenes' memory is free now but stays resident, in pieces the new scene's pattern
+    // of allocations does not fit: each visit to the city settled a megabyte or so higher, for a
+    // dozen visits. Handing the free pages back here keeps a scene change at what the new scene
+    // needs (a few milliseconds, once per scene change).
+    malloc_trim(0);
+#endif
     Scene& scene = e.CreateScene(info.name, index);
     scene.path = info.path;
     // UnloadScene left an empty placeholder active; drop it for the real one.
@@ -97,38 +179,14 @@ bool LoadNow(const SceneInfo& info, int index) {
 }
 
 std::shared_ptr<AsyncOperation> StartAsync(const SceneInfo& info, int index) {
-    auto p = std::make_unique<PendingAsync>();
+    auto p = std::make_shared<PendingAsync>();
     p->op = std::make_shared<AsyncOperation>();
     p->info = info;
     p->index = index;
-    PendingAsync* raw = p.get();
-    std::vector<SceneManager::BackgroundStep> steps;
-    for (auto& [token, step] : S().steps) steps.push_back(step);
-    raw->worker = std::thread([raw, steps] {
-        raw->op->progress_ = 0.1f;
-        std::string error;
-        auto data = ParseSceneFile(raw->info.path, error);
-        raw->op->progress_ = 0.5f;
-        if (data) {
-            for (size_t i = 0; i < steps.size(); ++i) {
-                try {
-                    steps[i](*data);
-                } catch (const std::exception& e) {
-                    Debug::LogError("background step of loading '", raw->info.name, "' failed: ", e.what());
-                }
-                raw->op->progress_ =
-                    0.5f + 0.4f * static_cast<float>(i + 1) / static_cast<float>(steps.size());
-            }
-        }
-        raw->op->progress_ = 0.9f;
-        std::lock_guard lock(raw->mutex);
-        raw->data = std::move(data);
-        raw->error = std::move(error);
-        raw->ready = true;
-    });
-    auto op = p->op;
-    S().pending.push_back(std::move(p));
-    return op;
+    for (auto& [token, step] : S().steps) p->steps.push_back(step);
+    S().pending.push_back(p);
+    S().loader.Add(p);
+    return p->op;
 }
 }  // namespace
 
@@ -275,7 +333,6 @@ void SceneManager::PumpAsync() {
                 break;
             }
         }
-        p.worker.join();
         auto owned = std::move(pending[i]);
         pending.erase(pending.begin() + static_cast<long>(i));
         if (owned->data) {
@@ -290,8 +347,14 @@ void SceneManager::PumpAsync() {
     }
 }
 
+void SceneManager::WaitForBackgroundReads() {
+    for (auto& p : S().pending) {
+        std::unique_lock lock(p->mutex);
+        p->readyChanged.wait(lock, [&] { return p->ready; });
+    }
+}
+
 void SceneManager::Reset() {
-    for (auto& p : S().pending)
-        if (p->worker.joinable()) p->worker.join();
+    WaitForBackgroundReads();
     S().pending.clear();
 }

@@ -2,7 +2,10 @@
 // Scene loading by build index or name. Synchronous loads happen at the end of the frame; background
 // loads read and parse the file (and run registered background steps, such as navmesh builds) off the
 // main thread, report progress 0..1 held at 0.9 while activation is not allowed, and build the scene
-// at the end of the first frame after both are done.
+// at the end of the first frame after both are done. Background loads run one after the other on
+// one loading thread that lives for the whole run. Between unloading the old scenes and building the
+// new one the heap's free pages go back to the system, so going back and forth between scenes does
+// not make the process grow.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -67,6 +70,10 @@ public:
 
     // Runs on every frame end (the engine calls it); finishes background loads that may activate.
     static void PumpAsync();
+    // Blocks until every background load started so far has read its scene and run its steps.
+    // Scripted headless runs call it before each frame, so a background load is ready in the frame
+    // after it started on any machine, and the same script opens its scenes in the same frames.
+    static void WaitForBackgroundReads();
     // Drops pending loads (tests).
     static void Reset();
 };
