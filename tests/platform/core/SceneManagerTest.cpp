@@ -329,4 +329,40 @@ TEST_F(SceneManagerTest, BackgroundLoadOfAMissingFileReportsAndChangesNothing) {
     EXPECT_TRUE(SmMarker::Instance);
 }
 
+// Background loads share one loading thread, one after the other; a load held back at 0.9 does
+// not hold back the reading or the activation of a load started after it.
+TEST_F(SceneManagerTest, BackgroundLoadsShareOneThreadAndAHeldLoadHoldsNoOtherBack) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    std::vector<std::thread::id> threads;
+    const int token = SceneManager::AddBackgroundStep(
+        [&](const PrefabData&) { threads.push_back(std::this_thread::get_id()); });
+    auto held = SceneManager::LoadSceneAsync("Gameplay Openworld");
+    held->allowSceneActivation = false;
+    auto next = SceneManager::LoadSceneAsync("Menu");
+    const bool done = FramesUntil(scope, [&] { return next->isDone(); });
+    SceneManager::WaitForBackgroundReads();
+    SceneManager::RemoveBackgroundStep(token);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Active(), "Menu");
+    EXPECT_FLOAT_EQ(held->progress(), 0.9f);
+    EXPECT_FALSE(held->isDone());
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[0], threads[1]);
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+}
+
+// A scripted run waits for the read before its frame: the load is ready, whatever the machine.
+TEST_F(SceneManagerTest, WaitingForTheReadLeavesTheLoadReadyToOpen) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
+    const int token = SceneManager::AddBackgroundStep(
+        [](const PrefabData&) { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+    auto op = SceneManager::LoadSceneAsync("Gameplay Openworld");
+    SceneManager::WaitForBackgroundReads();
+    SceneManager::RemoveBackgroundStep(token);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    scope.Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(Active(), "Gameplay Openworld");
+}
+
 }  // namespace
