@@ -11,11 +11,6 @@ namespace {
 using enum PendingMember;
 
 constexpr PendingEntry kEntries[] = {
-    {StoreGunsResetPostion, "Store", "GunsResetPostion", "store/Store.h"},
-    {WatchVideoStoreWatch1Success, "WatchVideoStore", "Watch1Success", "store/WatchVideoStore.h"},
-    {WatchVideoStoreWatch2Success, "WatchVideoStore", "Watch2Success", "store/WatchVideoStore.h"},
-    {WatchVideoStoreWatch3Success, "WatchVideoStore", "Watch3Success", "store/WatchVideoStore.h"},
-    {WatchVideoStoreWatch4Success, "WatchVideoStore", "Watch4Success", "store/WatchVideoStore.h"},
     {CharaterUpgradeControllerUpdateCloth, "CharaterUpgradeController", "UpdateCloth",
      "player/CharaterUpgradeController.h"},
     {BallThrowContollerHoldingGetFalse, "BallThrowContoller", "HoldingGetFalse",

@@ -1,7 +1,7 @@
 #pragma once
 // Classes that later subsystems build, and the members of them that existing code already needs.
-// Each has its public header now, in the folder where it will live (store/Store.h,
-// weapons/BallThrowContoller.h, ...), with the typed functions
+// Each has its public header now, in the folder where it will live (weapons/BallThrowContoller.h,
+// ...), with the typed functions
 // its callers use. Until the class exists, those functions reach it here, by its registered type and
 // member name; a scene without one, or a build without its subsystem yet, has no effect.
 //
@@ -13,11 +13,6 @@
 #include "platform/core/Component.h"
 
 enum class PendingMember {
-    StoreGunsResetPostion,
-    WatchVideoStoreWatch1Success,
-    WatchVideoStoreWatch2Success,
-    WatchVideoStoreWatch3Success,
-    WatchVideoStoreWatch4Success,
     CharaterUpgradeControllerUpdateCloth,
     BallThrowContollerHoldingGetFalse,
     BottleEffectControllerBottleBlast,

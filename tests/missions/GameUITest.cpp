@@ -36,22 +36,11 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerCamera.h"
 #include "state/Data.h"
+#include "store/Store.h"
 #include "support/ExpectErrors.h"
 #include "support/GameTest.h"
 #include "support/HudRig.h"
 #include "support/TestTone.h"
-
-// Stands in for the gun store the HUD's scene reference names: counts the resets of its guns.
-class HudStoreProbe : public Behaviour {
-    GP_OBJECT(HudStoreProbe, Behaviour)
-public:
-    int resets = 0;
-    void GunsResetPostion() { ++resets; }
-    static void VisitMethods(MethodTable<HudStoreProbe>& m) {
-        m("GunsResetPostion", &HudStoreProbe::GunsResetPostion);
-    }
-};
-GP_REGISTER(HudStoreProbe)
 
 namespace {
 
@@ -384,17 +373,26 @@ TEST_F(GameUITest, UnknownButtonNamesAreOneErrorLineEachAndDoNothing) {
     }
 }
 
-TEST_F(GameUITest, TheGunShopButtonResetsTheGunsOfTheStoreTheSceneNames) {
-    auto* store = Child(canvas, "GunStore")->AddComponent<HudStoreProbe>();
+TEST_F(GameUITest, TheGunShopButtonOpensTheStoreTheSceneNames) {
+    GameObject* shop = Child(canvas, "GunStore");
+    auto* store = shop->AddComponent<Store>();
+    store->weaponCamera = Child(canvas, "WeaponCamera", false);
+    store->index_ = 3;
     ui->store = store;
+    ExpectErrors errors({"the showcase expects 8"});  // a store with nothing on show says so
     StartHud();
     ui->btnClick("btnGunShop");
-    EXPECT_EQ(store->resets, 1);
+    EXPECT_TRUE(Active(store->weaponCamera)) << "the showcase camera takes over";
+    EXPECT_EQ(store->index_, 0) << "the showcase starts at its first gun";
     EXPECT_TRUE(Active(ui->panels.GunShopPannel));
     EXPECT_FALSE(Active(ui->panels.mainPannel));
-    ui->store.Reset();  // without one (and none of the store's class in the build) the panel still opens
+
+    // Without a store in the scene the panel still opens.
+    store->weaponCamera->SetActive(false);
+    Object::Destroy(shop);
+    scope.Frames(1);
     ui->btnClick("btnGunShop");
-    EXPECT_EQ(store->resets, 1);
+    EXPECT_TRUE(Active(ui->panels.GunShopPannel));
 }
 
 // Whoever changes the balance, the coin label shows the new total; a HUD that is gone hears nothing.

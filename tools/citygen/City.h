@@ -40,6 +40,9 @@ Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& conten
 // Heroes.cpp: points the heroes' control at the HUD's on-foot buttons, and a robot and its car at their
 // to-car and to-robot buttons (once the HUD exists).
 void LinkHeroToHud(SceneWriter& w, const Heroes& heroes);
+// Stores.cpp: the gun shop, the shop panel, the video store and the showroom's buy points (after the
+// HUD, the showroom and the heroes).
+void BuildStores(SceneWriter& w, const json& layout, const std::string& contentDir, const Heroes& heroes);
 
 // Hud.cpp: the gameplay HUD with its panels, touch controls and maps, on the "hud" object.
 void BuildHud(SceneWriter& w, const json& hudLayout);

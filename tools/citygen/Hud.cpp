@@ -479,11 +479,7 @@ void BuildHud(SceneWriter& w, const json& layout) {
     h.Button("btnMainMenu", card, Corner(0.5, 1, 0, -222, 260, 54), "MAIN MENU", grey, 24);
     h.Button("btnQuit", card, Corner(0.5, 1, 0, -288, 260, 54), "QUIT", red,
              24);  // desktops only (the HUD hides it on phones)
-    // Gun shop, gameplay store and achievements: their contents come with the stores.
-    card =
-        h.Modal("ui_gunShop", "GunShopPanel", "GUN SHOP", gold, 520, 300, "Guns and ammunition for coins.");
-    card = h.Modal("ui_store", "GameplayStore", "STORE", gold, 520, 300, "Health and upgrades for coins.");
-    h.Button("btnCloseStore", card, Corner(0.5, 0, 0, 20, 180, 50), "CLOSE", red, 22);
+    // The gun shop's menu and the gameplay store come with the stores (Stores.cpp).
     BuildAchievements(h, w, gold, red);
     h.Node("ui_shopModel", "ShopModel", "hud", Fill(), false);
     // Out of ammunition, out of kicks.

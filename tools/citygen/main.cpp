@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
         // The HUD, its touch controls and maps; it carries the vehicle input manager (the HUD reads
         // its flags on its own object). Keyboard and mouse (control mode 1) is the desktop default.
         BuildHud(w, layout.value("hud", json::object()));
+        BuildStores(w, layout, contentDir, heroes);  // its panels under the dialogue and the fader
         BuildDialogue(w);
         LinkHeroToHud(w, heroes);
         const int pickups = BuildPickups(w, layout, contentDir) + BuildRoadCoins(w, layout, contentDir);
