@@ -163,6 +163,12 @@ void Store::Buy() {
         return;
     }
     const bool gun = index_ < kGunCount;
+    purcaseItemindexList = Data::GetPurchaseGunsList();
+    if (gun && Owned(index_)) {
+        // The buy button is hidden for an owned gun; a call that still comes charges nothing.
+        ClickSound();
+        return;
+    }
     const int rounds = gun ? kRoundsWithGun : PackRounds(index_);
     const bool bought = Data::Purchase(*p, [&](Data::Grant& grant) {
         if (gun) grant.AddPurchasedGun(index_).SetGuns(index_);

@@ -113,10 +113,13 @@ TEST_F(StoreTest, BuyingGunThreeOwnsItStoresItAndPutsItInTheHerosHands) {
     EXPECT_EQ(store->weaponController->purchaseWeaponList, (std::vector<int>{0, 3}));
     EXPECT_EQ(store->weaponController->CurrentWeapon, 0) << "the first owned gun is the current one";
 
-    // Browsing back to it shows it owned; buying it again cannot happen from the showcase.
+    // Browsing back to it shows it owned, and a buy that still comes charges nothing.
     store->PreviousButton();
     store->nextButton();
     EXPECT_FALSE(store->buyButton->activeSelf());
+    store->Buy();
+    EXPECT_EQ(Data::GetCoins(), 600);
+    EXPECT_EQ(G::ammoCount, 70);
 }
 
 TEST_F(StoreTest, APackAddsItsRoundsAndLeavesTheOwnedGunsAlone) {

@@ -372,8 +372,9 @@ void BuildVideoStore(SceneWriter& w, StoreUi& ui, const json& offers) {
                                              {"mainPannel", Ref("ui_main")},
                                              {"erroPanel", Ref("ui_videoStoreError")},
                                              {"gunStore", Ref("ui_gunShop")}}});
-    // Kicks for a video, on the no-kicks panel beside its OK.
-    w.Last("ui_lowKicks_card");  // throws if the HUD lost the panel
+    // Kicks for a video, on the no-kicks panel beside its OK (which moves aside for it).
+    json& ok = w.Last("ui_btnCloseKicks")["components"][0];
+    ok["anchoredPosition"] = {100, 20};
     ui.Button("ui_lowKicksVideo", "btnKicksVideo", "ui_lowKicks_card", Corner(0.5, 0, -100, 20, 180, 50),
               "WATCH VIDEO", kGreen, 18, Binding("videoStore", "WatchVideoStore", "ShowRewardedAdKick"));
 }
