@@ -120,11 +120,9 @@ void MainMenu::Start() {
     BtnClick("MidQuality");
     Show(PrivacyPolicy, PlayerPrefs::GetString("PPAccepted", "No") == "No");
     Application::targetFrameRate = kMenuFrameRate;
-    // A menu is worked with a free, visible cursor, whatever the scene before it left behind. The
-    // slider starts at the volume already set, so a visit to the menu does not undo it.
+    // A menu is worked with a free, visible cursor, whatever the scene before it left behind.
     Cursor::lockState = CursorLockMode::None;
     Cursor::visible = true;
-    if (soundBar) soundBar->SetValue(AudioListener::volume, false);
 }
 
 void MainMenu::Update() {

@@ -179,10 +179,12 @@ TEST_F(MainMenuTest, AnotherScreensChangeOfMoneyIsStoredAndBothLabelsShowTheBala
     EXPECT_EQ(menu().modeselectionMoneyText->text, "900");
 }
 
-TEST_F(MainMenuTest, TheVolumeFollowsTheSliderAndTheSliderStartsAtTheVolumeSet) {
-    AudioListener::volume = 0.4f;
+// The slider is the volume: the city's pause mutes the game, and its "Main Menu" leaves it muted;
+// the menu's first frame gives it the slider's value again.
+TEST_F(MainMenuTest, TheVolumeFollowsTheSliderFromTheFirstFrame) {
+    AudioListener::volume = 0;
     OpenMenu();
-    EXPECT_FLOAT_EQ(menu().soundBar->value, 0.4f);
+    EXPECT_FLOAT_EQ(AudioListener::volume, 1);
     menu().soundBar->SetValue(0.25f);
     scope.Frames(1);
     EXPECT_FLOAT_EQ(AudioListener::volume, 0.25f);
