@@ -14,6 +14,13 @@
 // The creation step must come before every other behaviour of the scene wakes up.
 GP_REGISTER_ORDER(GameController, -1000)
 
+namespace {
+// Where the selected vehicle waits, from the hero's start: on the kerb lane to his left, a block
+// length's third up the street, clear of the crossing the traffic turns in (the city writes the
+// vehicles there for the first start, "startVehicles" of tools/city/layout.json).
+constexpr Vector3 kStartVehicleOffset{-5.5f, 0, 22};
+}  // namespace
+
 void OpenWorldHandler::VisitFields(FieldVisitor& f) {
     f("enviorment", enviorment);
     f("envPos", envPos);
@@ -122,8 +129,30 @@ void GameController::Start() {
                 MissionsPort::SetArrowTarget(*arrow, &openWorldHandler.firstPoint->transform());
         }
     }
+    PlaceSelectedVehicle();
     if (camera) camera->SetActive(true);
     if (SoundManger::Instance) SoundManger::Instance->GamePlay();
+}
+
+void GameController::PlaceSelectedVehicle() {
+    std::vector<Ref<GameObject>>& vehicles = openWorldHandler.vehicleFirst;
+    if (vehicles.empty()) return;
+    int selected = Data::GetSelectedVehicle();
+    if (selected < 0 || selected >= static_cast<int>(vehicles.size()) || !vehicles[selected]) {
+        Debug::LogError("GameController on '", gameObject().name, "': no vehicle for selected vehicle ",
+                        selected, " (the scene has ", vehicles.size(), "); using the first");
+        selected = 0;
+        if (!vehicles[0]) return;
+    }
+    GameObject& vehicle = *vehicles[selected];
+    // Every start of the city stands on a crossing of the street grid.
+    if (MainPlayer) {
+        const Vector3 start = MainPlayer->position();
+        vehicle.transform().SetPosition(Vector3(start.x + kStartVehicleOffset.x,
+                                                vehicle.transform().position().y,
+                                                start.z + kStartVehicleOffset.z));
+    }
+    vehicle.SetActive(true);
 }
 
 void GameController::Update() {

@@ -17,6 +17,8 @@ struct OpenWorldHandler {
     Ref<GameObject> AIControl;  // switches on the city's AI
     float player_y = 0;
     Ref<GameObject> firstPoint;  // the first mission point
+    // The selection screen's vehicles, by vehicle index, kept inactive by the scene: the selected
+    // one is switched on beside the hero's start.
     std::vector<Ref<GameObject>> vehicleFirst;
     void VisitFields(FieldVisitor& f);
 };
@@ -76,4 +78,7 @@ public:
 private:
     // player[selected character]; null (with an error line) when the scene has no such hero.
     GameObject* SelectedHero();
+    // Wakes vehicleFirst[selected vehicle] beside the hero (vehicle 0, with an error line, when the
+    // scene has no such vehicle).
+    void PlaceSelectedVehicle();
 };

@@ -26,7 +26,7 @@ int BuildPoliceCars(SceneWriter& w, const json& layout, const std::string& conte
 // Buildings.cpp: one building on every block but the park's; returns how many.
 int BuildBuildings(SceneWriter& w, const json& layout, const Grid& grid);
 
-// Heroes.cpp: the hero characters and the spawn points.
+// Heroes.cpp: the hero characters, the spawn points and the selection screen's vehicles.
 struct Heroes {
     std::vector<std::string> ids;  // in selection-screen order
     std::string human;             // the first copy of the hero prefab ("" if none)
@@ -35,6 +35,7 @@ struct Heroes {
     };
     std::vector<Robot> robots;
     std::vector<std::string> spawnIds;
+    std::vector<std::string> vehicles;  // the selection screen's, in its order (inactive)
 };
 Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& contentDir);
 // Heroes.cpp: points the heroes' control at the HUD's on-foot buttons, and a robot and its car at their

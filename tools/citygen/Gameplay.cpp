@@ -136,6 +136,8 @@ void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes) 
     json players = json::array(), positions = json::array();
     for (auto& id : heroes.ids) players.push_back(Ref(id));
     for (auto& id : heroes.spawnIds) positions.push_back(RefComponent(id, "Transform"));
+    json vehicles = json::array();
+    for (auto& id : heroes.vehicles) vehicles.push_back(Ref(id));
     if (heroes.spawnIds.empty())
         throw std::runtime_error("\"spawnPoints\" is empty: a run needs somewhere to start");
     json& gc = w.Add("gameController", "GameController");
@@ -149,7 +151,7 @@ void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes) 
           {"AIControl", Ref("ai")},
           {"player_y", 0},
           {"firstPoint", Ref("firstPoint")},
-          {"vehicleFirst", json::array()}}},
+          {"vehicleFirst", vehicles}}},
         {"racingModeHandler", {{"gamePlayUI", Ref("raceHud")}}},
         {"Canvas_", Ref("hud")},
         {"camera", Ref("cameraRig")},

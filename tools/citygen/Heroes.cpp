@@ -102,6 +102,27 @@ Heroes BuildHeroes(SceneWriter& w, const json& layout, const std::string& conten
         s["transform"] = {{"position", p}};
         spawnIds.push_back(id);
     }
+
+    // The selection screen's vehicles, in its order, empty and switched off beside the first start;
+    // the bootstrap wakes the selected one beside wherever the hero starts.
+    const auto& start = layout.value("startVehicles", json::object());
+    const auto& at = start.value("position", json::array({-5.5, 22}));
+    int k = 0;
+    for (const auto& path : start.value("prefabs", json::array())) {
+        const std::string prefix = "startVehicle" + std::to_string(k) + "_";
+        const std::string root =
+            CopyPrefab(w, ParkedCopy(ReadJson(contentDir + "/" + path.get<std::string>())), prefix, "city",
+                       at.at(0).get<double>(), 0.3, at.at(1).get<double>(), 0);
+        json& v = w.Last(root);
+        v["name"] = "StartVehicle" + std::to_string(k++);
+        v["active"] = false;
+        for (auto& c : v["components"])
+            if (c.value("type", "") == "TrafficDriver") {
+                c["vehicleStatus"] = "EmptyOn";
+                c["isAutoCar"] = true;
+            }
+        result.vehicles.push_back(root);
+    }
     return result;
 }
 
