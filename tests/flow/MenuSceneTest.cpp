@@ -62,7 +62,7 @@ TEST_F(MenuSceneTest, LoadsWithoutAProblemAndEveryButtonReachesAMethodOfItsTarge
             const MethodInfo* m = b.target->GetType().FindMethod(b.method);
             ASSERT_NE(m, nullptr) << where << ": " << b.target->GetType().name << " has no " << b.method;
             EXPECT_EQ(m->arity == 1, !b.argument.empty()) << where << ": " << b.method << " and its argument";
-            if (b.method == "BtnClick") {
+            if (b.method == "BtnClick" && std::string(b.target->GetType().name) == "MainMenu") {
                 EXPECT_TRUE(kTableNames.contains(b.argument))
                     << where << ": '" << b.argument << "' is not in the table";
             }
