@@ -8,7 +8,8 @@
 // copied from the game's prefabs (only their visible parts), so a hero, car or gun looks here as
 // it does in the city.
 //
-// Item order is the progress store's: characters as the city's heroes (tools/city/layout.json
+// Gun prices are the gun shop's ("stores" of tools/city/layout.json). Item order is the progress
+// store's: characters as the city's heroes (tools/city/layout.json
 // "heroes"), guns as the hero's GunsObjects, vehicles as the "startVehicles" of the city layout.
 //
 //   selectiongen <content dir>        (run by hand after a build: the robot's prefab is generated)
@@ -89,10 +90,10 @@ std::vector<Page> Pages() {
          "gunsMesh",
          "gun_Price",
          {{"PISTOL", 0, 0, "prefabs/hero.json", "pistol", 5.0, 1.0},
-          {"RIFLE", 800, 2, "prefabs/hero.json", "rifle", 3.6, 1.0},
-          {"SHOTGUN", 1200, 2, "prefabs/hero.json", "shotgun", 3.6, 1.0},
-          {"SMG", 1500, 3, "prefabs/hero.json", "smg", 4.4, 1.0},
-          {"MINIGUN", 4000, 0, "prefabs/hero.json", "minigun", 3.0, 1.0}}},
+          {"RIFLE", 600, 2, "prefabs/hero.json", "rifle", 3.6, 1.0},
+          {"SHOTGUN", 900, 2, "prefabs/hero.json", "shotgun", 3.6, 1.0},
+          {"SMG", 1200, 3, "prefabs/hero.json", "smg", 4.4, 1.0},
+          {"MINIGUN", 2500, 0, "prefabs/hero.json", "minigun", 3.0, 1.0}}},
     };
 }
 
