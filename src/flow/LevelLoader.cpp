@@ -6,7 +6,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Image.h"
 
-GP_REGISTER(LevelLoader)
+// After the cut-scene it pauses, which starts playing as it wakes, wherever the two stand in the
+// scene file.
+GP_REGISTER_ORDER(LevelLoader, 10)
 
 void LevelLoader::VisitFields(FieldVisitor& f) {
     Super::VisitFields(f);

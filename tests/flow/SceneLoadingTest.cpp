@@ -61,7 +61,14 @@ protected:
           {"name": "LoadingScene", "path": "scenes/loading.json"},
           {"name": "Gameplay Openworld", "path": "scenes/city.json"},
           {"name": "FreeCashMode", "path": "scenes/cash.json"},
-          {"name": "GamePlay", "path": "scenes/gameplay.json"}]})");
+          {"name": "GamePlay", "path": "scenes/gameplay.json"},
+          {"name": "CutScene", "path": "scenes/cutscene.json"}]})");
+        // The loader stands before the cut-scene it pauses, which plays on awake.
+        content.Write("scenes/cutscene.json", R"({"objects": [
+          {"id": "loader", "name": "Loader", "components": [
+            {"type": "LevelLoader", "timeline": {"ref": "cut", "component": "Timeline"}}]},
+          {"id": "cut", "name": "CutScene", "components": [
+            {"type": "Timeline", "duration": 20, "playOnAwake": true}]}]})");
         EXPECT_TRUE(SceneManager::Configure());
         BarProbe::seen.clear();
         BarProbe::allowed.clear();
@@ -195,6 +202,16 @@ TEST_F(LevelLoaderTest, TheCutSceneWaitsPausedUntilTheLoadingScreen) {
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_FALSE(skip->activeSelf());
     EXPECT_TRUE(loader->isLoading);
+}
+
+// In a scene file the loader pauses the cut-scene wherever the two stand, though the cut-scene
+// starts playing as it wakes.
+TEST_F(LevelLoaderTest, TheCutSceneOfASceneFileWaitsPausedToo) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("CutScene"));
+    auto* cut = GameObject::Find("CutScene")->GetComponent<Timeline>();
+    EXPECT_FALSE(cut->isPlaying());
+    scope.Seconds(1);
+    EXPECT_EQ(cut->time(), 0);
 }
 
 // The bar is a frame counter: eighty frames leave it just short of 0.8, the 81st opens "GamePlay",
