@@ -211,6 +211,24 @@ TEST_F(RaceCityTest, DrivingTheRaceCarInPutsItBackOnItsSlot) {
     EXPECT_TRUE(RaceCarBody().isKinematic);
 }
 
+// A hero driving another car into the point stays in it and starts nothing: the race is for the race
+// car.
+TEST_F(RaceCityTest, AnotherCarDrivenInStartsNothing) {
+    GameObject* other = GameObject::Find("ParkedCar0");
+    ASSERT_NE(other, nullptr);
+    auto* car = other->GetComponent<CarComponents>();
+    ASSERT_NE(car, nullptr);
+    auto* driving = hero->GetComponent<DriveVehicle>();
+    ASSERT_TRUE(driving && driving->SitIn(*car));
+    scope.Frames(2);
+    const Transform& slot = startPoint->raceCar->transform();
+    other->transform().SetPositionAndRotation(slot.position() + slot.right() * -2.6f, slot.rotation());
+    scope.Frames(3);
+    EXPECT_FALSE(startPoint->started());
+    EXPECT_NE(GlobalConstant::Mode, InfoItem::kRacingMode);
+    EXPECT_TRUE(hero->IsChildOf(other->transform())) << "still at the wheel of his own car";
+}
+
 // Within the ring streets' width of their centre lines.
 bool OnRingStreet(const Vector3& p) {
     const float x = std::abs(p.x), z = std::abs(p.z), half = 7.01f;
