@@ -61,9 +61,6 @@ void RaceStartPoint::StartRace() {
                         "': no hero or race car; the race does not start");
         return;
     }
-    started_ = true;
-    GlobalConstant::Mode = kRacingMode;
-
     // Back on the grid, standing still, facing down the track.
     Transform& car = raceCar->transform();
     car.SetPositionAndRotation(slotPosition_, slotRotation_);
@@ -71,10 +68,14 @@ void RaceStartPoint::StartRace() {
         body->velocity = Vector3::zero();
         body->angularVelocity = Vector3::zero();
     }
-    // A hero on foot takes the wheel.
-    if (!GlobalConstant::isOnVehicle)
-        if (auto* driving = game->MainPlayer->gameObject().GetComponent<DriveVehicle>())
-            driving->SitIn(*raceCar);
+    // A hero on foot takes the wheel; one busy getting into another vehicle starts no race.
+    Transform& hero = *game->MainPlayer;
+    if (!hero.IsChildOf(car)) {
+        auto* driving = hero.gameObject().GetComponent<DriveVehicle>();
+        if (!driving || !driving->SitIn(*raceCar)) return;
+    }
+    started_ = true;
+    GlobalConstant::Mode = kRacingMode;
 
     // The player's entry was switched off on start outside racing mode; the race needs its frames.
     if (playerEntry) playerEntry->SetEnabled(true);

@@ -6,8 +6,8 @@
 // car there and showing the race HUD, whose countdown lets it go at "GO".
 //
 // One race per visit to the city: once started, the point's marker and trigger go. A hero driving
-// any other vehicle in is not taken out of it (he gets out and walks in), and nothing starts while
-// the run is over or won.
+// any other vehicle in is not taken out of it (he gets out and walks in), one still getting into a
+// vehicle is left to it, and nothing starts while the run is over or won.
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
