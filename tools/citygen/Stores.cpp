@@ -113,6 +113,8 @@ void BuildGunShop(SceneWriter& w, StoreUi& ui, const json& shop, const std::stri
     // The shop, in its own frame: the counter along x at the back (+z), the camera at the front.
     json& root = w.Add("gunStore", "GunStore", "city");
     root["transform"] = Rect3(x, 0, z, yaw);
+    // On the minimap, so the player finds it.
+    root["components"] = json::array({json{{"type", "MapIcon"}, {"color", "#e0523a"}, {"size", 16}}});
     StaticBox(w, "gunStore_counter", "Counter", "gunStore", 0, 0.5, 0.9, 5.6, 1.0, 0.8, 0, "#5b3a24");
     StaticBox(w, "gunStore_back", "BackWall", "gunStore", 0, 1.6, 1.35, 6.0, 3.2, 0.1, 0, "#2b2f36");
     json& awning = w.Add("gunStore_awning", "Awning", "gunStore");
@@ -172,6 +174,7 @@ void BuildGunShop(SceneWriter& w, StoreUi& ui, const json& shop, const std::stri
     // The volume in front of the counter.
     json& point = w.Add("gunStore_point", "GunShopingPoint", "gunStore");
     point["tag"] = "GunShopingPoint";
+    point["layer"] = 2;  // Ignore Raycast: shots and the aiming ray pass through the volume
     point["transform"] = Rect3(0, 1, -1.2);
     point["components"] =
         json::array({json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec(5.6, 2, 2.8)}}});
@@ -395,6 +398,7 @@ void BuildCarBuyPoints(SceneWriter& w, StoreUi& ui, const json& prices, int cars
         ui.Button(id, "btnBuyCar" + n, "ui_main", Corner(0.5, 0, 0, 170, 220, 58), "BUY CAR", kGreen, 24,
                   Binding(marker, "CarStoreManager", "Buy"), false);
         json& m = w.Last(marker);
+        m["layer"] = 2;  // the buy volume is out of the shots' way
         m["components"].push_back(json{{"type", "BoxCollider"},
                                        {"isTrigger", true},
                                        {"center", Vec(0, 1, 0)},
