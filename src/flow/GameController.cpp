@@ -78,6 +78,7 @@ void GameController::Awake() {
         Data::SetSelectedCharacter(testCharacter);
         Data::SetSelectedGun(testGun);
     }
+    GlobalConstant::chosenMode = GlobalConstant::Mode;
     GlobalConstant::Mode = 6;
     GlobalConstant::haveMiniGun = true;
     if (GameObject* hero = SelectedHero()) {

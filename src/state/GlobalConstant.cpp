@@ -5,6 +5,7 @@
 
 void GlobalConstant::VisitFields(FieldVisitor& f) {
     f("Mode", Mode);
+    f("chosenMode", chosenMode);
     f("currentLevel", currentLevel);
     f("isPause", isPause);
     f("isGameOver", isGameOver);
@@ -67,6 +68,7 @@ void GlobalConstant::VisitFields(FieldVisitor& f) {
 
 void GlobalConstant::ResetForTests() {
     Mode = 0;
+    chosenMode = 6;
     currentLevel = 0;
     isPause = false;
     isGameOver = false;

@@ -12,6 +12,9 @@ class FieldVisitor;
 struct GlobalConstant {
     // Mode, pause and run results
     static inline int Mode = 0;  // 0..7; MainMenu, GameController (6 on creation)
+    // The mode the menu chose, kept by GameController's creation step before it sets Mode to 6; the
+    // level set-up (LevelSetup) stages that mode's level from it. 6 is the open city.
+    static inline int chosenMode = 6;
     static inline int currentLevel =
         0;  // a level index; MainMenu, LevelSelection, GameUI (btnNext, below the last)
     // With a modal panel paired with Time::timeScale 0; every resume sets the time scale back to 1.

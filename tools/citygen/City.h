@@ -83,6 +83,15 @@ int BuildRoadCoins(SceneWriter& w, const json& layout, const std::string& conten
 // Race.cpp: the race round the outer ring road under the race HUD (after the bootstrap); returns the
 // number of checkpoints.
 int BuildRace(SceneWriter& w, const json& layout, const Grid& grid, const std::string& contentDir);
+// Stunt.cpp: the ramp track north of the city with its finishes and cars; the level set-up's records
+// (LevelPlace) of its mega-ramp levels (one per car) and its timed stunt levels.
+struct StuntLevels {
+    json megaRamp = json::array(), stunt = json::array();
+};
+StuntLevels BuildStuntTrack(SceneWriter& w, const json& layout, const std::string& contentDir);
+// Levels.cpp: the chase and shooting levels, the level HUD and the level set-up that stages the
+// menu's choice (after the enemy groups, the bootstrap and the stunt track); returns how many levels.
+int BuildLevels(SceneWriter& w, const json& layout, const std::string& contentDir, const StuntLevels& stunt);
 // Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 

@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
         const int points = BuildMissions(w, layout, contentDir);
         BuildGameControl(w, layout, heroes);
         const int checkPoints = BuildRace(w, layout, grid, contentDir);
+        const StuntLevels stunt = BuildStuntTrack(w, layout, contentDir);
+        const int levels = BuildLevels(w, layout, contentDir, stunt);
 
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
@@ -73,9 +75,9 @@ int main(int argc, char** argv) {
         std::printf(
             "citygen: %d buildings, %d road nodes, %d parked cars, %zu heroes, %zu spawn points, %d pickups, "
             "%d sparring partners, %d shooting targets, %d fruit-stand targets, %d people, %d guide points, "
-            "%d race checkpoints -> %s\n",
+            "%d race checkpoints, %d levels -> %s\n",
             buildings, nodeCount, parked, heroes.ids.size(), heroes.spawnIds.size(), pickups, partners,
-            targets, melons, people, points, checkPoints, argv[2]);
+            targets, melons, people, points, checkPoints, levels, argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
         return 1;
