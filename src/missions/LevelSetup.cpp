@@ -13,6 +13,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "state/GlobalConstant.h"
+#include "vehicles/CarComponents.h"
+#include "vehicles/DriveVehicle.h"
 
 // Right behind the bootstrap's creation step and start, before anything else of the scene.
 GP_REGISTER_ORDER(LevelSetup, -990)
@@ -34,6 +36,7 @@ void LevelPlace::VisitFields(FieldVisitor& f) {
     f("totalTime", totalTime);
     f("bullets", bullets);
     f("gang", gang);
+    f("car", car);
 }
 
 void LevelSetup::VisitFields(FieldVisitor& f) {
@@ -105,6 +108,13 @@ void LevelSetup::Start() {
         }
         if (auto* arrow = hero.GetComponent<ArrowManager>(); arrow && place_->goal)
             arrow->target = place_->goal;
+        if (CarComponents* car = place_->car.get()) {
+            auto* driving = hero.GetComponent<DriveVehicle>();
+            if (!driving || !driving->SitIn(*car))
+                Debug::LogError("LevelSetup on '", gameObject().name,
+                                "': the hero cannot take the wheel of '", car->gameObject().name,
+                                "'; he starts beside it");
+        }
     }
     GlobalConstant::Mode = mode;
     Debug::Log("level set up: mode ", mode, " level ", level);

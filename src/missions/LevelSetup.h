@@ -15,9 +15,10 @@
 // into the shared totalTime for the level timer, a shooting level its rounds into totalBulletSM.
 // Start (after the bootstrap's start): the guide chain and its button go off, the level's objects
 // and the level HUD come on (the timer with them when the level has a time), the hero stands at the
-// level's start and the guide arrow points at its goal, and Mode goes back to the chosen mode, so
-// the HUD's rules for that mode (the chase unlock, the next level, the shooting rounds) apply to the
-// run, and a restart or the next level reloads into the same list.
+// level's start (at the wheel of its car, when it has one), the guide arrow points at its goal, and
+// Mode goes back to the chosen mode, so the HUD's rules for that mode (the chase unlock, the next
+// level, the shooting rounds) apply to the run, and a restart or the next level reloads into the
+// same list.
 //
 // Each frame it writes the level's progress on the HUD and raises isGameSuccess when a chase or
 // shooting level is won; once the run is over the level timer stops. A chosen level the scene does
@@ -27,6 +28,7 @@
 
 #include "platform/core/Component.h"
 
+class CarComponents;
 class EnemyActivater;
 class Text;
 class TimerCountDown;
@@ -40,6 +42,7 @@ struct LevelPlace {
     float totalTime = 0;                   // seconds on the level timer; 0 for no timer
     int bullets = 0;                       // rounds of a shooting level
     Ref<EnemyActivater> gang;              // a shooting level's gang
+    Ref<CarComponents> car;                // the car the hero starts in, at the wheel (optional)
     void VisitFields(FieldVisitor& f);
 };
 

@@ -67,8 +67,8 @@ TEST_F(LevelSetupCityTest, EachListStagesItsLevelAtItsStartWithItsGoal) {
         {2, 0, 2, "StuntStart2", "StuntCar2", 0, 0, 0, 0},
         {3, 0, 0, "ShootingStart0", "", 0, 0, 0, 300},
         {3, 2, 0, "ShootingStart2", "", 0, 0, 0, 400},
-        {7, 0, 0, "StuntStart0", "StuntFinishGate", 0, 0, 40, 0},
-        {7, 2, 0, "StuntStart0", "StuntFinishGate", 0, 0, 24, 0},
+        {7, 0, 0, "StuntStart0", "StuntFinishGate", 0, 0, 25, 0},
+        {7, 2, 0, "StuntStart0", "StuntFinishGate", 0, 0, 14, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level) + " vehicle " +
@@ -89,7 +89,17 @@ TEST_F(LevelSetupCityTest, EachListStagesItsLevelAtItsStartWithItsGoal) {
         }
         GameObject* start = GameObject::Find(c.start);
         ASSERT_NE(start, nullptr);
-        EXPECT_LT((at - start->transform().position()).magnitude(), 0.5f);
+        if (c.mode == 2 || c.mode == 7) {
+            // At the wheel of the level's car.
+            GameObject* car = GameObject::Find(c.mode == 2 ? c.on : "StuntCar0");
+            ASSERT_NE(car, nullptr);
+            EXPECT_TRUE(GlobalConstant::isOnVehicle);
+            EXPECT_EQ(&Hero().root(), &car->transform());
+            EXPECT_EQ(car->tag, "P_Vehicle");
+            EXPECT_LT((car->transform().position() - start->transform().position()).magnitude(), 3.0f);
+        } else {
+            EXPECT_LT((at - start->transform().position()).magnitude(), 0.5f);
+        }
         if (*c.on) {
             EXPECT_TRUE(Active(c.on)) << c.on;
         }
@@ -181,7 +191,7 @@ TEST_F(LevelSetupCityTest, AWinStopsTheLevelTimer) {
     ASSERT_NE(timer, nullptr);
     scope.Seconds(1.0f);
     const float left = timer->totalTime;
-    EXPECT_NEAR(left, 29.0f, 0.1f);
+    EXPECT_NEAR(left, 17.0f, 0.1f);
     GlobalConstant::isGameSuccess = true;
     scope.Seconds(1.0f);
     EXPECT_FALSE(timer->enabled());

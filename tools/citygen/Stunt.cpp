@@ -1,8 +1,8 @@
 // The ramp track north of the city, off until the level set-up stages one of its levels: a run-up, a
 // ramp up, a gap over a pit of deadly water, a landing ramp down and a run-out with the finish gate.
-// The mega-ramp levels put the car the menu chose (vehicleType) at the start and win 20 s after it
-// touches down on the landing (MegaRampFinishedPoint); the stunt levels put the first car there and
-// win at the finish gate (GameSuccessPoint) if the level timer has not run out first.
+// The mega-ramp levels put the hero at the wheel of the car the menu chose (vehicleType) at the start
+// and win 20 s after it touches down on the landing (MegaRampFinishedPoint); the stunt levels put him
+// in the first car and win at the finish gate (GameSuccessPoint) if the level timer has not run out.
 //
 //   "stunt": { "at": [x, z], "width": 14, "runUp": 70, "ramp": [length, degrees], "gap": 24,
 //              "landing": [length, height], "runOut": 70, "cars": [prefab, ...], "times": [s, ...] }
@@ -82,6 +82,9 @@ StuntLevels BuildStuntTrack(SceneWriter& w, const json& layout, const std::strin
                  zLand + f * landLength, (1 - f) * landHeight - 0.5);
         }
     }
+    // A low wall across the end of the run-out, so a car that will not stop stays on the track.
+    StaticBox(w, "stuntEndWall", "StuntEndWall", "stuntTrack", x, 0.75, zEnd + 1, width + 4, 1.5, 1, 0,
+              "#9a9a9a");
     // The pit between the ramps, its floor under deadly water: a car that falls short ends the run.
     const double pitDepth = 6;
     StaticBox(w, "stuntPitFloor", "StuntPitFloor", "stuntTrack", x, -pitDepth - 0.5, (zTop + zLand) / 2,
@@ -106,7 +109,7 @@ StuntLevels BuildStuntTrack(SceneWriter& w, const json& layout, const std::strin
     rampFinish["components"] = json::array(
         {json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec(width + 2 * margin, 4, 6)}},
          json{{"type", "MegaRampFinishedPoint"}, {"tagObj", "P_Vehicle"}}});
-    const double zGate = zEnd - 12;
+    const double zGate = zDown + 40;  // past the landing, well short of the end wall
     json& gate = w.Add("stuntFinish", "StuntFinishGate", "");
     gate["active"] = false;
     gate["transform"] = {{"position", Vec(x, 0, zGate)}};
@@ -133,7 +136,8 @@ StuntLevels BuildStuntTrack(SceneWriter& w, const json& layout, const std::strin
     cam["transform"] = {{"position", Vec(width, 5, 10)}, {"rotation", Vec(12, 235, 0)}};
     cam["components"] = json::array({json{{"type", "Camera"}, {"depth", 2}, {"cullingMask", kStreetView}}});
 
-    // The cars at the start, one per vehicle type, each with the hero's place at its driver's door.
+    // The cars at the start, one per vehicle type, each with a place at its driver's door where the hero
+    // stands should he not be seated.
     const json cars = s.value("cars", json::array({"prefabs/traffic_car.json"}));
     if (cars.empty()) throw std::runtime_error("stunt.cars: the track needs a car");
     const double zCar = z0 + 6;
@@ -166,7 +170,8 @@ StuntLevels BuildStuntTrack(SceneWriter& w, const json& layout, const std::strin
         levels.megaRamp.push_back(
             json{{"heroStart", RefComponent(start, "Transform")},
                  {"objects", json::array({Ref("stuntTrack"), Ref(id), Ref("rampFinish")})},
-                 {"goal", RefComponent("rampFinish", "Transform")}});
+                 {"goal", RefComponent("rampFinish", "Transform")},
+                 {"car", RefComponent(id, "CarComponents")}});
     }
     for (const auto& t : s.value("times", json::array())) {
         if (t.get<double>() <= 0) throw std::runtime_error("stunt.times: a level needs some time");
@@ -174,6 +179,7 @@ StuntLevels BuildStuntTrack(SceneWriter& w, const json& layout, const std::strin
             json{{"heroStart", RefComponent("stuntStart0", "Transform")},
                  {"objects", json::array({Ref("stuntTrack"), Ref("stuntCar0_car"), Ref("stuntFinish")})},
                  {"goal", RefComponent("stuntFinish", "Transform")},
+                 {"car", RefComponent("stuntCar0_car", "CarComponents")},
                  {"totalTime", t}});
     }
     return levels;
