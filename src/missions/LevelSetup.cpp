@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
+#include "player/ThirdPersonUserControl.h"
 #include "state/GlobalConstant.h"
 #include "vehicles/CarComponents.h"
 #include "vehicles/DriveVehicle.h"
@@ -117,6 +118,10 @@ void LevelSetup::Start() {
         }
     }
     GlobalConstant::Mode = mode;
+    // A shooting level starts with the gun in hand.
+    if (mode == kShooting && bootstrap && bootstrap->MainPlayer)
+        if (auto* control = bootstrap->MainPlayer->GetComponent<ThirdPersonUserControl>())
+            control->ShootControl();
     Debug::Log("level set up: mode ", mode, " level ", level);
 }
 
