@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/device/Application.h"
 #include "platform/device/RemoteSettings.h"
 #include "platform/device/Screen.h"
@@ -72,6 +75,25 @@ void LogSceneLoads() {
         // A scene load is a save point: what the last scene wrote is committed before the new one plays.
         PlayerPrefs::Save();
     });
+}
+
+// One line a frame: its number, the whole frame and each phase in milliseconds, the fixed steps,
+// the draw calls and triangles.
+void WriteFrameStatsHeader(std::ostream& out) {
+    out << "frame,frameMs";
+    for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p)
+        out << ',' << PhaseTimes::Name(static_cast<FramePhase>(p)) << "Ms";
+    out << ",fixedSteps,drawCalls,triangles\n";
+}
+void WriteFrameStatsRow(std::ostream& out, const PhaseTimes& t) {
+    char num[32];
+    auto ms = [&](float v) {
+        std::snprintf(num, sizeof num, "%.4f", v);
+        return num;
+    };
+    out << Time::frameCount << ',' << ms(t.frameMs);
+    for (float v : t.ms) out << ',' << ms(v);
+    out << ',' << t.fixedSteps << ',' << t.drawCalls << ',' << t.triangles << '\n';
 }
 
 fs::path UserCacheDir() {
@@ -169,6 +191,8 @@ bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int&
     cli.add_option("--width", width, "Screen width in pixels, 1 to 16384 (default 1280)");
     cli.add_option("--height", height, "Screen height in pixels, 1 to 16384 (default 720)");
     cli.add_flag("--check-content", o.checkContent, "Load every scene and prefab, report problems, exit");
+    cli.add_option("--frame-stats", o.frameStats,
+                   "Write every frame's time by phase and its draw calls to this CSV file");
     cli.set_version_flag("--version", "grayport " + Version(), "Print the game's version and exit");
     cli.add_option("--log-level", o.logLevel, "Log lines shown on standard error: info (all) or error")
         ->check(CLI::IsMember({"info", "error"}));
@@ -202,6 +226,7 @@ bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int&
         if (cli.count("--scene")) NotEmpty("--scene", o.scene, "a scene name or build index");
         if (cli.count("--script")) NotEmpty("--script", o.script, "a script file");
         if (cli.count("--screenshot")) NotEmpty("--screenshot", o.screenshot, "a file path");
+        if (cli.count("--frame-stats")) NotEmpty("--frame-stats", o.frameStats, "a file path");
         if (cli.count("--frames"))
             o.frames =
                 static_cast<int>(WholeIn("--frames", frames, 0, INT32_MAX, "a whole number of frames"));
@@ -307,6 +332,18 @@ int App::StartAndRun() {
     if (o.checkContent) {
         errorLines_ = errorLines.load();
         return CheckContent();
+    }
+    std::ofstream frameStats;
+    if (!o.frameStats.empty()) {
+        frameStats.open(o.frameStats, std::ios::trunc);
+        if (!frameStats) {
+            err_ << "error: --frame-stats: cannot write " << o.frameStats << std::endl;
+            return kExitFailed;
+        }
+        WriteFrameStatsHeader(frameStats);
+        engine.engine().frameEnded = [&frameStats](const PhaseTimes& t) {
+            WriteFrameStatsRow(frameStats, t);
+        };
     }
 
     bool started = false;

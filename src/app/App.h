@@ -40,6 +40,7 @@ struct AppOptions {
     int height = 720;
     bool checkContent = false;
     std::string logLevel = "info";  // info | error
+    std::string frameStats;         // CSV of every frame's phase times, or empty
 };
 
 class App {

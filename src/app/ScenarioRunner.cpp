@@ -37,6 +37,7 @@
 //   state.FIELD, scene (also scene.name, scene.index), prefs.int|float|string|bool|intarray|has KEY,
 //   obj NAME position|rotation|active|activeSelf|tag|layer|exists, field NAME COMPONENT FIELD, log TEXT,
 //   anim NAME PARAMETER (a parameter of the object's animator, or of the first one under it),
+//   stats (the last frame's figures: stats.frameMs, stats.physicsMs, stats.drawCalls, ...),
 //   hash (the whole game's fingerprint, app/StateHash.h: equal at the end of two runs of one seed)
 
 using nlohmann::json;
@@ -669,6 +670,28 @@ bool ScenarioRunner::Evaluate(const std::vector<Token>& t, size_t from, size_t t
         out = FieldToJson(f, RefWriter{});
         return true;
     }
+    if (head == "stats" || head.rfind("stats.", 0) == 0) {
+        if (argc != 0) return Refuse(why, "usage: stats.NAME");
+        const PhaseTimes& t = Engine::Get().lastPhaseTimes();
+        json all = {{"frameMs", t.frameMs},
+                    {"fixedSteps", t.fixedSteps},
+                    {"drawCalls", t.drawCalls},
+                    {"triangles", t.triangles}};
+        for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p)
+            all[std::string(PhaseTimes::Name(static_cast<FramePhase>(p))) + "Ms"] = t.ms[p];
+        if (head == "stats") {
+            out = all;
+            return true;
+        }
+        const std::string name = head.substr(6);
+        if (!all.contains(name)) {
+            std::string names;
+            for (const auto& [k, v] : all.items()) names += (names.empty() ? "" : ", ") + k;
+            return Refuse(why, "unknown figure " + Quote(name) + " of the last frame (" + names + ")");
+        }
+        out = all[name];
+        return true;
+    }
     if (head == "hash") {
         if (argc != 0) return Refuse(why, "usage: hash");
         out = StateHashText();
@@ -778,7 +801,8 @@ bool ScenarioRunner::Evaluate(const std::vector<Token>& t, size_t from, size_t t
         return true;
     }
     why = "unknown expression " + Quote(head) +
-          " (state.FIELD, hash, scene, prefs.KIND KEY, obj NAME PROPERTY, field NAME COMPONENT FIELD, anim "
+          " (state.FIELD, stats.NAME, hash, scene, prefs.KIND KEY, obj NAME PROPERTY, field NAME COMPONENT "
+          "FIELD, anim "
           "NAME "
           "PARAMETER, log TEXT)";
     return false;

@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "platform/device/SettingsStore.h"
 #include "support/ExpectErrors.h"
@@ -217,4 +218,33 @@ TEST_F(AppRun, CheckContentFailsWithoutABuildList) {
     auto r = RunArgs({"--check-content", "--content", content.path().string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(Holds(r.out, "content check: 0 scenes, 1 prefab"));
+}
+
+TEST_F(AppRun, FrameFiguresGoToTheCsvAndToTheRunner) {
+    const std::string csv = (data / "frames.csv").string();
+    auto r = RunScript(
+        "frames 4\n"
+        "expect stats.frameMs >= 0\n"
+        "expect stats.fixedSteps >= 0\n"
+        "expect stats.drawCalls == 0\n"
+        "print stats.nonsense\n",
+        {"--frame-stats", csv, "--log-level", "error"});
+    EXPECT_EQ(r.code, 1) << "a line that cannot run fails the run";
+    EXPECT_TRUE(Holds(r.err, "unknown figure 'nonsense' of the last frame (animationMs,"));
+    EXPECT_TRUE(Holds(r.out, "3 passed, 0 failed"));
+
+    std::ifstream in(csv);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + 4u) << "a header and a line for each of the script's frames";
+    EXPECT_EQ(lines[0],
+              "frame,frameMs,inputMs,startsMs,fixedHooksMs,physicsMs,updateMs,animationMs,navigationMs,"
+              "lateUpdateMs,audioMs,renderMs,endOfFrameMs,fixedSteps,drawCalls,triangles");
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 15) << lines[i];
+
+    auto bad = RunArgs({"--headless", "--content", content.path().string(), "--data-dir",
+                        data.path().string(), "--frame-stats", (data / "no" / "such" / "dir.csv").string()});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_TRUE(Holds(bad.err, "--frame-stats: cannot write"));
 }

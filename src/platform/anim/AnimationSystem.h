@@ -13,6 +13,7 @@ class Timeline;
 
 class AnimationSystem : public EngineSystem {
 public:
+    FramePhase phase() const override { return FramePhase::Animation; }
     static AnimationSystem& Get();
     void Add(Animator* a);
     void Remove(Animator* a);

@@ -17,6 +17,7 @@ class AudioSource;
 
 class AudioSystem : public EngineSystem {
 public:
+    FramePhase phase() const override { return FramePhase::Audio; }
     static AudioSystem& Get();
 
     // Chooses the null back end before the device opens (the executable sets it for headless runs).

@@ -1,5 +1,8 @@
 #include "platform/core/Engine.h"
 
+#include <chrono>
+#include <iterator>
+
 #include "platform/core/ScratchList.h"
 
 #include <algorithm>
@@ -478,10 +481,30 @@ void Engine::Frame(float realDelta) {
 
     for (HookList* l : {&fixedUpdate_, &update_, &lateUpdate_, &onGUI_, &focus_, &quit_}) MergePending(*l);
 
+    PhaseTimes times;
+    draws_ = {0, 0};
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point frameStart = Clock::now();
+    Clock::time_point mark = frameStart;
+    // Adds the time since the last mark to `phase`.
+    auto lap = [&](FramePhase phase) {
+        const Clock::time_point now = Clock::now();
+        times[phase] += std::chrono::duration<float, std::milli>(now - mark).count();
+        mark = now;
+    };
+    auto eachSystem = [&](FramePhase outside, auto step) {
+        lap(outside);
+        for (auto* s : systems_) {
+            step(s);
+            lap(s->phase());
+        }
+    };
+
     // 1. input
-    for (auto* s : systems_) s->BeginFrame();
+    eachSystem(FramePhase::Input, [](EngineSystem* s) { s->BeginFrame(); });
     // 2. pending Starts
     RunStarts();
+    lap(FramePhase::Starts);
     // 3. fixed steps
     fixedAccumulator_ += Time::deltaTime;
     int steps = 0;
@@ -493,27 +516,29 @@ void Engine::Frame(float realDelta) {
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedTimeStep = true;
         RunHookList(HookFixedUpdate);
-        for (auto* s : systems_) s->FixedStep(Time::fixedDeltaTime);
+        eachSystem(FramePhase::FixedHooks, [](EngineSystem* s) { s->FixedStep(Time::fixedDeltaTime); });
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
         scheduler_->RunRoutines(WaitKind::FixedStep);
+        lap(FramePhase::FixedHooks);
     }
     if (steps == 5 && fixedAccumulator_ >= Time::fixedDeltaTime)
         fixedAccumulator_ = std::fmod(fixedAccumulator_, Time::fixedDeltaTime);
     Time::deltaTime = frameDelta;
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    times.fixedSteps = steps;
     // 4. Update
     RunHookList(HookUpdate);
     // 5. delayed calls, then routines that are due
     scheduler_->RunDueInvokes();
     scheduler_->RunRoutines(WaitKind::NextFrame);
     // 6. animation
-    for (auto* s : systems_) s->AnimationStep();
+    eachSystem(FramePhase::Update, [](EngineSystem* s) { s->AnimationStep(); });
     // 7. LateUpdate
     RunHookList(HookLateUpdate);
+    lap(FramePhase::LateUpdate);
     // 8. rendering, UI, OnGUI
-    if (renderEnabled)
-        for (auto* s : systems_) s->Render();
+    if (renderEnabled) eachSystem(FramePhase::Render, [](EngineSystem* s) { s->Render(); });
     // 9. end of frame
     scheduler_->RunRoutines(WaitKind::EndOfFrame);
     FlushDestroys();
@@ -523,8 +548,23 @@ void Engine::Frame(float realDelta) {
         load();
     }
     SceneManager::PumpAsync();
-    for (auto* s : systems_) s->EndFrame();
+    eachSystem(FramePhase::EndOfFrame, [](EngineSystem* s) { s->EndFrame(); });
     CompactHookLists();
+    lap(FramePhase::EndOfFrame);
+    times.frameMs = std::chrono::duration<float, std::milli>(Clock::now() - frameStart).count();
+    times.drawCalls = draws_.first;
+    times.triangles = draws_.second;
+    phaseTimes_ = times;
+    if (frameEnded) frameEnded(phaseTimes_);
+}
+
+const char* PhaseTimes::Name(FramePhase p) {
+    static constexpr const char* kNames[] = {"input",  "starts",    "fixedHooks", "physics",
+                                             "update", "animation", "navigation", "lateUpdate",
+                                             "audio",  "render",    "endOfFrame"};
+    static_assert(std::size(kNames) == static_cast<size_t>(FramePhase::Count));
+    const int i = static_cast<int>(p);
+    return i >= 0 && i < static_cast<int>(FramePhase::Count) ? kNames[i] : "?";
 }
 
 // ---- objects by type, across scenes -------------------------------------------------------

@@ -16,10 +16,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/PhaseTimes.h"
 
 class Scene;
 
@@ -34,6 +36,8 @@ public:
     virtual void EndFrame() {}
     virtual void OnSceneLoaded(Scene& scene) {}
     virtual void OnSceneUnloading(Scene& scene) {}
+    // The phase of the frame figures this system's time counts under.
+    virtual FramePhase phase() const { return FramePhase::Update; }
 };
 
 class Engine {
@@ -98,6 +102,16 @@ public:
 
     int objectCount() const;
     float fixedAccumulator() const { return fixedAccumulator_; }
+    // The last frame's time, phase by phase; `frameEnded`, when set, is called with it after each frame.
+    const PhaseTimes& lastPhaseTimes() const { return phaseTimes_; }
+    std::function<void(const PhaseTimes&)> frameEnded;
+    // The renderer's count for this frame's figures (a picture drawn between frames, as a headless
+    // screenshot is, goes to the last frame's).
+    void ReportDraws(int drawCalls, int triangles) {
+        draws_ = {drawCalls, triangles};
+        phaseTimes_.drawCalls = drawCalls;
+        phaseTimes_.triangles = triangles;
+    }
 
     // ---- internals used by GameObject, Behaviour and the scheduler -------------------------
     void RegisterComponent(Component* c);
@@ -153,6 +167,8 @@ private:
     };
     std::vector<PendingDestroy> destroys_;
     float fixedAccumulator_ = 0;
+    PhaseTimes phaseTimes_;
+    std::pair<int, int> draws_{0, 0};
     std::unique_ptr<Scheduler> scheduler_;
     bool inFlush_ = false;
 };

@@ -6,5 +6,6 @@
 
 class InputSystem : public EngineSystem {
 public:
+    FramePhase phase() const override { return FramePhase::Input; }
     void BeginFrame() override;
 };

@@ -17,6 +17,7 @@ class GameObject;
 
 class NavSystem : public EngineSystem {
 public:
+    FramePhase phase() const override { return FramePhase::Navigation; }
     static NavSystem& Get();
 
     NavWorld* WorldOf(Scene* scene);  // null when that scene has no mesh

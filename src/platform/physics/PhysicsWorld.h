@@ -144,6 +144,7 @@ struct TouchPoint {
 
 class PhysicsWorld : public EngineSystem {
 public:
+    FramePhase phase() const override { return FramePhase::Physics; }
     // The world of the running engine, made on first use.
     static PhysicsWorld& Get();
     // The world of the running engine if it has one.

@@ -118,4 +118,5 @@ void RenderSystem::Render() {
     stats.cpuMilliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     FrameStats::last() = stats;
+    Engine::Get().ReportDraws(stats.drawCalls, stats.triangles);
 }

@@ -27,6 +27,7 @@ class GLRenderer;
 
 class RenderSystem : public EngineSystem {
 public:
+    FramePhase phase() const override { return FramePhase::Render; }
     static RenderSystem& Get();
 
     void Add(Camera* c);

@@ -18,6 +18,7 @@ class ScreenBatch;
 
 class UISystem : public EngineSystem {
 public:
+    FramePhase phase() const override { return FramePhase::Input; }
     static UISystem& Get();
     void Add(Canvas* c);
     void Remove(Canvas* c);
