@@ -193,6 +193,8 @@ bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int&
     cli.add_flag("--check-content", o.checkContent, "Load every scene and prefab, report problems, exit");
     cli.add_option("--frame-stats", o.frameStats,
                    "Write every frame's time by phase and its draw calls to this CSV file");
+    cli.add_option("--record", o.record,
+                   "Write the session (window or headless) as a scenario that replays it to the same state");
     cli.set_version_flag("--version", "grayport " + Version(), "Print the game's version and exit");
     cli.add_option("--log-level", o.logLevel, "Log lines shown on standard error: info (all) or error")
         ->check(CLI::IsMember({"info", "error"}));
@@ -227,6 +229,7 @@ bool App::ParseOptions(const std::vector<std::string>& args, AppOptions& o, int&
         if (cli.count("--script")) NotEmpty("--script", o.script, "a script file");
         if (cli.count("--screenshot")) NotEmpty("--screenshot", o.screenshot, "a file path");
         if (cli.count("--frame-stats")) NotEmpty("--frame-stats", o.frameStats, "a file path");
+        if (cli.count("--record")) NotEmpty("--record", o.record, "a file path");
         if (cli.count("--frames"))
             o.frames =
                 static_cast<int>(WholeIn("--frames", frames, 0, INT32_MAX, "a whole number of frames"));
@@ -359,6 +362,16 @@ int App::StartAndRun() {
         return kExitFailed;
     }
 
+    if (!o.record.empty()) {
+        std::string error;
+        if (!recorder_.Open(o.record, error)) {
+            err_ << "error: --record: " << error << std::endl;
+            return kExitFailed;
+        }
+        recorder_.WriteHeader(seed, o.fixedDt, SceneManager::GetActiveScene().name);
+        runner_->SetRecorder(&recorder_);
+    }
+
     int code = kExitOk;
     if (!o.headless) {
         code = WindowSlot()(*this);
@@ -384,6 +397,8 @@ int App::StartAndRun() {
         if (!o.script.empty() && scriptRead) runner.Finish();
         code = runner.ok() && shotOk ? kExitOk : kExitFailed;
     }
+    recorder_.Close();
+    runner_->SetRecorder(nullptr);
     engine.engine().BroadcastApplicationQuit();
     PlayerPrefs::Save();  // closing the store (RunScope) commits what the engine's OnDestroy writes after
                           // this

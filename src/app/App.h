@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/ScenarioRunner.h"
+#include "app/SessionRecorder.h"
 
 struct AppOptions {
     bool headless = false;
@@ -41,6 +42,7 @@ struct AppOptions {
     bool checkContent = false;
     std::string logLevel = "info";  // info | error
     std::string frameStats;         // CSV of every frame's phase times, or empty
+    std::string record;             // write the session as a replayable scenario, or empty
 };
 
 class App {
@@ -54,6 +56,8 @@ public:
     static void SetWindowHost(WindowHost host);
     static std::string DefaultContentDir();
     static std::string Version();
+    // The session being recorded (--record): the window feeds it; closed at the end of the run.
+    SessionRecorder& recorder() { return recorder_; }
 
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailed = 1;
@@ -86,5 +90,6 @@ private:
     std::ostream& err_;
     AppOptions options_;
     std::unique_ptr<ScenarioRunner> runner_;
+    SessionRecorder recorder_;
     int errorLines_ = 0;  // error lines logged during start-up (for --check-content)
 };

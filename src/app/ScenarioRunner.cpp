@@ -1,11 +1,13 @@
 #include "app/ScenarioRunner.h"
 
+#include "app/SessionRecorder.h"
 #include "app/StateHash.h"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "platform/anim/Animator.h"
@@ -30,6 +32,8 @@
 //   load NAME|INDEX            synchronous load (an unquoted whole number is a build index), one frame
 //   frames N, seconds S
 //   key down|up|tap KEY, button down|up|tap NAME, axis NAME VALUE, mouse X Y
+//   pad button NAME down|up, pad axis NAME VALUE, pad gone, look DX DY, wheel N, release all,
+//   focus on|off               the window's own feeds, as a recorded session replays them
 //   click NAME, call OBJ COMPONENT METHOD [ARG], set OBJ COMPONENT FIELD VALUE, set state.FIELD VALUE
 //   place OBJ X Y Z [YAW]      puts an object (its body at rest, its agent warped) at a world point
 //   print EXPR, expect EXPR OP VALUE, screenshot PATH
@@ -520,13 +524,22 @@ bool ScenarioRunner::RunLine(std::string_view line, int lineNumber) {
     }
     if (t.empty()) return true;
     bool isExpect = t[0].text == "expect" && !t[0].quoted;
+    // A recording writes the lines that change the game as they are (their own frames, a load's,
+    // run again when they are replayed); `frames` and `seconds` are counted frame by frame.
+    static const std::set<std::string, std::less<>> kRecorded = {
+        "prefs", "load",  "key", "button", "axis",  "mouse",   "click", "call",
+        "set",   "place", "pad", "look",   "wheel", "release", "focus"};
+    const bool recorded = recorder_ && !t[0].quoted && kRecorded.count(t[0].text) > 0;
     bool ok = false;
     try {
+        recordingCommand_ = recorded;
         ok = isExpect ? Expect(t, line, why) : Execute(t, line, why);
     } catch (const std::exception& e) {
         ok = false;
         why = std::string("it threw: ") + e.what();
     }
+    recordingCommand_ = false;
+    if (recorded && ok) recorder_->Line(std::string(line.substr(0, contentEnd)));
     if (isExpect) {
         if (ok) {
             ++passed_;
@@ -542,6 +555,7 @@ bool ScenarioRunner::RunLine(std::string_view line, int lineNumber) {
 
 void ScenarioRunner::Frame() {
     devices_.EndOfEvents();
+    if (recorder_ && !recordingCommand_) recorder_->BeforeFrame();
     // Frames here take no real time: a background load would otherwise finish after a number of
     // frames that depends on the machine.
     SceneManager::WaitForBackgroundReads();
@@ -631,6 +645,47 @@ bool ScenarioRunner::Execute(const std::vector<Token>& t, std::string_view line,
         Input::SetMousePosition({x, y, 0});
         return true;
     }
+    if (cmd == "pad") {
+        // A game controller as the window feeds it: pad button NAME down|up, pad axis NAME VALUE, pad gone.
+        if (n == 2 && t[1].text == "gone") {
+            devices_.ReleaseController();
+            return true;
+        }
+        if (n == 4 && t[1].text == "button" && (t[3].text == "down" || t[3].text == "up")) {
+            devices_.SetControllerButton(t[2].text, t[3].text == "down");
+            return true;
+        }
+        float v = 0;
+        if (n == 4 && t[1].text == "axis" && ParseFloat(t[3].text, v)) {
+            devices_.SetControllerAxis(t[2].text, v);
+            return true;
+        }
+        return Refuse(why, "usage: pad button NAME down|up, pad axis NAME VALUE, pad gone");
+    }
+    if (cmd == "look" || cmd == "wheel") {
+        // Mouse motion in pixels (y up) and wheel notches, as the window feeds them.
+        float a = 0, b = 0;
+        if (cmd == "look" && n == 3 && ParseFloat(t[1].text, a) && ParseFloat(t[2].text, b)) {
+            devices_.AddMouseMotion(a, b);
+            return true;
+        }
+        if (cmd == "wheel" && n == 2 && ParseFloat(t[1].text, a)) {
+            devices_.AddWheel(a);
+            return true;
+        }
+        return Refuse(why, cmd == "look" ? "usage: look DX DY (pixels)" : "usage: wheel NOTCHES");
+    }
+    if (cmd == "release") {
+        if (n != 2 || t[1].text != "all") return Refuse(why, "usage: release all");
+        devices_.ReleaseAll();
+        return true;
+    }
+    if (cmd == "focus") {
+        if (n != 2 || (t[1].text != "on" && t[1].text != "off")) return Refuse(why, "usage: focus on|off");
+        Application::isFocused = t[1].text == "on";
+        Engine::Get().BroadcastApplicationFocus(Application::isFocused);
+        return true;
+    }
     if (cmd == "click") return Click(t, why);
     if (cmd == "call") return Call(t, why);
     if (cmd == "set") return Set(t, line, why);
@@ -652,8 +707,8 @@ bool ScenarioRunner::Execute(const std::vector<Token>& t, std::string_view line,
         return true;
     }
     why = "unknown command " + Quote(cmd) +
-          " (commands: prefs, load, frames, seconds, key, button, axis, mouse, click, call, set, place, "
-          "print, expect, screenshot)";
+          " (commands: prefs, load, frames, seconds, key, button, axis, mouse, pad, look, wheel, release, "
+          "focus, click, call, set, place, print, expect, screenshot)";
     return false;
 }
 

@@ -29,6 +29,7 @@
 #include "platform/input/DeviceInput.h"
 
 class GameObject;
+class SessionRecorder;
 
 class ScenarioRunner {
 public:
@@ -66,6 +67,8 @@ public:
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
     void SetScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
+    // Writes the run down as it goes (--record); null: not recorded.
+    void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
 
     // Runs a script file; false (one failure) when it cannot be read.
     bool RunFile(const std::filesystem::path& file);
@@ -105,6 +108,8 @@ private:
     ScreenshotHook screenshot_;
     // Scripted keys reach the game as the player's keys do (the input map's buttons and axes).
     DeviceInput devices_;
+    SessionRecorder* recorder_ = nullptr;
+    bool recordingCommand_ = false;  // inside a recorded line: its own frames are not counted
     std::string source_ = "script";
     int passed_ = 0, failed_ = 0, errors_ = 0;
     std::string lastError_;

@@ -13,6 +13,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/device/Application.h"
 #include "platform/device/PlayerPrefs.h"
 #include "platform/device/Screen.h"
@@ -91,6 +92,8 @@ int RunWindowed(App& app) {
     });
 
     SdlInput input;
+    SessionRecorder& recorder = app.recorder();
+    if (recorder.open()) input.SetObserver(&recorder);
     CursorCapture capture;
     CursorApplier cursor;
     auto resize = [&] {
@@ -127,10 +130,12 @@ int RunWindowed(App& app) {
                     resize();
                     break;
                 case Window::Event::FocusGained:
+                    recorder.Focus(true);
                     Application::isFocused = true;
                     Engine::Get().BroadcastApplicationFocus(true);
                     break;
                 case Window::Event::FocusLost:
+                    recorder.Focus(false);
                     Application::isFocused = false;
                     capture.FocusLost();
                     input.ReleaseAll();
@@ -184,8 +189,15 @@ int RunWindowed(App& app) {
         input.EndOfEvents();
 
         const auto now = clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
+        float dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (recorder.open()) {
+            // A recorded session runs on the fixed frame time its replay will use, and its background
+            // loads finish by the next frame as they do in the replay.
+            recorder.BeforeFrame();
+            dt = app.options().fixedDt;
+            SceneManager::WaitForBackgroundReads();
+        }
         app.Frame(dt);
         overlay.Render();
         if (frameLimit > 0 && ++frames >= frameLimit) {

@@ -248,3 +248,16 @@ TEST_F(AppRun, FrameFiguresGoToTheCsvAndToTheRunner) {
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(Holds(bad.err, "--frame-stats: cannot write"));
 }
+
+TEST_F(AppRun, TheWindowsOwnFeedsCanBeScripted) {
+    auto r = RunScript(
+        "pad button a down\npad axis leftx 0.5\npad gone\nlook 3 -2\nwheel 1\nrelease all\nfocus off\n"
+        "focus on\nframes 1\npad wobble\nlook 1\nrelease some\nfocus maybe\n",
+        {"--log-level", "error"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Holds(r.err, "script.txt:10: usage: pad button NAME down|up"));
+    EXPECT_TRUE(Holds(r.err, "script.txt:11: usage: look DX DY"));
+    EXPECT_TRUE(Holds(r.err, "script.txt:12: usage: release all"));
+    EXPECT_TRUE(Holds(r.err, "script.txt:13: usage: focus on|off"));
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4) << r.err;
+}

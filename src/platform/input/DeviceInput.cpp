@@ -7,6 +7,7 @@
 #include "platform/input/LastDevice.h"
 
 void DeviceInput::SetKey(KeyCode k, bool down) {
+    if (observer_) observer_->Key(k, down);
     if (k == KeyCode::None) return;
     const bool before = KeyHeld(k);
     if (down) {
@@ -20,6 +21,7 @@ void DeviceInput::SetKey(KeyCode k, bool down) {
 }
 
 void DeviceInput::SetControllerButton(const std::string& name, bool down) {
+    if (observer_) observer_->ControllerButton(name, down);
     if (down) {
         LastDevice::Used(InputDevice::Controller);
         controllerButtons_.insert(name);
@@ -30,22 +32,28 @@ void DeviceInput::SetControllerButton(const std::string& name, bool down) {
 }
 
 void DeviceInput::SetControllerAxis(const std::string& name, float value) {
+    if (observer_) observer_->ControllerAxis(name, value);
     if (value != 0) LastDevice::Used(InputDevice::Controller);
     controllerAxes_[name] = std::clamp(value, -1.0f, 1.0f);
 }
 
 void DeviceInput::ReleaseController() {
+    if (observer_) observer_->ControllerGone();
     controllerButtons_.clear();
     controllerAxes_.clear();
 }
 
 void DeviceInput::AddMouseMotion(float dx, float dy) {
+    if (observer_) observer_->MouseMotion(dx, dy);
     if (dx != 0 || dy != 0) LastDevice::Used(InputDevice::KeyboardMouse);
     mouseDx_ += dx;
     mouseDy_ += dy;
 }
 
-void DeviceInput::AddWheel(float notches) { wheel_ += notches; }
+void DeviceInput::AddWheel(float notches) {
+    if (observer_) observer_->Wheel(notches);
+    wheel_ += notches;
+}
 
 bool DeviceInput::ControlHeld(const std::string& name) const {
     if (controllerButtons_.count(name)) return true;
@@ -113,6 +121,7 @@ void DeviceInput::EndOfEvents() {
 }
 
 void DeviceInput::ReleaseAll() {
+    if (observer_) observer_->AllReleased();
     keys_.clear();
     padKeys_.clear();
     controllerButtons_.clear();

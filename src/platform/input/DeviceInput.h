@@ -14,8 +14,24 @@
 
 #include "platform/input/KeyCode.h"
 
+// Sees every feed of a DeviceInput as it is made (a session recorder writes them down).
+class DeviceInputObserver {
+public:
+    virtual ~DeviceInputObserver() = default;
+    virtual void Key(KeyCode k, bool down) = 0;
+    virtual void ControllerButton(const std::string& name, bool down) = 0;
+    virtual void ControllerAxis(const std::string& name, float value) = 0;
+    virtual void ControllerGone() = 0;
+    virtual void MouseMotion(float dx, float dy) = 0;
+    virtual void Wheel(float notches) = 0;
+    virtual void AllReleased() = 0;
+};
+
 class DeviceInput {
 public:
+    // Null: none. The observer must outlive its use.
+    void SetObserver(DeviceInputObserver* observer) { observer_ = observer; }
+
     // A keyboard key or mouse button went down or up (repeats are not fed).
     void SetKey(KeyCode k, bool down);
     // A game-controller button by SDL's standard name ("a", "start", "dpup", ...).
@@ -47,4 +63,5 @@ private:
     std::map<std::string, bool> fedButtons_;
     std::map<std::string, float> fedAxes_;
     float mouseDx_ = 0, mouseDy_ = 0, wheel_ = 0;
+    DeviceInputObserver* observer_ = nullptr;
 };
