@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ClickRig.h"
 #include "audio/SoundManger.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -24,16 +25,8 @@ using G = GlobalConstant;
 
 class GamePlayStoreTest : public GameTest {
 protected:
+    ClickRig clicks_;  // made before the store, which finds the sound manager on start
     GamePlayStoreTest() {
-        SoundManger::Instance.Reset();
-        GameObject* smObject = GameObject::Create("SoundManger");
-        sm = smObject->AddComponent<SoundManger>();
-        GameObject* fx = GameObject::Create("Effects");
-        fx->transform().SetParent(&smObject->transform());
-        sm->tempSoundPlay = fx->AddComponent<AudioSource>();
-        sm->tempSoundPlay->playOnAwake = false;
-        sm->S_btnclick = click.get();
-
         Data::SetCoins(2000);
         store = GameObject::Create("ShopPanel")->AddComponent<GamePlayStore>();
         store->priceItem = {100, 400};
@@ -51,20 +44,15 @@ protected:
         store->moneyText = Label("Money");
         scope.Frames(1);
     }
-    ~GamePlayStoreTest() override {
-        SoundManger::Instance.Reset();
-        Time::timeScale = 1;
-    }
+    ~GamePlayStoreTest() override { Time::timeScale = 1; }
     Text* Label(const char* name) { return GameObject::Create(name)->AddComponent<Text>(); }
     GameObject* Hidden(const char* name) {
         GameObject* go = GameObject::Create(name);
         go->SetActive(false);
         return go;
     }
-    int Clicks() const { return sm->tempSoundPlay->oneShotCount(); }
+    int Clicks() const { return clicks_.Clicks(); }
 
-    std::unique_ptr<AudioClip> click = TestTone("click", 0.5f);
-    SoundManger* sm = nullptr;
     GamePlayStore* store = nullptr;
 };
 

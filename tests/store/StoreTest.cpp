@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "ClickRig.h"
 #include "audio/SoundManger.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -29,16 +30,8 @@ constexpr int kPrices[] = {0, 200, 300, 400, 500, 50, 150, 300};
 
 class StoreTest : public GameTest {
 protected:
+    ClickRig clicks_;  // made before the store, which finds the sound manager on start
     StoreTest() {
-        SoundManger::Instance.Reset();
-        GameObject* smObject = GameObject::Create("SoundManger");
-        sm = smObject->AddComponent<SoundManger>();
-        GameObject* fx = GameObject::Create("Effects");
-        fx->transform().SetParent(&smObject->transform());
-        sm->tempSoundPlay = fx->AddComponent<AudioSource>();
-        sm->tempSoundPlay->playOnAwake = false;
-        sm->S_btnclick = click.get();
-
         GameObject* go = GameObject::Create("GunStore");
         store = go->AddComponent<Store>();
         for (int i = 0; i < 8; ++i) {
@@ -75,10 +68,9 @@ protected:
         store->weaponController = GameObject::Create("HeroGuns")->AddComponent<WeaponController>();
         scope.Frames(1);  // starts
     }
-    ~StoreTest() override { SoundManger::Instance.Reset(); }
 
     Text* Label(const char* name) { return GameObject::Create(name)->AddComponent<Text>(); }
-    int Clicks() const { return sm->tempSoundPlay->oneShotCount(); }
+    int Clicks() const { return clicks_.Clicks(); }
     void Browse(int to) {
         while (store->index_ < to) store->nextButton();
     }
@@ -87,8 +79,6 @@ protected:
         return !z->hideGraphics && z->reportPresses;
     }
 
-    std::unique_ptr<AudioClip> click = TestTone("click", 0.5f);
-    SoundManger* sm = nullptr;
     Store* store = nullptr;
 };
 
