@@ -1,5 +1,5 @@
 // The populated city, headless, against the raw libraries doing the same physics and crowd work in
-// the same run. Arg = number of traffic cars.
+// the same run. Arg = number of traffic cars (30, 80 and 160).
 //
 // Layer: the generated city "Gameplay Openworld" with kPeople people around the hero (the city's
 // person prefab, each walking on its navigation agent), the traffic cars placed by the traffic
@@ -282,6 +282,7 @@ void BM_CityFrame_Layer(benchmark::State& state) {
 BENCHMARK(BM_CityFrame_Layer)
     ->Arg(30)
     ->Arg(80)
+    ->Arg(160)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFrames)
     ->UseRealTime();
@@ -675,6 +676,7 @@ void BM_CityFrame_Raw(benchmark::State& state) {
 BENCHMARK(BM_CityFrame_Raw)
     ->Arg(30)
     ->Arg(80)
+    ->Arg(160)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFrames)
     ->UseRealTime();
