@@ -1,5 +1,6 @@
 #include "ads/RewardedAdsController.h"
 
+#include "ads/AdMob_KTN.h"
 #include "ads/Data_KTN.h"
 #include "platform/ads/SecondNetwork.h"
 #include "platform/ads/ThirdNetwork.h"
@@ -17,13 +18,17 @@ void RewardedAdsController::Awake() {
 }
 
 void RewardedAdsController::ShowRewardedAd() {
-    if (SecondNetwork::IsReady("rewardedVideo"))
+    if (AdMob_KTN::IsRewardedReady())
+        AdMob_KTN::ShowRewardedAdmob();
+    else if (SecondNetwork::IsReady("rewardedVideo"))
         SecondNetwork::Show("rewardedVideo", &RewardedAdsController::HandleShowResult);
     else if (ThirdNetwork::IsRewardedInterstitialReady())
         ThirdNetwork::ShowRewardedInterstitial();
     else
         Toast::Show("Video ad not available at this time");
 }
+
+void RewardedAdsController::ShowRewarded() { AdMob_KTN::ShowRewardedAdmob(); }
 
 void RewardedAdsController::HandleShowResult(ShowResult result) {
     switch (result) {

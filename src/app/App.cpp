@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/ContentCheck.h"
@@ -331,6 +332,7 @@ int App::StartAndRun() {
             ? o.seed
             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
+    AdNetworks::Seed(seed);  // the ad stand-ins draw their fills from a source of their own
 
     if (o.checkContent) {
         errorLines_ = errorLines.load();

@@ -33,6 +33,7 @@ struct State {
     Vector3 mouse;
     std::vector<Touch> touches;
     std::vector<Change> pending;
+    bool modal = false;
 };
 
 State& S() {
@@ -46,20 +47,23 @@ size_t Index(KeyCode k) {
 }
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return key != KeyCode::None && S().held[Index(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return key != KeyCode::None && S().down[Index(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return key != KeyCode::None && S().up[Index(key)]; }
+bool Input::GetKey(KeyCode key) { return !S().modal && key != KeyCode::None && S().held[Index(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return !S().modal && Modal::GetKeyDown(key); }
+bool Input::GetKeyUp(KeyCode key) { return !S().modal && key != KeyCode::None && S().up[Index(key)]; }
 bool Input::anyKey() {
+    if (S().modal) return false;
     if (S().held.any()) return true;
     return std::any_of(S().buttons.begin(), S().buttons.end(), [](auto& b) { return b.second.held; });
 }
 bool Input::anyKeyDown() {
+    if (S().modal) return false;
     if (S().down.any()) return true;
     return std::any_of(S().buttons.begin(), S().buttons.end(), [](auto& b) { return b.second.down; });
 }
 
 namespace {
 const ButtonState* FindButton(std::string_view name) {
+    if (S().modal) return nullptr;
     auto it = S().buttons.find(name);
     return it == S().buttons.end() ? nullptr : &it->second;
 }
@@ -79,6 +83,7 @@ bool Input::GetButtonUp(std::string_view name) {
 }
 
 float Input::GetAxis(std::string_view name) {
+    if (S().modal) return 0.0f;
     auto it = S().axes.find(name);
     return it == S().axes.end() ? 0.0f : it->second;
 }
@@ -86,8 +91,18 @@ float Input::GetAxisRaw(std::string_view name) { return GetAxis(name); }
 
 Vector3 Input::mousePosition() { return S().mouse; }
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
-Touch Input::GetTouch(int index) {
+int Input::touchCount() { return S().modal ? 0 : Modal::touchCount(); }
+Touch Input::GetTouch(int index) { return S().modal ? Touch{} : Modal::GetTouch(index); }
+
+void Input::SetModal(bool on) { S().modal = on; }
+bool Input::modal() { return S().modal; }
+bool Input::Modal::GetKeyDown(KeyCode key) { return key != KeyCode::None && S().down[Index(key)]; }
+bool Input::Modal::GetButtonDown(std::string_view name) {
+    auto it = S().buttons.find(name);
+    return it != S().buttons.end() && it->second.down;
+}
+int Input::Modal::touchCount() { return static_cast<int>(S().touches.size()); }
+Touch Input::Modal::GetTouch(int index) {
     auto& t = S().touches;
     return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch{};
 }
@@ -228,4 +243,5 @@ void Input::Reset() {
     s.mouse = Vector3::zero();
     s.touches.clear();
     s.pending.clear();
+    s.modal = false;
 }

@@ -57,5 +57,20 @@ public:
     // Applies the fed changes (see above). Called once a frame by InputSystem.
     static void BeginFrame();
     // Releases everything and drops pending changes, without down/up edges (new run, lost focus).
+    // Also ends a modal.
     static void Reset();
+
+    // A platform screen over the whole game (an ad, which a phone shows in a window of its own)
+    // takes the input while it is up: the game reads no keys, buttons, axes or touches (the mouse
+    // position stays), so nothing under the screen reacts; the screen reads through Modal. The
+    // state itself is kept, so a key still held when the screen goes reads held again, without a
+    // down edge.
+    static void SetModal(bool on);
+    static bool modal();
+    struct Modal {
+        static bool GetKeyDown(KeyCode key);
+        static bool GetButtonDown(std::string_view name);
+        static int touchCount();
+        static Touch GetTouch(int index);
+    };
 };
