@@ -24,6 +24,8 @@ void Adscaller_KTN::VisitFields(FieldVisitor& f) {
     f("AdLoadingPannel", AdLoadingPannel);
 }
 
+void Adscaller_KTN::VisitMethods(MethodTable<Adscaller_KTN>& m) { m("AdsCall", &Adscaller_KTN::AdsCall); }
+
 void Adscaller_KTN::OnEnable() {
     if (!AdsSettings::Enabled()) return;
     if (Application::internetReachability() == NetworkReachability::NotReachable) return;

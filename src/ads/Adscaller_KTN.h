@@ -22,6 +22,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeInfo.h"
 
+template <class C>
+class MethodTable;
+
 enum class AdLocation { MainMenu = 0, Selection = 1, Pause = 2, GameEnd = 3 };
 GP_ENUM(AdLocation, MainMenu, Selection, Pause, GameEnd)
 
@@ -34,6 +37,8 @@ public:
     Ref<GameObject> AdLoadingPannel;  // not driven
 
     void VisitFields(FieldVisitor& f) override;
+    // AdsCall, for a button of the placements' test scene.
+    static void VisitMethods(MethodTable<Adscaller_KTN>& m);
     void OnEnable() override;
 
     void AdsCall();

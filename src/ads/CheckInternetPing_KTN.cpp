@@ -5,7 +5,6 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
-#include "platform/device/Ping.h"
 #include "platform/device/RemoteSettings.h"
 
 GP_REGISTER(CheckInternetPing_KTN)
@@ -27,6 +26,19 @@ void CheckInternetPing_KTN::OnDestroy() {
 
 std::string CheckInternetPing_KTN::Address() { return RemoteSettings::GetString("PingAddress", "1.1.1.1"); }
 
+bool CheckInternetPing_KTN::Reachable(Ping::Status status, int pingMs, float waited, float timeOut) {
+    switch (status) {
+        case Ping::Status::Answered:
+            return timeOut > waited && pingMs >= 0 && pingMs < kLimitMs;
+        case Ping::Status::Unavailable:
+            return true;
+        case Ping::Status::TimedOut:
+        case Ping::Status::Pending:
+            return false;
+    }
+    return false;
+}
+
 void CheckInternetPing_KTN::CheckInternetConnection(Callback callback) {
     if (busy) return;
     busy = true;
@@ -46,8 +58,7 @@ Routine CheckInternetPing_KTN::PingRoutine(std::string address, Callback callbac
         co_await EndOfFrame{};
     }
     busy = false;
-    const bool answered = ping->status() == Ping::Status::Answered;
-    const bool reachable = answered && timeOut > tempTime && ping->time() >= 0 && ping->time() < kLimitMs;
+    const bool reachable = Reachable(ping->status(), ping->time(), tempTime, timeOut);
     const int ms = ping->time();
     tempTime = 0;
     if (callback) callback(reachable, ms);

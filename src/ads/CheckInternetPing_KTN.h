@@ -5,14 +5,16 @@
 //
 // CheckInternetConnection is ignored while `busy` (the earlier request's callback answers);
 // CheckPing pings a given address without that check. The time waited counts real frame time, so
-// a paused game (time scale 0) still times out. A ping that was never answered (timed out, or ICMP
-// not available on this system) is not reachable, whatever its time.
+// a paused game (time scale 0) still times out. A ping that timed out is not reachable; where the
+// system forbids ICMP (or the address is no IPv4 address) the ping cannot tell, and the device's
+// own reachability, which the placements have checked already, stands: reachable.
 //
 // The first instance created becomes `instance`.
 #include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/device/Ping.h"
 
 class CheckInternetPing_KTN : public Behaviour {
     GP_OBJECT(CheckInternetPing_KTN, Behaviour)
@@ -33,6 +35,8 @@ public:
     void CheckPing(const std::string& address, Callback callback);
 
     static std::string Address();
+    // The rule above: the ping's end, its round trip, the time waited and the time-out.
+    static bool Reachable(Ping::Status status, int pingMs, float waited, float timeOut);
 
 private:
     Routine PingRoutine(std::string address, Callback callback);

@@ -84,14 +84,23 @@ TEST_F(NetworkWrappersTest, ASecondPingRequestWhileOneRunsGetsNoAnswer) {
     EXPECT_EQ(answers.size(), 2u);
 }
 
-TEST_F(NetworkWrappersTest, AnUnansweredPingIsNotReachable) {
-    ads.Supply(R"({"PingAddress": "not-an-address"})");
-    ExpectErrors expected{"not-an-address"};
-    auto* ping = GameObject::Create("Ping")->AddComponent<CheckInternetPing_KTN>();
-    std::vector<bool> answers;
-    ping->CheckInternetConnection([&](bool reachable, int) { answers.push_back(reachable); });
-    AdsRig::RealSeconds(scope, 1.5f);
-    EXPECT_EQ(answers, std::vector<bool>{false});
+TEST(PingRule, ReachableOnlyWhenAnsweredInTimeUnder120Ms) {
+    using St = Ping::Status;
+    struct Case {
+        St status;
+        int ms;
+        float waited;
+        bool reachable;
+    } cases[] = {
+        {St::Answered, 30, 0.05f, true},   {St::Answered, 119, 0.2f, true},
+        {St::Answered, 120, 0.2f, false},  {St::Answered, 500, 0.6f, false},
+        {St::Answered, 40, 1.0f, false},  // waited the whole time-out
+        {St::TimedOut, -1, 1.0f, false},   {St::TimedOut, -1, 0.3f, false},
+        {St::Unavailable, -1, 0.0f, true},  // the system forbids ICMP: the device's reachability stands
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckInternetPing_KTN::Reachable(c.status, c.ms, c.waited, 1.0f), c.reachable)
+            << static_cast<int>(c.status) << " " << c.ms << " ms after " << c.waited << " s";
 }
 
 TEST_F(NetworkWrappersTest, BannerPositionsAndSizesAsTheNetworkCodesThem) {

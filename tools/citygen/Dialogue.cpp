@@ -57,9 +57,11 @@ void BuildDialogue(SceneWriter& w) {
     DialogueButton(w, "ui_guideContinue", "btnContinue", Corner(1, 0, -20, 12, 190, 46), "CONTINUE",
                    "#2f9e55", "ContinueButton");
 
-    // Where the first continue shows an ad placement for 5 s; the placement behaviour comes with the
-    // ads.
+    // Where the first continue shows an ad placement for 5 s: an interstitial in the middle of play,
+    // served as the pause panel's is.
     UiNode(w, "ui_adPlacement", "AdsCallerPanel", kGuideController, Fill(), false);
+    w.Last("ui_adPlacement")["components"].push_back(
+        json{{"type", "Adscaller_KTN"}, {"adLocation", "Pause"}});
 
     w.Last(kGuideController)["components"].push_back(
         json{{"type", "GuidController"},

@@ -472,8 +472,14 @@ void BuildHud(SceneWriter& w, const json& layout) {
                                    "\nII  pause      R  unstick      H  robot: car and back\nF3  debug "
                                    "overlay      F11  full screen");
     h.Button("btnGotIt", card, Corner(0.5, 0, 0, 20, 180, 50), "GOT IT", green, 22);
+    // An interstitial placement, served when its panel opens.
+    auto adPlacement = [&h](const std::string& id, const std::string& parent, const char* where) {
+        h.Node(id, "AdPlacement", parent, Fill())["components"].push_back(
+            json{{"type", "Adscaller_KTN"}, {"adLocation", where}});
+    };
     // Pause.
     card = h.Modal("ui_pause", "PausePanel", "PAUSED", "#ffffff", 420, 372);
+    adPlacement("ui_pauseAds", card, "Pause");
     h.Button("btnResume", card, Corner(0.5, 1, 0, -90, 260, 54), "RESUME", green, 24);
     h.Button("btnRestart", card, Corner(0.5, 1, 0, -156, 260, 54), "RESTART", blue, 24);
     h.Button("btnMainMenu", card, Corner(0.5, 1, 0, -222, 260, 54), "MAIN MENU", grey, 24);
@@ -493,9 +499,11 @@ void BuildHud(SceneWriter& w, const json& layout) {
              json::array({h.Call("HideKicksPanel")}));
     // End of the run.
     card = h.Modal("ui_gameOver", "GameOverPanel", "GAME OVER", "#ff5a4e", 460, 300, "You were killed.");
+    adPlacement("ui_gameOverAds", card, "GameEnd");
     h.Button("btnRestart", card, Corner(0.5, 0, 0, 86, 260, 54), "RESTART", blue, 24);
     h.Button("btnMainMenu", card, Corner(0.5, 0, 0, 20, 260, 54), "MAIN MENU", grey, 24);
     card = h.Modal("ui_success", "GameSuccessPanel", "MISSION COMPLETE", "#7be08f", 520, 380);
+    adPlacement("ui_successAds", card, "GameEnd");
     h.Label("ui_playerPosition", "PlayerPositionText", card, Corner(0.5, 1, 0, -74, 300, 44), "", 36,
             "MiddleCenter", gold);
     BuildRewardCounter(h, w, card, gold);

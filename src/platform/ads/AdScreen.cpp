@@ -85,7 +85,7 @@ void DrawInterstitial(ScreenBatch& b) {
     const float s = Scale();
     const Rect all = Whole();
     AdDrawing::VerticalGradient(b, all, {0.92f, 0.50f, 0.26f, 1}, {0.12f, 0.14f, 0.32f, 1});
-    AdDrawing::Disc(b, {all.width * 0.72f, all.height * 0.55f}, 70 * s, {1.0f, 0.78f, 0.45f, 1});
+    AdDrawing::Disc(b, {all.width * 0.84f, all.height * 0.80f}, 60 * s, {1.0f, 0.78f, 0.45f, 1});
     AdDrawing::City(b, {0, 0, all.width, all.height * 0.62f}, 0, s);
     AdDrawing::ShadowLabel(b, "GRAYPORT", {0, all.height * 0.62f, all.width, 140 * s}, 120 * s,
                            TextAnchor::MiddleCenter, {1, 1, 1, 1});
