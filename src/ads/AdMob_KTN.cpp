@@ -22,6 +22,8 @@ void AdMob_KTN::Start() {
     CreateAndLoadRewardedAd();
 }
 
+void AdMob_KTN::OnDestroy() { ReleaseAll(); }
+
 FirstNetwork::AdPosition AdMob_KTN::PositionCode(BannerPosition position) {
     using P = FirstNetwork::AdPosition;
     switch (position) {
@@ -161,7 +163,7 @@ void AdMob_KTN::DestroyBanner() {
     bannerView.reset();
 }
 
-void AdMob_KTN::ResetForTests() {
+void AdMob_KTN::ReleaseAll() {
     bannerView.reset();
     interstitial.reset();
     rewardedAd.reset();

@@ -30,6 +30,9 @@ public:
     static inline FirstNetwork::AdPosition adPosition = FirstNetwork::AdPosition::Bottom;
 
     void Start() override;
+    // The network objects go with the behaviour (at the latest when the game ends), not with the
+    // process's statics, after the networks themselves.
+    void OnDestroy() override;
 
     static bool IsInterstitialReady();
     static void ShowInterstitial();
@@ -45,8 +48,8 @@ public:
     // The network's position code for a banner position, and its size for a banner size.
     static FirstNetwork::AdPosition PositionCode(BannerPosition position);
     static FirstNetwork::AdSize SizeFor(BannerSize size);
-    // Drops the network objects (tests; a new run).
-    static void ResetForTests();
+    // Drops the banner, interstitial and rewarded objects (on destroy; tests).
+    static void ReleaseAll();
 
 private:
     static FirstNetwork::AdRequest Request();

@@ -25,9 +25,9 @@
 namespace {
 class NetworkWrappersTest : public GameTest {
 protected:
-    NetworkWrappersTest() { AdMob_KTN::ResetForTests(); }
+    NetworkWrappersTest() { AdMob_KTN::ReleaseAll(); }
     ~NetworkWrappersTest() override {
-        AdMob_KTN::ResetForTests();
+        AdMob_KTN::ReleaseAll();
         AudioListener::volume = 1;
     }
     AdsRig ads;

@@ -22,11 +22,11 @@ namespace {
 class PlacementTest : public GameTest {
 protected:
     PlacementTest() {
-        AdMob_KTN::ResetForTests();
+        AdMob_KTN::ReleaseAll();
         AdsIds_KTN::ResetForTests();
         AdsSettings::SetEnabled(true);
     }
-    ~PlacementTest() override { AdMob_KTN::ResetForTests(); }
+    ~PlacementTest() override { AdMob_KTN::ReleaseAll(); }
 
     // Initialises the three networks with an interstitial loaded on the ones asked for; later
     // loads do not fill.
@@ -112,7 +112,7 @@ TEST_F(PlacementTest, TheFirstNetworkInTheOrderWithAnAdReadyShowsIt) {
     };
     for (const ReadyCase& c : cases) {
         AdNetworks::ResetForTests();
-        AdMob_KTN::ResetForTests();
+        AdMob_KTN::ReleaseAll();
         SetPriorities(3, 2, 1, 0);
         Ready(c.first, c.second, c.third);
         LogCapture log;
@@ -142,7 +142,7 @@ TEST_F(PlacementTest, PauseTakesTheSecondNetworkThenTheThirdThenTheFirst) {
     };
     for (const ReadyCase& c : cases) {
         AdNetworks::ResetForTests();
-        AdMob_KTN::ResetForTests();
+        AdMob_KTN::ReleaseAll();
         Ready(c.first, c.second, c.third);
         Placement(AdLocation::Pause);
         ASSERT_TRUE(AdScreen::showing()) << c.shown;

@@ -23,8 +23,8 @@ enum class Net { First, Second, Third };
 
 class RewardedVideoTest : public GameTest {
 protected:
-    RewardedVideoTest() { AdMob_KTN::ResetForTests(); }
-    ~RewardedVideoTest() override { AdMob_KTN::ResetForTests(); }
+    RewardedVideoTest() { AdMob_KTN::ReleaseAll(); }
+    ~RewardedVideoTest() override { AdMob_KTN::ReleaseAll(); }
 
     // Only `net` has a rewarded video loaded; the third network's events reach its wrapper.
     void OnlyReady(Net net) {
@@ -69,7 +69,7 @@ TEST_F(RewardedVideoTest, PaysThroughTheDispatcherOnlyWhenWatchedToTheEnd) {
         const std::string what =
             "network " + std::to_string(static_cast<int>(c.net)) + (c.watchToEnd ? " watched" : " skipped");
         AdNetworks::ResetForTests();
-        AdMob_KTN::ResetForTests();
+        AdMob_KTN::ReleaseAll();
         Data::SetCoins(0);
         GlobalConstant::watchVideo = 5;
         OnlyReady(c.net);
@@ -86,7 +86,7 @@ TEST_F(RewardedVideoTest, PaysThroughTheDispatcherOnlyWhenWatchedToTheEnd) {
 TEST_F(RewardedVideoTest, NothingReadyShowsTheToast) {
     OnlyReady(Net::First);
     AdNetworks::ResetForTests();
-    AdMob_KTN::ResetForTests();
+    AdMob_KTN::ReleaseAll();
     RewardedAdsController::ShowRewardedAd();
     EXPECT_FALSE(AdScreen::showing());
     EXPECT_EQ(Toast::current(), "Video ad not available at this time");
