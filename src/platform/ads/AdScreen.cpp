@@ -6,6 +6,7 @@
 #include "platform/ads/AdDrawing.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/AdParts.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/RemoteSettings.h"
 #include "platform/device/Screen.h"
@@ -56,6 +57,7 @@ bool Pressed(const Rect& r) {
 
 void Close(ShowResult result) {
     State& s = S();
+    Debug::Log("Ad closed: ", result == ShowResult::Finished ? "Finished" : "Skipped");
     s.up = false;
     Input::SetModal(false);
     Time::timeScale = s.savedTimeScale;
@@ -168,6 +170,8 @@ bool Show(const Spec& spec, std::function<void(ShowResult)> onClosed) {
     s.onClosed = std::move(onClosed);
     Time::timeScale = 0;
     Input::SetModal(true);
+    Debug::Log("Ad on screen: ", spec.kind == Kind::Interstitial ? "interstitial" : "rewarded video",
+               " of the ", spec.network);
     return true;
 }
 

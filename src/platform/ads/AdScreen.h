@@ -11,7 +11,8 @@
 // Answering: the mouse (left button on a button), a touch, the keyboard (Escape skips or closes,
 // Return or Space closes once closing is offered) and a controller (start skips or closes, A
 // closes), through the names "Pause" and "Jump" of the input map as well. A scenario answers with
-// `key tap Escape`. Times are real seconds: closeDelay and videoSeconds default to
+// `key tap Escape`. Each ad logs "Ad on screen: <interstitial|rewarded video> of the <network>" and
+// "Ad closed: <Finished|Skipped>". Times are real seconds: closeDelay and videoSeconds default to
 // "AdCloseDelay" (1.5) and "AdVideoSeconds" (10) of remote configuration.
 #include <functional>
 #include <string>
