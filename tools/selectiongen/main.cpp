@@ -236,6 +236,10 @@ std::string BuildBlock(const std::string& contentDir) {
               {"cancelButtons", json::array({Ref("sel_errorOk", "Button"), Ref("sel_back", "Button")})}}}));
     root["active"] = false;
 
+    // The garage's ad placement: served each time the garage opens (its object is enabled with it).
+    b.Add("sel_adPlacement", "SelectionAdPlacement", "selection_panel",
+          json::array({{{"type", "Adscaller_KTN"}, {"adLocation", "Selection"}}}));
+
     // The showroom, far down the road where the menu's camera does not reach.
     b.Add("sel_showroom", "Showroom", "selection_panel", json::array(),
           kShowroomLayer)["transform"] = {{"position", {0, 0, 600}}};
