@@ -86,6 +86,7 @@ constexpr const char* kSalvageName = "prefs.sqlite.salvage";  // scratch copy wh
 constexpr const char* kCreateSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
     "PRAGMA user_version=1;";
+static_assert(SettingsStore::kFileVersion == 1, "kCreateSql writes the version");
 constexpr const char* kUpsertSql =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -134,7 +135,7 @@ fs::path WithSuffix(const fs::path& p, const std::string& suffix) { return fs::p
 
 // What went wrong while opening a database file. Only proof of damage moves a file aside: a file that
 // cannot be opened now (too few file descriptors, no permission, a full or read-only disk, an I/O
-// error) is left exactly as it is.
+// error) or one a newer version wrote is left exactly as it is.
 enum class Failure { None, Damaged, Unusable };
 
 Failure Classify(int rc) {
@@ -278,6 +279,20 @@ struct SettingsStore::Impl {
             const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
             std::string result = first ? first : "";
             if (result != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + OneLine(result));
+        }
+
+        // A newer version may have changed what the rows mean: its file is not ours to write, nor
+        // damage (its schema may differ from ours), so it is checked before the schema.
+        {
+            Statement version;
+            rc = version.Prepare(db, "PRAGMA user_version", false);
+            if (rc == SQLITE_OK) rc = version.Step();
+            if (rc != SQLITE_ROW) return fail(rc, ErrorText(rc));
+            const int64_t v = sqlite3_column_int64(version.get(), 0);
+            if (v > kFileVersion)
+                return fail(SQLITE_READONLY, "it was written by a newer version of Grayport (store version " +
+                                                 std::to_string(v) + "; this one reads up to " +
+                                                 std::to_string(kFileVersion) + ")");
         }
 
         // Schema: our table with its three columns, or an empty file to create it in.
@@ -587,7 +602,33 @@ struct SettingsStore::Impl {
     }
 };
 
+namespace {
+// What a store file that cannot be used now still holds, read from a copy in the system's temporary
+// directory (the data directory may be read-only or full); empty when it cannot be read at all.
+std::vector<std::pair<std::string, PrefValue>> ReadCopyOf(const fs::path& db) {
+    std::error_code ec;
+    if (!fs::exists(db, ec)) return {};
+    fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) tmp = "/tmp";
+    const fs::path scratch = tmp / ("grayport-prefs-" + std::to_string(::getpid()) + "-" +
+                                    std::to_string(Clock::now().time_since_epoch().count()) + ".sqlite");
+    return SalvageSettings(db, scratch);
+}
+}  // namespace
+
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+// An in-memory store for the session, holding what the file could still give, and the message's end.
+void SettingsStore::OfferReadOnlyCopy(OpenResult& result, const fs::path& db) {
+    result.readOnlyCopy = OpenInMemory();
+    size_t n = 0;
+    for (auto& [key, value] : ReadCopyOf(db)) {
+        result.readOnlyCopy->impl_->cache.insert_or_assign(std::move(key), std::move(value));
+        ++n;
+    }
+    result.message += n == 0 ? "; no entry could be read from it"
+                             : "; the " + std::to_string(n) + " entries read from it are used";
+}
 SettingsStore::~SettingsStore() = default;
 
 SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
@@ -607,6 +648,11 @@ SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
     // The lock comes first: a second copy must never touch (or move aside) the first one's files.
     if (auto refused = impl->TakeLock(result.error)) {
         result.message = *refused;
+        // No lock on a read-only disk, where nothing writes the file: its progress still shows.
+        if (result.error == OpenError::Unusable) {
+            result.message = "cannot open settings store " + impl->dbPath.string() + " now: " + *refused;
+            OfferReadOnlyCopy(result, impl->dbPath);
+        }
         return result;
     }
 
@@ -621,6 +667,7 @@ SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
             result.error = OpenError::Unusable;
             result.message = "settings store " + impl->dbPath.string() + " is damaged (" + reason +
                              ") and cannot be moved aside: " + moveError;
+            OfferReadOnlyCopy(result, impl->dbPath);
             return result;
         }
         badRows = 0;
@@ -631,6 +678,7 @@ SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
             result.message = "settings store " + impl->dbPath.string() + " was damaged (" + reason +
                              ", moved to " + movedTo.string() +
                              ") and a new one cannot be created: " + freshReason;
+            OfferReadOnlyCopy(result, movedTo);
             return result;
         }
         // What the damaged file still holds goes into the fresh one.
@@ -645,6 +693,7 @@ SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
             result.message = "settings store " + impl->dbPath.string() + " was damaged (" + reason +
                              ", moved to " + movedTo.string() +
                              ") and what it still held cannot be saved: " + commitError;
+            OfferReadOnlyCopy(result, movedTo);
             return result;
         }
         if (salvaged.empty())
@@ -659,6 +708,7 @@ SettingsStore::OpenResult SettingsStore::Open(const fs::path& dataDir) {
         result.error = OpenError::Unusable;
         result.message = "cannot open settings store " + impl->dbPath.string() + " now: " + reason +
                          " (the file is left as it is)";
+        OfferReadOnlyCopy(result, impl->dbPath);
         return result;
     }
     if (badRows > 0)
@@ -838,7 +888,7 @@ std::unique_ptr<SettingsStore>& GlobalSlot() {
 SettingsStore::Status SettingsStore::OpenGlobal(const fs::path& dataDir) {
     CloseGlobal();  // a store already open on this directory would hold the lock
     OpenResult r = Open(dataDir);
-    GlobalSlot() = std::move(r.store);
+    GlobalSlot() = r.store ? std::move(r.store) : std::move(r.readOnlyCopy);
     return Status{r.error, r.message};
 }
 

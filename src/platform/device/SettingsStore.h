@@ -37,7 +37,14 @@
 //   value does not fit their kind are ignored (one error line) and left in the file.
 // - A file that cannot be opened now is not damage: too few file descriptors, no permission to read
 //   it, a read-only or full disk. Nothing is moved or changed; Open fails with OpenError::Unusable and
-//   a message naming the file and the reason; the game then runs this session on an in-memory store.
+//   a message naming the file and the reason; the game then runs this session on an in-memory store
+//   that holds whatever could still be read from the file (read from a copy in the temporary
+//   directory), so the player's progress shows even where it cannot be saved.
+// - Versions: the file's PRAGMA user_version is the store version that wrote it (kFileVersion; files
+//   without one read as version 0, the same rows). A file of a newer version is not ours to change
+//   and is not damage either: it is treated as a file that cannot be opened now (left exactly as it
+//   is, its entries read for the session). A future version that changes the rows raises
+//   kFileVersion and reads every older version.
 // - One running copy per data directory: Open holds an exclusive flock on <dataDir>/prefs.lock for the
 //   store's lifetime (the kernel drops it when the process dies). A held lock fails Open with
 //   OpenError::AlreadyRunning; the executable prints the message and exits.
@@ -69,6 +76,9 @@ public:
         std::unique_ptr<SettingsStore> store;  // null on failure
         OpenError error = OpenError::None;
         std::string message;  // why it failed, ready to print
+        // On OpenError::Unusable: an in-memory store with every entry that could still be read from
+        // the file (none when it could not be read at all).
+        std::unique_ptr<SettingsStore> readOnlyCopy;
         bool ok() const { return store != nullptr; }
     };
 
@@ -85,6 +95,7 @@ public:
         PrefKind kind() const { return PrefKindOf(value); }
     };
 
+    static constexpr int kFileVersion = 1;  // PRAGMA user_version of the files this version writes
     static constexpr std::chrono::milliseconds kDurableWithin{50};
     static constexpr std::chrono::milliseconds kCheckpointIdle{250};  // quiet time before a checkpoint
     static constexpr int kCheckpointPages = 256;  // WAL frames (4 KiB pages) that checkpoint between commits
@@ -156,7 +167,8 @@ public:
     bool inMemory() const;
     const std::filesystem::path& databasePath() const;  // empty in memory
 
-    // The store behind PlayerPrefs/ArrayPrefs. Opening replaces (and closes) the current one.
+    // The store behind PlayerPrefs/ArrayPrefs. Opening replaces (and closes) the current one; when the
+    // file cannot be used now, the read-only copy of its entries takes its place.
     static Status OpenGlobal(const std::filesystem::path& dataDir);
     static Status OpenGlobalInMemory();
     static void CloseGlobal();
@@ -170,6 +182,7 @@ private:
     struct Impl;
     using Change = std::pair<std::string, std::optional<PrefValue>>;
     explicit SettingsStore(std::unique_ptr<Impl> impl);
+    static void OfferReadOnlyCopy(OpenResult& result, const std::filesystem::path& db);
     void Apply(std::vector<Change>& changes);
     std::unique_ptr<Impl> impl_;
 };
