@@ -70,6 +70,36 @@ std::string JoinKeys(const std::vector<KeyCode>& keys) {
     return s;
 }
 
+// An axis's settings. A value of the wrong kind refuses the file, as an unknown key does (it would
+// otherwise throw out of the loader and end the game).
+bool ReadAxisSettings(const nlohmann::json& v, AxisMapping& m, std::string& why) {
+    auto wrong = [&](const char* key, const char* expected) {
+        why = std::string("'") + key + "' must be " + expected;
+        return false;
+    };
+    auto text = [&](const char* key, std::string& out) {
+        auto it = v.find(key);
+        if (it == v.end()) return true;
+        if (!it->is_string()) return wrong(key, "a name in quotes");
+        out = it->get<std::string>();
+        return true;
+    };
+    auto number = [&](const char* key, float& out) {
+        auto it = v.find(key);
+        return it == v.end() || JsonFloat(*it, out) || wrong(key, "a number");
+    };
+    auto flag = [&](const char* key, bool& out) {
+        auto it = v.find(key);
+        if (it == v.end()) return true;
+        if (!it->is_boolean()) return wrong(key, "true or false");
+        out = it->get<bool>();
+        return true;
+    };
+    return text("controller", m.controller) && flag("invert", m.invert) &&
+           number("controllerScale", m.controllerScale) && text("mouse", m.mouse) &&
+           number("sensitivity", m.sensitivity);
+}
+
 std::string PrefKey(const std::string& name, const std::string& side) {
     std::string key = "input." + name;
     if (!side.empty()) key.append(".").append(side);
@@ -113,6 +143,8 @@ bool InputMap::LoadJson(const std::string& text, const std::string& source) {
         const std::string name = it.key();
         const nlohmann::json& v = it.value();
         ButtonMapping m;
+        if (!v.is_object())
+            return why = "an object of keys and controls is expected", fail("button '" + name + "'");
         if (v.contains("keys") && !ReadKeys(v["keys"], m.keys, why)) return fail("button '" + name + "'");
         if (v.contains("controller") && v["controller"].is_array())
             for (const auto& c : v["controller"])
@@ -123,15 +155,13 @@ bool InputMap::LoadJson(const std::string& text, const std::string& source) {
         const std::string name = it.key();
         const nlohmann::json& v = it.value();
         AxisMapping m;
+        if (!v.is_object())
+            return why = "an object of keys and controls is expected", fail("axis '" + name + "'");
         if (v.contains("positive") && !ReadKeys(v["positive"], m.positive, why))
             return fail("axis '" + name + "'");
         if (v.contains("negative") && !ReadKeys(v["negative"], m.negative, why))
             return fail("axis '" + name + "'");
-        m.controller = v.value("controller", "");
-        m.invert = v.value("invert", false);
-        m.controllerScale = v.value("controllerScale", 1.0f);
-        m.mouse = v.value("mouse", "");
-        m.sensitivity = v.value("sensitivity", 0.1f);
+        if (!ReadAxisSettings(v, m, why)) return fail("axis '" + name + "'");
         a[name] = m;
     }
     buttons = fileButtons_ = std::move(b);

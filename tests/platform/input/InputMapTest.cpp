@@ -110,6 +110,32 @@ TEST_F(Mapping, FileReplacesTheMapAndBrokenFileKeepsDefaults) {
     EXPECT_EQ(map.buttons.count("Jump"), 1u) << "back to the built-in map";
 }
 
+// Entries and values of the wrong kind: one line naming the entry, and the built-in map.
+TEST_F(Mapping, ValuesOfTheWrongKindRefuseTheFile) {
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {R"({"buttons": {"Dance": 3}})", "button 'Dance': an object of keys and controls is expected"},
+        {R"({"axes": {"Spin": [1, 2]}})", "axis 'Spin': an object of keys and controls is expected"},
+        {R"({"axes": {"Spin": {"invert": "yes"}}})", "axis 'Spin': 'invert' must be true or false"},
+        {R"({"axes": {"Spin": {"sensitivity": "fast"}}})", "axis 'Spin': 'sensitivity' must be a number"},
+        {R"({"axes": {"Spin": {"controllerScale": 1e300}}})",
+         "axis 'Spin': 'controllerScale' must be a number"},
+        {R"({"axes": {"Spin": {"controller": 4}}})", "axis 'Spin': 'controller' must be a name in quotes"},
+        {R"({"axes": {"Spin": {"mouse": null}}})", "axis 'Spin': 'mouse' must be a name in quotes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExpectErrors expected{c.line};
+        LogCapture log;
+        EXPECT_FALSE(map.LoadJson(c.file, "broken map"));
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_EQ(log.Count(std::string("broken map: ") + c.line), 1);
+        EXPECT_EQ(map.buttons.count("Jump"), 1u) << "back to the built-in map";
+    }
+}
+
 TEST_F(Mapping, RemapIsSavedAndReadBack) {
     ExpectErrors expected{"there is no button 'Teleport'"};
     ASSERT_TRUE(map.Remap("Jump", "", {KeyCode::J}));

@@ -1,0 +1,25 @@
+# Prepares a fuzzer's directories: cmake -DWORK=dir -DMAX_BYTES=n -DSOURCES="dir/*.json;file..."
+# -P CopySeeds.cmake. WORK/seeds is made anew from the game's own files (those larger than MAX_BYTES
+# are left out: the generated city is megabytes, and every run of the fuzzer would parse it all);
+# WORK/corpus (what runs find, kept between them) and WORK/artifacts are made when missing.
+set(OUT "${WORK}/seeds")
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}" "${WORK}/corpus" "${WORK}/artifacts")
+set(count 0)
+foreach(pattern ${SOURCES})
+  file(GLOB files "${pattern}")
+  foreach(f ${files})
+    file(SIZE "${f}" bytes)
+    if(bytes GREATER 0 AND bytes LESS_EQUAL ${MAX_BYTES})
+      get_filename_component(leaf "${f}" NAME)
+      get_filename_component(folder "${f}" DIRECTORY)
+      get_filename_component(folder "${folder}" NAME)
+      file(COPY_FILE "${f}" "${OUT}/${folder}_${leaf}")
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no seed files for ${OUT} in ${SOURCES}")
+endif()
+message(STATUS "${count} seeds in ${OUT}")
