@@ -15,8 +15,6 @@ constexpr PendingEntry kEntries[] = {
      "player/CharaterUpgradeController.h"},
     {BallThrowContollerHoldingGetFalse, "BallThrowContoller", "HoldingGetFalse",
      "weapons/BallThrowContoller.h"},
-    {BottleEffectControllerBottleBlast, "BottleEffectController", "BottleBlast",
-     "weapons/BottleEffectController.h"},
     {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
 };
 

@@ -15,7 +15,6 @@
 enum class PendingMember {
     CharaterUpgradeControllerUpdateCloth,
     BallThrowContollerHoldingGetFalse,
-    BottleEffectControllerBottleBlast,
     FPSPlayerRestarting,
 };
 
