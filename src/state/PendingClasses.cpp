@@ -13,8 +13,6 @@ using enum PendingMember;
 constexpr PendingEntry kEntries[] = {
     {CharaterUpgradeControllerUpdateCloth, "CharaterUpgradeController", "UpdateCloth",
      "player/CharaterUpgradeController.h"},
-    {BallThrowContollerHoldingGetFalse, "BallThrowContoller", "HoldingGetFalse",
-     "weapons/BallThrowContoller.h"},
     {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
 };
 

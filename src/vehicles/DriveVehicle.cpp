@@ -25,6 +25,7 @@
 #include "vehicles/BikeComponents.h"
 #include "vehicles/CarComponents.h"
 #include "vehicles/GetInSteps.h"
+#include "weapons/BallThrowContoller.h"
 
 GP_REGISTER(DriveVehicle)
 
@@ -119,6 +120,8 @@ void DriveVehicle::TakeHandle(Collider& handle) {
     GlobalConstant::inCar = !(driver && driver->isBike);
     if (ThirdPersonUserControl* control = characterComponents.thirdPersonUserControl.get())
         control->GunHide();
+    // Hands on the door: a held ball is thrown, by key as by the touch button.
+    BallThrowContollerCalls::HoldingGetFalse(gameObject());
 
     if (CarComponents* car = root.GetComponent<CarComponents>()) {
         if (!car->handleTrigger || !car->sitPoint) {

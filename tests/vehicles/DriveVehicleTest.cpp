@@ -35,6 +35,7 @@
 #include "vehicles/CarComponents.h"
 #include "vehicles/DriveVehicle.h"
 #include "vehicles/DrivingTouchPedals.h"
+#include "weapons/BallThrowContoller.h"
 
 // Stands in for the player camera behaviour the traffic manager holds.
 class CameraStandIn : public Behaviour {
@@ -688,6 +689,36 @@ TEST_F(DriveVehicleTest, TouchPedalsWriteTheInputsOnlyInTouchControl) {
         Input::SetButton(DrivingTouchPedals::kBrake, false);
         Input::SetButton(DrivingTouchPedals::kRight, false);
     }
+}
+
+// Hands on the door: a ball in the hero's hand is thrown along the camera's view as he gets in by key.
+TEST_F(DriveVehicleTest, GettingInThrowsAHeldBallAlongTheView) {
+    MakeCar();
+    MakeHero({-1.35f, 0, 0.2f});
+    auto* thrower = hero->AddComponent<BallThrowContoller>();
+    thrower->handsTransform = &Child(hero->transform(), "Hand", {0.35f, 1.2f, 0.3f})->transform();
+    GameObject* view = GameObject::Create("View");
+    view->transform().SetRotation(Quaternion::Euler(-15, 250, 0));
+    thrower->playerCamera = &view->transform();
+    thrower->throwForce = 6;
+    GameObject* ball = GameObject::Create("Ball");
+    ball->tag = "BaseBall";
+    ball->transform().SetPosition({-3.5f, 0.12f, 0.2f});
+    ball->AddComponent<SphereCollider>()->radius = 0.12f;
+    auto* ballBody = ball->AddComponent<Rigidbody>();
+    ballBody->mass = 0.15f;
+    ballBody->velocity = {4, 0, 0};
+    Steps(40);
+    ASSERT_EQ(thrower->ball.get(), ball);
+    ASSERT_FALSE(drive->gettingOnCar);
+
+    HoldF(true);
+    Steps(1);
+    EXPECT_TRUE(drive->gettingOnCar);
+    EXPECT_EQ(ball->transform().parent(), nullptr);
+    EXPECT_FALSE(ballBody->isKinematic);
+    EXPECT_LT(Vector3::Distance(ballBody->velocity, view->transform().forward() * 6), 0.01f);
+    HoldF(false);
 }
 
 }  // namespace
