@@ -9,9 +9,10 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/packages/FPSPlayer.h"
+#include "platform/packages/FirstPersonBody.h"
 
-GP_REGISTER(InputControl)
+// First in the frame: the kit it feeds reads this frame's input.
+GP_REGISTER_ORDER(InputControl, -50)
 
 void InputControl::VisitFields(FieldVisitor& f) {
     Super::VisitFields(f);
@@ -34,6 +35,7 @@ void InputControl::VisitMethods(MethodTable<InputControl>& m) { m("Shoot", &Inpu
 void InputControl::Shoot(bool on) {
     Debug::Log("Shoot");
     fireHold = on;
+    shootButton_ = on;
 }
 
 Vector2 InputControl::ApplyDeadzone(Vector2 stick, float deadzone) {
@@ -54,7 +56,8 @@ float Accelerated(float value) { return value * 0.125f * (std::abs(value) * 8) *
 
 void InputControl::Update() {
     // Only with the first-person kit's player, and not while it sets up a new life.
-    if (!FPSPlayerCalls::Has(gameObject()) || FPSPlayerCalls::IsRestarting(gameObject())) return;
+    FirstPersonBody* body = GetComponent<FirstPersonBody>();
+    if (!body || body->restarting) return;
 
     moveXButton = Digital("Right", "Left");
     moveYButton = Digital("Forward", "Back");
@@ -71,7 +74,9 @@ void InputControl::Update() {
 
     auto held = [](const char* name) { return Input::GetButton(name); };
     auto pressed = [](const char* name) { return Input::GetButtonDown(name); };
-    fireHold = held("Fire");
+    // The on-screen fire button holds fire until it is let go, beside the named input: read from
+    // the input alone, its press would be undone in the next frame before the kit saw it.
+    fireHold = held("Fire") || shootButton_;
     zoomHold = held("Zoom");
     zoomPress = pressed("Zoom");
     reloadPress = pressed("Reload");
@@ -111,4 +116,19 @@ void InputControl::Update() {
     selectWeap8Press = pressed("Select Weapon 8");
     selectWeap9Press = pressed("Select Weapon 9");
     selectWeap0Press = pressed("Select Weapon 0");
+
+    FirstPersonInput in;
+    in.moveX = moveX;
+    in.moveY = moveY;
+    in.lookX = lookX;
+    in.lookY = lookY;
+    in.fireHold = fireHold;
+    in.zoomHold = zoomHold;
+    in.jumpHold = jumpHold;
+    in.crouchHold = crouchHold;
+    in.sprintHold = sprintHold;
+    in.jumpPress = jumpPress;
+    in.reloadPress = reloadPress;
+    in.pausePress = pausePress;
+    body->Feed(in);
 }

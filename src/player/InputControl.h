@@ -1,8 +1,8 @@
 #pragma once
 // Feeds the first-person kit from the touch-input package: each frame, unless the kit's player
-// component (type "FPSPlayer" on the same object) is missing or its bool "restarting" is set, the
-// public fields below are filled from named axes and buttons. The kit reads them; nothing here
-// acts on them.
+// (a FirstPersonBody on the same object) is missing or restarting, the public fields below are
+// filled from named axes and buttons and the ones the kit plays with are handed to the body
+// (FirstPersonBody::Feed). Nothing here acts on them itself. It runs before the kit in the frame.
 //
 // Stick vectors pass a radial dead zone: shorter than `deadzone` reads zero, longer keeps its
 // direction with length (length - deadzone) / (1 - deadzone), so the usable range starts at 0.
@@ -41,7 +41,7 @@ public:
          selectWeap7Press = false, selectWeap8Press = false, selectWeap9Press = false,
          selectWeap0Press = false;
 
-    // For an on-screen fire button.
+    // For an on-screen fire button: fire is held from Shoot(true) to Shoot(false).
     void Shoot(bool on);
 
     // The radial dead zone above, for a stick vector.
@@ -50,4 +50,7 @@ public:
     void VisitFields(FieldVisitor& f) override;
     static void VisitMethods(MethodTable<InputControl>& m);
     void Update() override;
+
+private:
+    bool shootButton_ = false;
 };

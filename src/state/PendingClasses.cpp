@@ -13,7 +13,6 @@ using enum PendingMember;
 constexpr PendingEntry kEntries[] = {
     {CharaterUpgradeControllerUpdateCloth, "CharaterUpgradeController", "UpdateCloth",
      "player/CharaterUpgradeController.h"},
-    {FPSPlayerRestarting, "FPSPlayer", "restarting", "platform/packages/FPSPlayer.h"},
 };
 
 constexpr bool InEnumOrder() {

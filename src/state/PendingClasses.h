@@ -14,7 +14,6 @@
 
 enum class PendingMember {
     CharaterUpgradeControllerUpdateCloth,
-    FPSPlayerRestarting,
 };
 
 struct PendingEntry {

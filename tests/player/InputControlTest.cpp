@@ -3,21 +3,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Reflect.h"
+#include "platform/packages/FirstPersonBody.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/InputControl.h"
 #include "support/GameTest.h"
-
-// Stands in for the first-person kit's player component (by its type name) until the kit is built.
-class FPSPlayer : public Behaviour {
-    GP_OBJECT(FPSPlayer, Behaviour)
-public:
-    bool restarting = false;
-    void VisitFields(FieldVisitor& f) override {
-        Super::VisitFields(f);
-        f("restarting", restarting);
-    }
-};
-GP_REGISTER(FPSPlayer)
 
 namespace {
 
@@ -48,13 +37,14 @@ class InputControlTest : public GameTest {
 protected:
     InputControlTest() {
         GameObject* go = GameObject::Create("FPSController");
-        player = go->AddComponent<FPSPlayer>();
+        go->AddComponent<Rigidbody>()->isKinematic = true;  // no ground here: it must not fall
+        player = go->AddComponent<FirstPersonBody>();
         ic = go->AddComponent<InputControl>();
     }
     void Buttons(std::initializer_list<const char*> names, bool down) {
         for (const char* n : names) Input::SetButton(n, down);
     }
-    FPSPlayer* player;
+    FirstPersonBody* player;
     InputControl* ic;
 };
 
@@ -135,7 +125,8 @@ TEST_F(InputControlTest, ButtonsHeldPressedAndReleased) {
 TEST_F(InputControlTest, NothingIsReadWithoutTheKitPlayerOrWhileItRestarts) {
     Input::SetButton("Fire", true);
     Input::SetAxis("Joystick Move X", 1);
-    player->restarting = true;
+    player->restartTime = 10;
+    player->Restart();
     scope.Frames(2);
     EXPECT_FALSE(ic->fireHold);
     EXPECT_EQ(ic->moveX, 0);
@@ -151,6 +142,27 @@ TEST_F(InputControlTest, NothingIsReadWithoutTheKitPlayerOrWhileItRestarts) {
     EXPECT_TRUE(ic->fireHold) << "left as it was";
 }
 
+TEST_F(InputControlTest, HandsTheKitWhatItReadEachFrame) {
+    Buttons({"Forward", "Right", "Fire", "Sprint", "Reload", "Pause"}, true);
+    Input::SetAxis("Mouse X", 0.7f);
+    scope.Frames(1);
+    const FirstPersonInput& in = player->input();
+    EXPECT_EQ(in.moveX, 1);
+    EXPECT_EQ(in.moveY, 1);
+    EXPECT_NEAR(in.lookX, 0.7f, 1e-6f);
+    EXPECT_TRUE(in.fireHold);
+    EXPECT_TRUE(in.sprintHold);
+    EXPECT_TRUE(in.reloadPress);
+    scope.Frames(1);
+    EXPECT_FALSE(player->input().reloadPress);
+    EXPECT_TRUE(player->TakeReload()) << "a press waits for the kit to take it";
+    EXPECT_TRUE(player->TakePause());
+    EXPECT_FALSE(player->TakePause());
+    Buttons({"Fire"}, false);
+    scope.Frames(1);
+    EXPECT_FALSE(player->input().fireHold);
+}
+
 TEST_F(InputControlTest, ShootButtonHoldsFireAndLogs) {
     std::vector<std::string> lines;
     const int token = Debug::AddListener([&](LogType, std::string_view l) { lines.emplace_back(l); });
@@ -158,8 +170,12 @@ TEST_F(InputControlTest, ShootButtonHoldsFireAndLogs) {
     Debug::RemoveListener(token);
     EXPECT_TRUE(ic->fireHold);
     EXPECT_EQ(lines, std::vector<std::string>{"Shoot"});
+    scope.Frames(2);
+    EXPECT_TRUE(player->input().fireHold) << "held until the button lets go, with no named input down";
     ic->Shoot(false);
     EXPECT_FALSE(ic->fireHold);
+    scope.Frames(1);
+    EXPECT_FALSE(player->input().fireHold);
 }
 
 }  // namespace

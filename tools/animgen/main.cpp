@@ -1,7 +1,8 @@
 // Writes the base animator controllers and pose clips of the game's characters (hero, pedestrians,
 // riders, passengers) into <content>/controllers and <content>/poses. Every parameter and state the
 // game's behaviours name is declared here; clips are procedural poses for characters built from
-// primitives (bones named after the human bones, see Animator.h).
+// primitives (bones named after the human bones, see Animator.h). Also the flight paths of the
+// plate-shooting game's plates (PlateFlight.cpp).
 //
 //   animgen <content dir>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../common/WriteIfChanged.h"
+#include "PlateFlight.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -676,6 +678,8 @@ int main(int argc, char** argv) {
         WriteFile("controllers/robot_transform.json", RobotTransform("Robot"));
         WriteFile("controllers/robot_to_car.json", RobotTransform("Robot To Car"));
         WriteFile("controllers/car_to_robot.json", RobotTransform("Car To Robot"));
+        for (auto& [name, clip] : PlateFlightPaths()) WriteFile(fs::path("poses") / (name + ".json"), clip);
+        WriteFile("controllers/plate_flight.json", PlateFlightController());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "animgen: %s\n", e.what());
         return 1;
