@@ -318,7 +318,7 @@ void GameUI::Start() {
         }
     }
 
-    updateCharacter = CharaterUpgradeControllerCalls::SceneInstance();
+    updateCharacter = FindObjectOfType<CharaterUpgradeController>();
 
     if (GlobalConstant::Mode != 3) GlobalConstant::isShootControlOn = false;
     InvokeRepeating("StaminaRecover", 5, 5, [this] { StaminaRecover(); });
@@ -656,7 +656,7 @@ const std::unordered_map<std::string_view, Button>& Buttons() {
               SetActive(ui.panels.mainPannel, true);
               SetActive(ui.panels.mainCamera, true);
               SetActive(ui.panels.shopModelOn, false);
-              if (ui.updateCharacter) CharaterUpgradeControllerCalls::UpdateCloth(*ui.updateCharacter);
+              if (ui.updateCharacter) ui.updateCharacter->UpdateCloth();
           },
           true}},
         {"btnAchivementBtn",

@@ -13,8 +13,8 @@
 // the out-of-ammunition panel and the pause button without a network stop it; every resume sets
 // the time scale back to 1.
 //
-// The gun store and the clothing refresh come with later subsystems; the HUD calls them through
-// their headers (store/Store.h, player/CharaterUpgradeController.h), and a missing one is skipped. The coin
+// The HUD calls the gun store and the clothing refresh through their headers (store/Store.h,
+// player/CharaterUpgradeController.h); a scene without one skips it. The coin
 // label follows Data::CoinsChanged; state, audio and ads reach the HUD through HudPort (registered on Awake,
 // cleared on OnDestroy). Every button goes through btnClick(name), one table of names and actions.
 //
@@ -37,6 +37,7 @@
 #include "state/HudPort.h"
 
 class Camera;
+class CharaterUpgradeController;
 class Image;
 class MoneyCounterAdd;
 class Slider;
@@ -139,10 +140,10 @@ public:
     Ref<MoneyCounterAdd> moneyCounter;      // the success panel's reward counter (optional)
     int tempAmmo = 0;
     int tempKill = 0;
-    Ref<Behaviour> updateCharacter;  // the character upgrade behaviour (CharaterUpgradeController)
-    int temp = 0;                    // the radio track the sound manager last switched to
-    bool isRun = false;              // the end of the run has been handled
-    bool isRecover = true;           // the breathing sound may still start
+    Ref<CharaterUpgradeController> updateCharacter;  // the hero's clothing, found on start
+    int temp = 0;                                    // the radio track the sound manager last switched to
+    bool isRun = false;                              // the end of the run has been handled
+    bool isRecover = true;                           // the breathing sound may still start
     int getCurretLevelUnlock1 = 0;
     int getCurretLevelUnlock2 = 0;
     int getCurretLevelUnlock3 = 0;

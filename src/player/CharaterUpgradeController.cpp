@@ -1,12 +1,23 @@
 #include "player/CharaterUpgradeController.h"
 
-#include "state/PendingClasses.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflect.h"
 
-namespace CharaterUpgradeControllerCalls {
-Behaviour* SceneInstance() {
-    return Pending::SceneInstance(PendingMember::CharaterUpgradeControllerUpdateCloth);
+GP_REGISTER(CharaterUpgradeController)
+
+void CharaterUpgradeController::VisitFields(FieldVisitor& f) {
+    Super::VisitFields(f);
+    f("skins", skins);
+    f("shirts", shirts);
+    f("pents", pents);
 }
-void UpdateCloth(Behaviour& controller) {
-    Pending::Call(controller, PendingMember::CharaterUpgradeControllerUpdateCloth);
+
+void CharaterUpgradeController::VisitMethods(MethodTable<CharaterUpgradeController>& m) {
+    m("UpdateCloth", &CharaterUpgradeController::UpdateCloth);
 }
-}  // namespace CharaterUpgradeControllerCalls
+
+void CharaterUpgradeController::UpdateCloth() {
+    for (const auto* set : {&skins, &shirts, &pents})
+        for (const Ref<GameObject>& go : *set)
+            if (go) go->SetActive(false);
+}

@@ -1,5 +1,6 @@
 #include "state/PendingClasses.h"
 
+#include <array>
 #include <iterator>
 
 #include "platform/core/GameObject.h"
@@ -10,10 +11,8 @@ namespace {
 
 using enum PendingMember;
 
-constexpr PendingEntry kEntries[] = {
-    {CharaterUpgradeControllerUpdateCloth, "CharaterUpgradeController", "UpdateCloth",
-     "player/CharaterUpgradeController.h"},
-};
+// One entry per PendingMember, in its order (none now).
+constexpr std::array<PendingEntry, 0> kEntries{};
 
 constexpr bool InEnumOrder() {
     for (size_t i = 0; i < std::size(kEntries); ++i)
@@ -32,7 +31,7 @@ namespace Pending {
 
 std::span<const PendingEntry> Entries() { return kEntries; }
 
-const PendingEntry& Entry(PendingMember member) { return kEntries[static_cast<size_t>(member)]; }
+const PendingEntry& Entry(PendingMember member) { return Entries()[static_cast<size_t>(member)]; }
 
 Behaviour* SceneInstance(PendingMember member) {
     const char* type = Entry(member).type;

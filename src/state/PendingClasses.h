@@ -12,9 +12,9 @@
 
 #include "platform/core/Component.h"
 
-enum class PendingMember {
-    CharaterUpgradeControllerUpdateCloth,
-};
+// None is pending now: every class the game's code reached by name exists and is called directly.
+// The mechanism stays for a class that a later change needs before it is built.
+enum class PendingMember {};
 
 struct PendingEntry {
     PendingMember member;

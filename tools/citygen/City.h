@@ -94,5 +94,8 @@ StuntLevels BuildStuntTrack(SceneWriter& w, const json& layout, const std::strin
 int BuildLevels(SceneWriter& w, const json& layout, const std::string& contentDir, const StuntLevels& stunt);
 // Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
+// Water.cpp: the swimming pool, the shallow puddles, the gym's data (in the gym room, after the
+// missions) and the surface walker's corner; returns the number of pools and puddles.
+int BuildWater(SceneWriter& w, const json& layout);
 
 }  // namespace citygen
