@@ -3,18 +3,23 @@
 //
 // Layer: the generated city "Gameplay Openworld" with kPeople people around the hero (the city's
 // person prefab, each walking on its navigation agent), the traffic cars placed by the traffic
-// manager, gunfire heard every 2 s (GlobalConstant::runOnFire, passed on by the alarm samplers)
-// and one person killed every 0.5 s (status hp 0: the body falls as a ragdoll and is gone 5 s
-// later; a new person walks in, so the street keeps its count). The whole engine frame is timed.
+// manager as close to the hero as the streets have room for, their far cleanup turned off so
+// that every car placed drives for the whole run, gunfire heard every 2 s
+// (GlobalConstant::runOnFire, passed on by the alarm samplers) and one person killed every 0.5 s
+// (status hp 0: the body falls as a ragdoll and is gone 5 s later; a new person walks in, so the
+// street keeps its count). The whole engine frame is timed.
 //
 // Raw: a btDiscreteDynamicsWorld holding the same static colliders as the city (its shapes), one
-// capsule body per person, one raycast vehicle per car with its wheels, the same number of ragdoll
-// bodies and joints for each death, the same ground and obstacle rays, an alarm sphere query every
-// 0.2 s, and a dtCrowd on the city's navigation mesh with one agent per person walking to targets,
-// with the same deaths and the same schedule. No game objects.
+// capsule body per person, one raycast vehicle with its wheels for every vehicle of the layer's
+// city (the traffic cars driving with their obstacle ray ahead, the city's own parked cars braked),
+// the same number of ragdoll bodies and joints for each death, the same ground rays, an alarm
+// sphere query every 0.2 s, and a dtCrowd on the city's navigation mesh with one agent per person
+// walking to targets, with the same deaths and the same schedule. No game objects.
 //
 // Every frame's time is recorded on both sides; the median and the 99th percentile are the
-// counters, and the ratio layer / raw is printed at the end. Run on one core:
+// counters, with the vehicles each side simulated at the start of the run and at its end
+// (cars_start, cars: traffic and parked), and the ratio layer / raw is printed at the end. Run on
+// one core:
 //
 //   taskset -c 3 build/release/bench/city_bench
 //
@@ -28,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -35,6 +41,7 @@
 #include <vector>
 
 #include "RawWalker.h"
+#include "effects/DestroySceneObject.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -46,6 +53,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/packages/TrafficDriver.h"
 #include "platform/packages/TrafficManager.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -68,6 +76,7 @@ constexpr int kSampleFrames = 12;     // the alarm samplers look around every 0.
 constexpr float kAlarmRadius = 30;    // and this far
 constexpr float kStreetRadius = 150;  // people live this close to the hero
 constexpr float kPush = 8;            // a killed body's push away from the hero
+constexpr float kCarRadius = 140;     // cars are placed this close to the hero first, inside the cleanup
 const char* const kPersonPrefab = "prefabs/sparring_partner.json";
 
 double Percentile(std::vector<double> v, double q) {
@@ -79,12 +88,14 @@ double Percentile(std::vector<double> v, double q) {
 
 struct Figures {
     double median = 0, p99 = 0;
+    int cars = 0;  // vehicles simulated to the end
 };
 std::map<int, Figures> g_layer, g_raw;
 
-void Report(benchmark::State& state, const std::vector<double>& ms, std::map<int, Figures>& into) {
-    Figures f{Percentile(ms, 0.5), Percentile(ms, 0.99)};
+void Report(benchmark::State& state, const std::vector<double>& ms, int cars, std::map<int, Figures>& into) {
+    Figures f{Percentile(ms, 0.5), Percentile(ms, 0.99), cars};
     into[static_cast<int>(state.range(0))] = f;
+    state.counters["cars"] = cars;
     state.counters["median_ms"] = f.median;
     state.counters["p99_ms"] = f.p99;
     state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
@@ -147,15 +158,34 @@ struct City {
         if (!person) error = std::string("no person prefab ") + kPersonPrefab;
     }
 
-    // Cars spread over the streets around the hero, as traffic_bench places them.
+    // Cars spread over the streets around the hero: inside the far cleanup's distance as the traffic
+    // manager keeps them in play, and where the streets there have no room for more, in rings
+    // farther out. The cleanup of each car is then turned off: a car placed or driving outside it
+    // would be removed and the layer would simulate far fewer cars than it placed and than the raw
+    // side does.
     bool PlaceCars(int cars) {
         traffic->SetEnabled(false);
         traffic->minSpawnDistance = 0;
-        traffic->maxSpawnDistance = 300;
         traffic->maxVehicles = cars;
-        for (int attempt = 0; attempt < 20 * cars && traffic->currentVehicles < cars; ++attempt)
-            traffic->SpawnVehicle();
+        for (float radius = kCarRadius; radius <= kCarRadius + 200 && traffic->currentVehicles < cars;
+             radius += 40) {
+            traffic->maxSpawnDistance = radius;
+            for (int attempt = 0; attempt < 20 * cars && traffic->currentVehicles < cars; ++attempt)
+                traffic->SpawnVehicle();
+        }
+        for (DestroySceneObject* cleanup : Object::FindObjectsOfType<DestroySceneObject>())
+            if (cleanup->vehicle) cleanup->clearDistance = std::numeric_limits<float>::infinity();
         return traffic->currentVehicles >= cars;
+    }
+
+    // Every vehicle of the city: a root body with wheels (the traffic cars and the parked ones).
+    static std::vector<GameObject*> Vehicles() {
+        std::vector<GameObject*> out;
+        for (Rigidbody* rb : Object::FindObjectsOfType<Rigidbody>())
+            if (!rb->gameObject().GetComponentsInChildren<WheelCollider>().empty() &&
+                rb->gameObject().transform().parent() == nullptr)
+                out.push_back(&rb->gameObject());
+        return out;
     }
 };
 
@@ -273,11 +303,13 @@ void BM_CityFrame_Layer(benchmark::State& state) {
     }
     const Plan plan = MakePlan(city.hero->position());
     LayerStreet street(city, plan);
+    const int carsAtStart = static_cast<int>(City::Vehicles().size());
     const std::vector<double> ms = TimeFrames(state, street);
-    Report(state, ms, g_layer);
+    Report(state, ms, static_cast<int>(City::Vehicles().size()), g_layer);
+    state.counters["cars_start"] = carsAtStart;
+    state.counters["traffic"] = city.traffic->currentVehicles;
     state.counters["people"] = street.alive();
     state.counters["ragdolls"] = street.ragdolls();
-    state.counters["cars"] = city.traffic->currentVehicles;
 }
 BENCHMARK(BM_CityFrame_Layer)
     ->Arg(30)
@@ -301,6 +333,7 @@ struct PersonModel {
 struct CarModel {
     btCollisionShape* shape = nullptr;
     float mass = 1000;
+    bool driven = false;  // a traffic car on its way; the others are parked, braked
     btTransform start;
     struct Wheel {
         btVector3 at;
@@ -312,11 +345,11 @@ struct CarModel {
 
 class RawStreet {
 public:
-    RawStreet(City& city, const Plan& plan, int cars) : plan_(plan) {
+    RawStreet(City& city, const Plan& plan) : plan_(plan) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         CopyStatics();
         ModelPerson(city);
-        ModelCars(cars);
+        ModelCars();
         nav_ = std::make_unique<NavWorld>(NavMesh::GetNavMeshData());
         NavWorld::SetupFilter(filter_, NavMesh::AllAreas);
         for (int i = 0; i < kPeople; ++i) Spawn();
@@ -364,6 +397,7 @@ private:
     struct Car {
         btRigidBody* chassis = nullptr;
         std::unique_ptr<btRaycastVehicle> vehicle;
+        bool driven = false;
     };
 
     btRigidBody* AddBody(btCollisionShape* shape, float mass, const btTransform& at) {
@@ -422,15 +456,15 @@ private:
         ownShapes_.push_back(std::make_unique<btCapsuleShape>(0.06f, 0.25f));
         boneShape_ = ownShapes_.back().get();
     }
-    void ModelCars(int cars) {
-        int made = 0;
-        for (GameObject* car : city_cars()) {
-            if (made == cars) break;
+    void ModelCars() {
+        for (GameObject* car : City::Vehicles()) {
             auto* rb = car->GetComponent<Rigidbody>();
             if (!rb || !rb->state().body) continue;
             CarModel m;
             m.shape = rb->state().body->getCollisionShape();
             m.mass = rb->mass;
+            const auto* driver = car->GetComponent<TrafficDriver>();
+            m.driven = driver && driver->vehicleStatus == VehicleStatus::AI;
             m.start = rb->state().body->getWorldTransform();
             for (WheelCollider* w : car->GetComponentsInChildren<WheelCollider>()) {
                 const Vector3 local = car->transform().InverseTransformPoint(w->transform().position());
@@ -438,19 +472,11 @@ private:
                     {btVector3(local.x, local.y, local.z), w->radius, w->suspensionDistance, local.z > 0});
             }
             AddCar(m);
-            ++made;
         }
-    }
-    static std::vector<GameObject*> city_cars() {
-        std::vector<GameObject*> out;
-        for (Rigidbody* rb : Object::FindObjectsOfType<Rigidbody>())
-            if (!rb->gameObject().GetComponentsInChildren<WheelCollider>().empty() &&
-                rb->gameObject().transform().parent() == nullptr)
-                out.push_back(&rb->gameObject());
-        return out;
     }
     void AddCar(const CarModel& m) {
         Car c;
+        c.driven = m.driven;
         c.chassis = AddBody(m.shape, m.mass, m.start);
         c.chassis->setActivationState(DISABLE_DEACTIVATION);
         c.vehicle = std::make_unique<btRaycastVehicle>(tuning_, c.chassis, &raycaster_);
@@ -597,6 +623,13 @@ private:
             hits += ground.hasHit();
         }
         for (auto& c : cars_) {
+            if (!c.driven) {
+                for (int w = 0; w < c.vehicle->getNumWheels(); ++w) {
+                    c.vehicle->applyEngineForce(0, w);
+                    c.vehicle->setBrake(400.0f, w);
+                }
+                continue;
+            }
             const btTransform& t = c.chassis->getWorldTransform();
             const btVector3 fwd = t.getBasis().getColumn(2);
             const btVector3 from = t.getOrigin() + fwd * 2.5f + btVector3(0, 0.5f, 0);
@@ -623,6 +656,11 @@ public:
     }
     int ragdolls() const { return static_cast<int>(people_.size()) - alive(); }
     int cars() const { return static_cast<int>(cars_.size()); }
+    int driven() const {
+        int n = 0;
+        for (auto& c : cars_) n += c.driven;
+        return n;
+    }
 
 private:
     const Plan& plan_;
@@ -662,16 +700,18 @@ void BM_CityFrame_Raw(benchmark::State& state) {
     }
     PhysicsWorld::Get().Sync();
     const Plan plan = MakePlan(city.hero->position());
-    RawStreet street(city, plan, cars);
+    RawStreet street(city, plan);
     if (!street.ok()) {
         state.SkipWithError("no navigation mesh for the raw crowd");
         return;
     }
+    const int carsAtStart = street.cars();
     const std::vector<double> ms = TimeFrames(state, street);
-    Report(state, ms, g_raw);
+    Report(state, ms, street.cars(), g_raw);
+    state.counters["cars_start"] = carsAtStart;
+    state.counters["traffic"] = street.driven();
     state.counters["people"] = street.alive();
     state.counters["ragdolls"] = street.ragdolls();
-    state.counters["cars"] = street.cars();
 }
 BENCHMARK(BM_CityFrame_Raw)
     ->Arg(30)
@@ -692,11 +732,11 @@ int main(int argc, char** argv) {
         const auto raw = g_raw.find(cars);
         if (raw == g_raw.end()) continue;
         std::printf(
-            "city frame, %d people, %d cars: layer median %.3f ms p99 %.3f ms; raw median %.3f ms p99 %.3f "
-            "ms; "
-            "ratio median %.2f p99 %.2f (targets: median <= 3 ms, p99 <= 5 ms, ratio <= 1.2)\n",
-            kPeople, cars, layer.median, layer.p99, raw->second.median, raw->second.p99,
-            layer.median / raw->second.median, layer.p99 / raw->second.p99);
+            "city frame, %d people, %d traffic cars placed: layer median %.3f ms p99 %.3f ms (%d vehicles "
+            "simulated to the end); raw median %.3f ms p99 %.3f ms (%d vehicles); ratio median %.2f p99 "
+            "%.2f (targets: median <= 3 ms, p99 <= 5 ms, ratio <= 1.2)\n",
+            kPeople, cars, layer.median, layer.p99, layer.cars, raw->second.median, raw->second.p99,
+            raw->second.cars, layer.median / raw->second.median, layer.p99 / raw->second.p99);
     }
     return 0;
 }
