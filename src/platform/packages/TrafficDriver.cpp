@@ -158,17 +158,15 @@ bool TrafficDriver::ObstacleAhead() {
     const Vector3 origin = transform().TransformPoint(rayOffset);
     const float v = speed() / 3.6f;
     const float reach = brakeDistance + v * v / 12.0f + v * 0.3f;  // stopping distance at ~6 m/s2
-    // Aim along the car's heading, but follow the steering a little so bends do not hide the lane.
-    const std::vector<RaycastHit> hits = Physics::RaycastAll(origin, transform().forward(), reach,
-                                                             obstacleMask, QueryTriggerInteraction::Collide);
+    // The nearest thing in the way that is not this car; of the trigger volumes only people count.
     Transform* self = &transform().root();
-    for (const RaycastHit& h : hits) {
-        Transform* t = h.transform;
-        if (t && &t->root() == self) continue;
-        if (h.collider && h.collider->isTrigger && h.collider->gameObject().layer != kPeopleLayer) continue;
-        return true;
-    }
-    return false;
+    RaycastHit hit;
+    return Physics::Raycast(
+        origin, transform().forward(), hit, reach, obstacleMask, QueryTriggerInteraction::Collide,
+        [self](const RaycastHit& h) {
+            if (h.transform && &h.transform->root() == self) return false;
+            return !(h.collider && h.collider->isTrigger && h.collider->gameObject().layer != kPeopleLayer);
+        });
 }
 
 void TrafficDriver::Horn(float dt) {

@@ -23,6 +23,14 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     return w && w->Raycast(origin, direction, maxDistance, MakeQuery(layerMask, triggers), hit);
 }
 
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      LayerMask layerMask, QueryTriggerInteraction triggers,
+                      const std::function<bool(const RaycastHit&)>& accept) {
+    auto* w = PhysicsWorld::Find();
+    return w && w->Raycast(origin, direction, maxDistance, MakeQuery(layerMask, triggers), hit, nullptr,
+                           accept ? &accept : nullptr);
+}
+
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask layerMask,
                       QueryTriggerInteraction triggers) {
     RaycastHit hit;

@@ -6,6 +6,7 @@
 // by QueryTriggerInteraction. A query never reports a convex collider its start point lies inside.
 // The default mask is every layer but "Ignore Raycast" (2). Queries see the poses of the last physics
 // step (an object moved by code since is found where it was) and the colliders enabled since.
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
         return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
     }
+    // The nearest hit along the ray that `accept` takes; the colliders it turns down are looked
+    // through. The first hit of RaycastAll that `accept` takes, without building the list.
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                        LayerMask layerMask, QueryTriggerInteraction triggers,
+                        const std::function<bool(const RaycastHit&)>& accept);
     // Every collider along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(
         const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,

@@ -173,8 +173,10 @@ public:
         int mask;
         bool triggers;
     };
+    // The nearest hit; with `accept`, the nearest it takes (the others are looked through).
     bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, Query q, RaycastHit& hit,
-                 const Rigidbody* ignore = nullptr);
+                 const Rigidbody* ignore = nullptr,
+                 const std::function<bool(const RaycastHit&)>* accept = nullptr);
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& dir, float maxDistance, Query q);
     bool SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, Query q,
                     RaycastHit& hit, const Rigidbody* ignore = nullptr);

@@ -36,10 +36,14 @@ void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to
              btCollisionWorld::RayResultCallback& cb);
 
 // The nearest ray hit the filter accepts (PhysicsWorldQueries.cpp); the wheels cast with it too.
+// With `accept`, also one that it takes, given the hit as a query reports it.
 struct ClosestRay : btCollisionWorld::RayResultCallback {
-    ClosestRay(const btVector3& f, const btVector3& t, QueryFilter q) : from(f), to(t), filter(q) {}
+    ClosestRay(const btVector3& f, const btVector3& t, QueryFilter q,
+               const std::function<bool(const RaycastHit&)>* accept = nullptr)
+        : from(f), to(t), filter(q), accept(accept) {}
     btVector3 from, to;
     QueryFilter filter;
+    const std::function<bool(const RaycastHit&)>* accept;
     Collider* collider = nullptr;
     btVector3 normal{0, 1, 0}, point;
     bool needsCollision(btBroadphaseProxy* p) const override;

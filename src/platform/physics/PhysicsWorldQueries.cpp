@@ -39,6 +39,15 @@ btVector3 WorldNormal(const btCollisionObject* o, const btVector3& n, bool norma
     return w;
 }
 
+void FillHit(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal, float distance) {
+    hit.collider = c;
+    hit.point = V(point);
+    hit.normal = V(normal);
+    hit.distance = distance;
+    hit.rigidbody = c->state().owner;
+    hit.transform = hit.rigidbody ? &hit.rigidbody->transform() : &c->transform();
+}
+
 }  // namespace
 
 namespace {
@@ -169,11 +178,19 @@ bool ClosestRay::needsCollision(btBroadphaseProxy* p) const {
 btScalar ClosestRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
     Collider* c = CountedRayHit(filter, r);
     if (!c) return m_closestHitFraction;
+    const btVector3 n = WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace);
+    btVector3 p;
+    p.setInterpolate3(from, to, r.m_hitFraction);
+    if (accept) {
+        RaycastHit hit;
+        FillHit(hit, c, p, n, r.m_hitFraction * (to - from).length());
+        if (!(*accept)(hit)) return m_closestHitFraction;  // looked through
+    }
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     collider = c;
-    normal = WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace);
-    point.setInterpolate3(from, to, r.m_hitFraction);
+    normal = n;
+    point = p;
     return r.m_hitFraction;
 }
 
@@ -249,15 +266,6 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     }
 };
 
-void FillHit(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal, float distance) {
-    hit.collider = c;
-    hit.point = V(point);
-    hit.normal = V(normal);
-    hit.distance = distance;
-    hit.rigidbody = c->state().owner;
-    hit.transform = hit.rigidbody ? &hit.rigidbody->transform() : &c->transform();
-}
-
 // Bullet works in floats: rays are cut at the far side of the world's bounds so that the hit
 // fraction keeps its precision for "unlimited" rays.
 float ClampLength(btBroadphaseInterface& bp, const Vector3& origin, float maxDistance) {
@@ -275,13 +283,14 @@ float ClampLength(btBroadphaseInterface& bp, const Vector3& origin, float maxDis
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, Query q,
-                           RaycastHit& hit, const Rigidbody* ignore) {
+                           RaycastHit& hit, const Rigidbody* ignore,
+                           const std::function<bool(const RaycastHit&)>* accept) {
     Sync();
     const Vector3 d = dir.normalized();
     if (Same(d, Vector3::zero()) || !(maxDistance > 0)) return false;
     const float len = ClampLength(*broadphase_, origin, maxDistance);
     const btVector3 from = BT(origin), to = BT(origin + d * len);
-    ClosestRay cb(from, to, {q.mask, q.triggers, ignore});
+    ClosestRay cb(from, to, {q.mask, q.triggers, ignore}, accept);
     CastRay(*world_, from, to, cb);
     if (!cb.collider) return false;
     FillHit(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * len);

@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/packages/RoadNode.h"
 #include "platform/packages/TrafficDriver.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -191,6 +192,30 @@ INSTANTIATE_TEST_SUITE_P(TrafficDriver, VolumeInTheLaneTest,
                          ::testing::Values(VolumeCase{"Person", 15, true},
                                            VolumeCase{"VehicleVolume", 16, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The ray looks through a volume it does not stop for to what lies behind it: a car parked inside
+// the far end of a long vehicle volume on the lane is braked for close behind, not at the volume.
+TEST_F(TrafficDriverTest, BrakesForACarBeyondAVolumeItDrivesThrough) {
+    std::vector<Vector3> points;
+    for (float z = 0; z <= 400; z += 25) points.push_back({0, 0, z});
+    const auto nodes = Road(points, false);
+    VehicleController* parked = testcar::Car("Parked", {0, 0, 0});
+    Driven(parked, nodes[4], WayMove::Right)->vehicleStatus = VehicleStatus::EmptyOff;
+    GameObject* volume = GameObject::Create("Volume");
+    volume->layer = 16;
+    volume->transform().SetPosition(nodes[4]->LanePoint(WayMove::Right) + Vector3(0, 1, -14));
+    auto* box = volume->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {6, 3, 24};
+    VehicleController* car = testcar::Car("Car", {0, 0, 0});
+    TrafficDriver* driver = Driven(car, nodes[0], WayMove::Right, 50);
+    scope.Frames(25 * 50, 0.02f);
+    EXPECT_TRUE(driver->AIBrake);
+    EXPECT_LT(car->speed, 1.0f);
+    const float gap = Vector3::Distance(parked->transform().position(), car->transform().position());
+    EXPECT_GT(gap, 4.3f) << "stopped without touching it";
+    EXPECT_LT(gap, 14.0f) << "stopped close behind the car, inside the volume";
+}
 
 TEST_F(TrafficDriverTest, OneWayRoadEndsInAStopAndATwoWayRoadInATurnAround) {
     for (const std::string mode : {"OnWay", ""}) {

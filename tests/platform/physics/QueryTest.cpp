@@ -1,5 +1,8 @@
 #include "PhysicsTestSupport.h"
 
+#include <functional>
+#include <utility>
+
 #include "platform/physics/MeshCollider.h"
 
 namespace {
@@ -138,6 +141,69 @@ TEST_F(PhysicsTest, RaysLandExactlyOnBoxesOfAnySize) {
         Steps(1);
     }
 }
+
+// A ray with a test of its own finds the nearest hit the test takes, looking through the others:
+// the first hit of RaycastAll the test takes. Along the ray: a trigger volume, a kinematic body of
+// two boxes, a ball (Bullet's own convex test) and a wall, met from either end.
+struct TakenHitCase {
+    const char* name;
+    std::function<bool(const RaycastHit&)> take;
+};
+void PrintTo(const TakenHitCase& c, std::ostream* os) { *os << c.name; }
+class TakenHitTable : public PhysicsTest, public ::testing::WithParamInterface<TakenHitCase> {};
+
+TEST_P(TakenHitTable, IsRaycastAllsFirstTakenHit) {
+    StaticBox("Volume", {0, 0, 3}, {2, 2, 1}, 18)->GetComponent<BoxCollider>()->isTrigger = true;
+    Rigidbody* car = DynamicBox("Car", {0, 0, 6}, {2, 1, 2});
+    car->isKinematic = true;
+    GameObject* bumper = Make("Bumper", {0, 0, 7.25f});
+    bumper->transform().SetParent(&car->transform());
+    bumper->AddComponent<BoxCollider>()->size = {2, 1, 0.5f};
+    Make("Ball", {0, 0, 10})->AddComponent<SphereCollider>()->radius = 0.75f;
+    StaticBox("Wall", {0, 0, 14}, {4, 4, 1});
+    Steps(1);
+    const auto& take = GetParam().take;
+    for (const auto& [from, dir] :
+         {std::pair<Vector3, Vector3>{{0, 0, 0}, {0, 0, 1}}, {{0, 0, 20}, {0, 0, -1}}}) {
+        SCOPED_TRACE("from z " + std::to_string(from.z));
+        const std::vector<RaycastHit> all =
+            Physics::RaycastAll(from, dir, 30, Physics::AllLayers, QueryTriggerInteraction::Collide);
+        ASSERT_EQ(all.size(), 5u);
+        const RaycastHit* want = nullptr;
+        for (const RaycastHit& h : all)
+            if (take(h)) {
+                want = &h;
+                break;
+            }
+        RaycastHit got;
+        const bool hit =
+            Physics::Raycast(from, dir, got, 30, Physics::AllLayers, QueryTriggerInteraction::Collide, take);
+        ASSERT_EQ(hit, want != nullptr);
+        if (!want) continue;
+        EXPECT_EQ(got.collider, want->collider) << got.collider->gameObject().name;
+        EXPECT_EQ(got.rigidbody, want->rigidbody);
+        EXPECT_EQ(got.transform, want->transform);
+        EXPECT_NEAR(got.distance, want->distance, 1e-4f);
+        EXPECT_TRUE((got.point - want->point).magnitude() < 1e-4f);
+        EXPECT_TRUE((got.normal - want->normal).magnitude() < 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, TakenHitTable,
+    ::testing::Values(
+        TakenHitCase{"Everything", [](const RaycastHit&) { return true; }},
+        TakenHitCase{"NoTriggers", [](const RaycastHit& h) { return !h.collider->isTrigger; }},
+        TakenHitCase{"NotTheCar",
+                     [](const RaycastHit& h) {
+                         return !h.collider->isTrigger && h.transform->gameObject().name != "Car";
+                     }},
+        TakenHitCase{"OnlyTheBumper",
+                     [](const RaycastHit& h) { return h.collider->gameObject().name == "Bumper"; }},
+        TakenHitCase{"OnlyTheWall",
+                     [](const RaycastHit& h) { return h.collider->gameObject().name == "Wall"; }},
+        TakenHitCase{"Nothing", [](const RaycastHit&) { return false; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, SphereCastAndOverlapSphereFindTheRightColliders) {
     StaticBox("Near", {3, 0, 0}, {1, 1, 1});
