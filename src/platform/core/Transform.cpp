@@ -10,9 +10,21 @@
 GP_REGISTER(Transform)
 
 void Transform::MarkDirty() {
+    if (marked_) return;  // the whole subtree is dirty and raised already
     dirty_ = true;
-    hasChanged = true;
+    hasChanged.value_ = true;
     for (Transform* c : children_) c->MarkDirty();
+    marked_ = true;
+}
+
+void Transform::Unmark() {
+    for (Transform* t = this; t && t->marked_; t = t->parent_) t->marked_ = false;
+}
+
+Transform::ChangedFlag& Transform::ChangedFlag::operator=(bool value) {
+    if (!value) owner_->Unmark();
+    value_ = value;
+    return *this;
 }
 
 void Transform::UpdateWorld() const {
@@ -27,6 +39,7 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    marked_ = false;  // the ancestors were brought up to date (and unmarked) above
     inverseDirty_ = true;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Position, rotation and scale of a game object, relative to its parent. World values are cached
 // and recomputed on demand; any change marks the subtree dirty and raises hasChanged on it
-// (the physics layer clears hasChanged on the bodies it syncs).
+// (the physics layer clears hasChanged on the bodies it syncs). A subtree that is still wholly
+// marked from an earlier change (nothing in it read its world pose or had hasChanged cleared since)
+// is not walked again: an animated skeleton moved by its root and then bone by bone marks each
+// bone once, not once for every transform above it.
 #include <string_view>
 #include <vector>
 
@@ -75,7 +78,22 @@ public:
         LookAt(target.position(), worldUp);
     }
 
-    bool hasChanged = true;
+    // Raised by any change of this transform or of one above it; cleared by whoever consumes it.
+    // Reads and writes as a bool.
+    class ChangedFlag {
+    public:
+        explicit ChangedFlag(Transform& owner) : owner_(&owner) {}
+        ChangedFlag(const ChangedFlag&) = delete;
+        ChangedFlag& operator=(const ChangedFlag& other) { return *this = static_cast<bool>(other); }
+        ChangedFlag& operator=(bool value);
+        operator bool() const { return value_; }
+
+    private:
+        friend class Transform;
+        Transform* owner_;
+        bool value_ = true;
+    };
+    ChangedFlag hasChanged{*this};
 
     // For the scene loader, before any lifecycle call: links under a parent, keeping the local
     // values, without the pose and activity work of SetParent (false when that would make a cycle).
@@ -87,6 +105,8 @@ private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();
+    // This transform and its ancestors are no longer wholly marked.
+    void Unmark();
     void UpdateWorld() const;
     void DetachFromParent();
 
@@ -97,6 +117,10 @@ private:
     std::vector<Transform*> children_;
 
     mutable bool dirty_ = true;
+    // Set by MarkDirty: this transform and every one below it are dirty with hasChanged raised.
+    // Whatever ends that for one of them (a world pose computed, hasChanged cleared) ends it for
+    // the ancestors too, so a marked transform never has an unmarked descendant.
+    mutable bool marked_ = false;
     mutable bool inverseDirty_ = true;
     mutable Matrix4x4 localToWorld_;
     mutable Matrix4x4 worldToLocal_;

@@ -1,6 +1,8 @@
 // Transform hierarchy math and structure.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "CoreTestSupport.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -297,6 +299,99 @@ TEST_F(TransformTest, ChildrenKeepTheirSiblingOrder) {
     p.DetachChildren();
     EXPECT_EQ(p.childCount(), 0);
     EXPECT_EQ(Engine::Get().activeScene().roots().size(), 5u);
+}
+
+// The world matrices and hasChanged flags of a small tree under a seeded stream of edits (local and
+// world poses, scale, reparenting, reads of world values, hasChanged cleared by hand), checked after
+// every edit against a model that recomputes each matrix from the locals and raises hasChanged on
+// the whole subtree of every changed transform. Marking skips subtrees it marked before, so the
+// reads and clears in between are what could leave a stale matrix or a flag down.
+TEST_F(TransformTest, WorldMatricesAndChangeFlagsStayRightUnderAnyMixOfEdits) {
+    constexpr int kNodes = 10;
+    for (unsigned seed : {1u, 7u, 42u}) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        auto value = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        std::vector<Transform*> t;
+        std::vector<bool> changed;
+        for (int i = 0; i < kNodes; ++i) {
+            // A chain and a few branches: 0-1-2-3-4, 5 and 6 under 1, 7 under 6, 8 and 9 roots.
+            static const int parentOf[kNodes] = {-1, 0, 1, 2, 3, 1, 1, 6, -1, -1};
+            t.push_back(&Node("N" + std::to_string(i), parentOf[i] < 0 ? nullptr : t[parentOf[i]],
+                              {value(-3, 3), value(-3, 3), value(-3, 3)}, {value(0, 360), 0, 0}));
+            changed.push_back(true);
+        }
+        auto raise = [&](Transform* x) {
+            for (int i = 0; i < kNodes; ++i)
+                if (t[i]->IsChildOf(*x)) changed[i] = true;
+        };
+        auto modelWorld = [&](const Transform* x) {
+            Matrix4x4 m = Matrix4x4::identity();
+            for (const Transform* p = x; p; p = p->parent())
+                m = Matrix4x4::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
+            return m;
+        };
+        for (int step = 0; step < 400; ++step) {
+            Transform* x = t[pick(kNodes)];
+            const int op = pick(8);
+            const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) +
+                                     " op " + std::to_string(op) + " on " + x->gameObject().name;
+            switch (op) {
+                case 0:
+                    x->SetLocalPosition({value(-3, 3), value(-3, 3), value(-3, 3)});
+                    raise(x);
+                    break;
+                case 1:
+                    x->SetLocalRotation(Quaternion::Euler(value(0, 360), value(0, 360), value(0, 360)));
+                    raise(x);
+                    break;
+                case 2:
+                    x->SetLocalScale({value(0.5f, 2), value(0.5f, 2), value(0.5f, 2)});
+                    raise(x);
+                    break;
+                case 3:
+                    x->SetPositionAndRotation({value(-5, 5), value(-5, 5), value(-5, 5)},
+                                              Quaternion::Euler(0, value(0, 360), 0));
+                    raise(x);
+                    break;
+                case 4: {
+                    Transform* to = pick(4) == 0 ? nullptr : t[pick(kNodes)];
+                    if (to && to->IsChildOf(*x)) break;  // refused: covered by its own test
+                    if (to != x->parent()) raise(x);
+                    x->SetParent(to, pick(2) == 0);
+                    break;
+                }
+                case 5:
+                    (void)x->position();
+                    break;
+                case 6:
+                    x->hasChanged = false;
+                    changed[static_cast<size_t>(std::find(t.begin(), t.end(), x) - t.begin())] = false;
+                    break;
+                default:
+                    (void)x->worldToLocalMatrix();
+                    break;
+            }
+            // Flags after every edit (reading them computes nothing); the world values of one
+            // transform a step (reading them brings its chain up to date, as a game would) and
+            // of all of them now and then.
+            for (int i = 0; i < kNodes; ++i)
+                ASSERT_EQ(static_cast<bool>(t[i]->hasChanged), static_cast<bool>(changed[i]))
+                    << what << ": hasChanged of N" << i;
+            const int one = pick(kNodes);
+            for (int i = 0; i < kNodes; ++i) {
+                if (i != one && step % 50 != 49) continue;
+                const Matrix4x4 want = modelWorld(t[i]), got = t[i]->localToWorldMatrix();
+                float worst = 0;
+                for (int r = 0; r < 4; ++r)
+                    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::fabs(want(r, c) - got(r, c)));
+                ASSERT_LT(worst, 1e-3f) << what << ": the world matrix of N" << i;
+                ASSERT_TRUE(
+                    Near(t[i]->InverseTransformPoint(t[i]->TransformPoint({1, 2, 3})), {1, 2, 3}, 2e-3f))
+                    << what << ": the inverse of N" << i;
+            }
+        }
+    }
 }
 
 }  // namespace
