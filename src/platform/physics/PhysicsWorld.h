@@ -76,12 +76,21 @@ struct QueryFilter {
 
 // Bullet's vehicle casts each wheel's ray only down to the spring's rest length; the ray is cast
 // on to full extension here so that an unloaded wheel hangs at the end of its travel.
+// When the first wheel casts in a step, one broadphase query over the box around every wheel's
+// ray finds the objects near them (in the order a ray's own broadphase walk would meet them);
+// each wheel's ray is then tested against those alone, with the same hits as a ray cast through
+// the whole world, for one walk of the broadphase a car instead of one a wheel.
 struct VehicleState;
 struct WheelRaycaster : btVehicleRaycaster {
     btCollisionWorld* world = nullptr;
     VehicleState* vehicle = nullptr;
     QueryFilter filter{0, false, nullptr};
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+
+private:
+    void FindNear();
+    std::vector<const btCollisionObject*> near_;
+    std::vector<btVector3> nearFrom_;  // each wheel's ray start the objects were found for
 };
 
 struct VehicleState {

@@ -35,6 +35,11 @@ void SkipTriggerNarrowphase(btCollisionDispatcher& dispatcher);
 void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& cb);
 
+// The same ray against the given objects only, in their order: the ones a broadphase query
+// found around it (a box query and a ray's walk of the broadphase meet objects in one order).
+void CastRayAmong(const std::vector<const btCollisionObject*>& objects, const btVector3& from,
+                  const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+
 // The nearest ray hit the filter accepts (PhysicsWorldQueries.cpp); the wheels cast with it too.
 // With `accept`, also one that it takes, given the hit as a query reports it.
 struct ClosestRay : btCollisionWorld::RayResultCallback {

@@ -132,6 +132,21 @@ void CastRayAt(const btVector3& from, const btVector3& to, const btCollisionObje
     btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(obj), shape, pose, child);
 }
 
+// Every shape of an object (a compound's children one by one).
+void CastRayAtObject(const btVector3& from, const btVector3& to, const btCollisionObject* obj,
+                     btCollisionWorld::RayResultCallback& cb) {
+    const btCollisionShape* shape = obj->getCollisionShape();
+    const btTransform& pose = obj->getWorldTransform();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            CastRayAt(from, to, obj, compound->getChildShape(i), pose * compound->getChildTransform(i), i,
+                      cb);
+    } else {
+        CastRayAt(from, to, obj, shape, pose, -1, cb);
+    }
+}
+
 struct RayWalk : btBroadphaseRayCallback {
     RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb)
         : from(from), to(to), cb(cb) {
@@ -148,16 +163,7 @@ struct RayWalk : btBroadphaseRayCallback {
         if (cb.m_closestHitFraction == 0) return false;
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
-        const btCollisionShape* shape = obj->getCollisionShape();
-        const btTransform& pose = obj->getWorldTransform();
-        if (shape->isCompound()) {
-            auto* compound = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                CastRayAt(from, to, obj, compound->getChildShape(i), pose * compound->getChildTransform(i), i,
-                          cb);
-        } else {
-            CastRayAt(from, to, obj, shape, pose, -1, cb);
-        }
+        CastRayAtObject(from, to, obj, cb);
         return true;
     }
 };
@@ -169,6 +175,24 @@ void physics_detail::CastRay(btCollisionWorld& world, const btVector3& from, con
     if (from == to) return;
     RayWalk walk(from, to, cb);
     world.getBroadphase()->rayTest(from, to, walk);
+}
+
+void physics_detail::CastRayAmong(const std::vector<const btCollisionObject*>& objects, const btVector3& from,
+                                  const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+    if (from == to) return;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    for (const btCollisionObject* obj : objects) {
+        if (cb.m_closestHitFraction == 0) return;
+        // An object whose broadphase box (the one a ray's walk of the broadphase tests) is clear of
+        // the ray's box is one that walk would not have come to.
+        const auto* proxy = static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle());
+        if (proxy && proxy->leaf &&
+            !TestAabbAgainstAabb2(lo, hi, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()))
+            continue;
+        CastRayAtObject(from, to, obj, cb);
+    }
 }
 
 bool ClosestRay::needsCollision(btBroadphaseProxy* p) const {

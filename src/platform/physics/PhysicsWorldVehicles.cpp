@@ -7,6 +7,49 @@
 
 using namespace physics_detail;
 
+namespace {
+
+// The wheel's ray, from its hard point on to full extension.
+btVector3 WheelRayEnd(const btWheelInfo& wi, float extend) {
+    const btVector3& from = wi.m_raycastInfo.m_hardPointWS;
+    const btVector3 to =
+        from + wi.m_raycastInfo.m_wheelDirectionWS * (wi.getSuspensionRestLength() + wi.m_wheelsRadius);
+    return from + (to - from) * extend;
+}
+
+}  // namespace
+
+void WheelRaycaster::FindNear() {
+    // Bullet places every wheel (hard point, direction) before the first one casts.
+    const btRaycastVehicle& rv = *vehicle->vehicle;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    nearFrom_.clear();
+    for (int i = 0; i < rv.getNumWheels(); ++i) {
+        const btWheelInfo& wi = rv.getWheelInfo(i);
+        const btVector3& from = wi.m_raycastInfo.m_hardPointWS;
+        nearFrom_.push_back(from);
+        lo.setMin(from);
+        hi.setMax(from);
+        const btVector3 end = WheelRayEnd(wi, vehicle->extend[static_cast<size_t>(i)]);
+        lo.setMin(end);
+        hi.setMax(end);
+    }
+    // A little room so that rounding never leaves out an object a ray only grazes.
+    const btVector3 pad(0.01f, 0.01f, 0.01f);
+    struct Collect : btBroadphaseAabbCallback {
+        Collect(const QueryFilter& f, std::vector<const btCollisionObject*>& out) : filter(f), out(out) {}
+        const QueryFilter& filter;
+        std::vector<const btCollisionObject*>& out;
+        bool process(const btBroadphaseProxy* p) override {
+            auto* obj = static_cast<const btCollisionObject*>(p->m_clientObject);
+            if (filter.Object(obj)) out.push_back(obj);
+            return true;
+        }
+    } collect(filter, near_);
+    near_.clear();
+    world->getBroadphase()->aabbTest(lo - pad, hi + pad, collect);
+}
+
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     int wheel = -1;
     for (int i = 0; i < vehicle->vehicle->getNumWheels(); ++i)
@@ -14,7 +57,15 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
     const float scale = wheel >= 0 ? vehicle->extend[static_cast<size_t>(wheel)] : 1.0f;
     const btVector3 end = from + (to - from) * scale;
     ClosestRay cb(from, end, filter);
-    CastRay(*world, from, end, cb);
+    if (wheel < 0) {
+        CastRay(*world, from, end, cb);
+    } else {
+        // The first wheel of a step finds the objects near all of them; a wheel moved since (a
+        // cast out of Bullet's order) has them found again.
+        const auto w = static_cast<size_t>(wheel);
+        if (wheel == 0 || w >= nearFrom_.size() || nearFrom_[w] != from) FindNear();
+        CastRayAmong(near_, from, end, cb);
+    }
     if (wheel >= 0) vehicle->hit[static_cast<size_t>(wheel)] = cb.collider;
     if (!cb.collider) return nullptr;
     result.m_hitPointInWorld = cb.point;

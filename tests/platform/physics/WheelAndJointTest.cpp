@@ -1,6 +1,10 @@
 #include "PhysicsTestSupport.h"
 
+#include <set>
+
 #include "platform/physics/CharacterJoint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorldDetail.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace {
@@ -98,6 +102,63 @@ TEST_F(CarTest, DeactivatedWheelsLetTheCarDown) {
     for (auto* w : wheels) w->gameObject().SetActive(true);
     scope.Seconds(2, 0.02f);
     EXPECT_NEAR(car->transform().position().y, 0.35f + 0.15f - 1000 * 9.81f / 4 / 35000, 0.01f);
+}
+
+// The wheels cast their rays against the objects one broadphase query found around the car; each
+// ray must find what a ray cast through the whole world finds: the same collider, the same point
+// and normal, bit for bit (no tolerance). The car is put over the ground, a road box whose top lies
+// in the ground's (which of two equal hits wins depends on the order the objects are met in), a
+// ramp, its edge, a mesh, a ball, another car and a trigger volume, level, turned and rolled, and
+// its wheels cast as Bullet's vehicle casts them (every wheel placed, then each cast in turn).
+TEST_F(CarTest, WheelRaysHitWhatARayThroughTheWholeWorldHits) {
+    StaticBox("Road", {1, -0.25f, -1}, {4, 0.5f, 6});
+    GameObject* ramp = StaticBox("Ramp", {0, 0, 10}, {6, 1, 8});
+    ramp->transform().SetRotation(Quaternion::Euler(-12, 0, 0));
+    Make("Plane", {-6, 0.2f, 4})->AddComponent<MeshCollider>()->mesh = "Plane";
+    Make("Ball", {5, 0.1f, 3})->AddComponent<SphereCollider>()->radius = 0.6f;
+    Rigidbody* other = DynamicBox("Other", {4, 0.3f, 12}, {1.8f, 0.5f, 4});
+    other->isKinematic = true;
+    StaticBox("Volume", {-3, 0.3f, 14}, {3, 1, 3})->GetComponent<BoxCollider>()->isTrigger = true;
+    Steps(1);
+    VehicleState& v = *car->state().vehicle;
+    btRaycastVehicle& rv = *v.vehicle;
+    btRigidBody& chassis = *car->state().body;
+    std::set<std::string> surfaces;
+    int casts = 0, contacts = 0;
+    for (float x = -7; x <= 7; x += 0.7f)
+        for (float z = -2; z <= 18; z += 0.9f)
+            for (float y : {0.6f, 0.9f, 1.3f})
+                for (const Vector3& euler : {Vector3(0, 0, 0), Vector3(0, 35, 0), Vector3(8, -20, 6)}) {
+                    chassis.setWorldTransform(
+                        btTransform(physics_detail::BT(Quaternion::Euler(euler)), btVector3(x, y, z)));
+                    for (int i = 0; i < rv.getNumWheels(); ++i) rv.updateWheelTransform(i, false);
+                    for (int i = 0; i < rv.getNumWheels(); ++i) {
+                        btWheelInfo& wi = rv.getWheelInfo(i);
+                        rv.rayCast(wi);
+                        ++casts;
+                        const btVector3 from = wi.m_raycastInfo.m_hardPointWS;
+                        const btVector3 to = from + wi.m_raycastInfo.m_wheelDirectionWS *
+                                                        (wi.getSuspensionRestLength() + wi.m_wheelsRadius);
+                        const btVector3 end = from + (to - from) * v.extend[static_cast<size_t>(i)];
+                        physics_detail::ClosestRay whole(from, end, v.raycaster.filter);
+                        physics_detail::CastRay(PhysicsWorld::Get().dynamics(), from, end, whole);
+                        const std::string at = "wheel " + std::to_string(i) + " at (" + std::to_string(x) +
+                                               ", " + std::to_string(y) + ", " + std::to_string(z) +
+                                               ") turned " + std::to_string(euler.y);
+                        ASSERT_EQ(v.hit[static_cast<size_t>(i)], whole.collider) << at;
+                        ASSERT_EQ(wi.m_raycastInfo.m_isInContact, whole.collider != nullptr) << at;
+                        if (!whole.collider) continue;
+                        ++contacts;
+                        surfaces.insert(whole.collider->gameObject().name);
+                        for (int k = 0; k < 3; ++k) {
+                            ASSERT_EQ(wi.m_raycastInfo.m_contactPointWS[k], whole.point[k]) << at;
+                            ASSERT_EQ(wi.m_raycastInfo.m_contactNormalWS[k], whole.normal[k]) << at;
+                        }
+                    }
+                }
+    EXPECT_GT(contacts, casts / 4);
+    for (const char* name : {"Ball", "Ground", "Other", "Plane", "Ramp"})
+        EXPECT_TRUE(surfaces.count(name)) << "no wheel met " << name;
 }
 
 TEST_F(PhysicsTest, RagdollOfThreeBodiesFallsTogether) {
