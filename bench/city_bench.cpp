@@ -23,6 +23,13 @@
 //
 //   taskset -c 3 build/release/bench/city_bench
 //
+// Instructions a frame, whatever the load (the 120 warm-up frames and N measured ones):
+//
+//   CITY_BENCH_FRAMES=300 valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='*LayerStreet::Frame*' build/release/bench/city_bench --benchmark_filter=Layer/160
+//
+// (one command line).
+//
 // Targets: median frame at most 3 ms, p99 at most 5 ms, the layer at most 1.2 times the raw side.
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <DetourCrowd.h>
@@ -33,6 +40,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
@@ -66,7 +74,14 @@ namespace {
 
 constexpr int kPeople = 300;
 constexpr int kWarmupFrames = 120;
-constexpr int kFrames = 1200;  // 20 s of game time measured
+// Frames measured: 1200 (20 s of game time); CITY_BENCH_FRAMES=N measures N instead, e.g. a short
+// run under callgrind, whose instruction counts do not move with the machine's load.
+int MeasuredFrames() {
+    const char* n = std::getenv("CITY_BENCH_FRAMES");
+    const int frames = n ? std::atoi(n) : 0;
+    return frames > 0 ? frames : 1200;
+}
+const int kFrames = MeasuredFrames();
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kFixed = 0.02f;
 constexpr int kAlarmFrames = 120;     // gunfire heard every 2 s
