@@ -10,7 +10,10 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/QM_CharController.h"
+#include "player/SurfaceWalkerPad.h"
+#include "player/ThirdPersonUserControl.h"
 #include "support/GameTest.h"
+#include "support/HeroRig.h"
 
 namespace {
 
@@ -172,6 +175,46 @@ TEST_F(SurfaceWalkerTest, WithNothingBelowTheUpAxisTurnsBackToWorldUp) {
     EXPECT_FALSE(w->isGrounded);
     EXPECT_EQ(w->surfaceNormal, Vector3::up());
     EXPECT_LT(AngleBetween(w->myNormal, Vector3::up()), 1.0f);
+}
+
+// The pad hands the keys to the walker while the hero stands on it, gives them back on the exit
+// button, and answers again only after he has stepped off.
+TEST_F(SurfaceWalkerTest, PadHandsTheKeysOverAndBack) {
+    Floor();
+    QM_CharController* w = Walker({0, 0.5f, 8});
+    rigs::Hero hero = rigs::MakeHero("Hero", {10, 0, 0});
+    auto* control = hero.go->AddComponent<ThirdPersonUserControl>();
+    GameObject* padObject = Slab("Pad", {0, 1, 0}, {2, 2, 2});
+    padObject->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* pad = padObject->AddComponent<SurfaceWalkerPad>();
+    pad->walker = w;
+    Frames(3);
+    EXPECT_FALSE(w->enabled());  // idle until the hero comes
+    EXPECT_TRUE(control->enabled());
+
+    const auto stepOnto = [&](const Vector3& at) {
+        hero.go->transform().SetPosition(at);
+        hero.body->velocity = Vector3::zero();
+        Frames(3);
+    };
+    stepOnto({0, 0, 0});
+    EXPECT_TRUE(pad->driving());
+    EXPECT_TRUE(w->enabled());
+    EXPECT_FALSE(control->enabled());
+
+    Input::SetButton("ExerciseExit", true);
+    Frames(1);
+    Input::SetButton("ExerciseExit", false);
+    Frames(3);
+    EXPECT_FALSE(pad->driving());
+    EXPECT_FALSE(w->enabled());
+    EXPECT_TRUE(control->enabled());
+
+    stepOnto({0.3f, 0, 0});  // still on the pad: it stays with the hero
+    EXPECT_FALSE(pad->driving());
+    stepOnto({10, 0, 0});
+    stepOnto({0, 0, 0});
+    EXPECT_TRUE(pad->driving());
 }
 
 }  // namespace

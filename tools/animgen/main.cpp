@@ -159,7 +159,7 @@ std::vector<Pose> Poses() {
         .Swing("Spine", 2, 0, 10, 0.25f)
         .Bob("Hips", 0.06f, 4);
     add("swim", 1.4f, true)
-        .Hold("Hips", -80, 0, 0)
+        .Hold("Hips", 80, 0, 0)  // face down, head first
         .Swing("LeftUpperArm", 0, -90, 90)
         .Swing("RightUpperArm", 0, -90, 90, 0.5f)
         .Swing("LeftUpperLeg", 0, 0, 20)
