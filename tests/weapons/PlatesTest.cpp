@@ -2,7 +2,10 @@
 // brings, the clock, and a shot of the first-person gun bringing a plate down through a real ray.
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
+#include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneFile.h"
 #include "platform/packages/FirstPersonBody.h"
 #include "platform/packages/GunCamera.h"
 #include "platform/packages/HitScanGun.h"
@@ -189,6 +192,42 @@ TEST_F(PlatesTest, AShotOfTheFirstPersonGunBringsDownThePlateItHits) {
     EXPECT_FALSE(Plate(0).gameObject().activeSelf());
     EXPECT_EQ(Data::GetCoins(), 50) << "plate 0 is gold";
     EXPECT_TRUE(icon->activeSelf());
+}
+
+// The game's plate: each value of "Blend" flies the disc on its own loop, and its collider goes
+// with it, so a shot finds the plate where it is seen.
+TEST(PlateFlight, EachBlendFliesItsOwnLoopWithTheColliderAlong) {
+    Assets::SetContentRoot(std::string(GP_SOURCE_DIR) + "/content");
+    EngineScope scope;
+    std::vector<GameObject*> plates;
+    for (int i = 0; i < PlateMovementController::kPathCount; ++i) {
+        GameObject* p = Object::Instantiate(Prefab{LoadPrefabData("prefabs/plate.json"), {}});
+        ASSERT_NE(p, nullptr);
+        p->transform().SetPosition({0, 1.5f, 20});
+        p->SetActive(true);
+        p->GetComponent<Animator>()->SetFloat("Blend", static_cast<float>(i));
+        plates.push_back(p);
+    }
+    scope.Seconds(1.3f, 0.02f);
+    std::vector<Vector3> at;
+    for (GameObject* p : plates) {
+        Transform& disc = p->GetComponentInChildren<BoxCollider>()->transform();
+        ASSERT_EQ(disc.parent(), &p->transform()) << "the collider sits on the disc that flies";
+        at.push_back(disc.position());
+        EXPECT_GT(disc.localPosition().magnitude(), 1) << "off the spawner: it flies";
+    }
+    for (size_t a = 0; a < at.size(); ++a)
+        for (size_t b = a + 1; b < at.size(); ++b)
+            EXPECT_GT((at[a] - at[b]).magnitude(), 0.5f) << "paths " << a << " and " << b;
+    for (size_t i = 0; i < at.size(); ++i) {
+        RaycastHit hit;
+        const Vector3 from{at[i].x, at[i].y, 0};
+        EXPECT_TRUE(Physics::Raycast(from, Vector3::forward(), hit, 40) &&
+                    hit.collider->GetComponentInParent<PlateMovementController>() ==
+                        plates[i]->GetComponent<PlateMovementController>())
+            << "path " << i;
+    }
+    Assets::Clear();
 }
 
 }  // namespace
