@@ -1,6 +1,7 @@
 #include "platform/packages/HitScanGun.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -11,6 +12,7 @@
 #include "platform/packages/GunCamera.h"
 #include "platform/packages/ShotTarget.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Text.h"
 
 GP_REGISTER(HitScanGun)
 
@@ -35,6 +37,7 @@ void HitScanGun::VisitFields(FieldVisitor& f) {
     f("reloadSound", reloadSound);
     f("emptySound", emptySound);
     f("volume", volume);
+    f("ammoText", ammoText);
     f("isReloading", isReloading);
     f("shotsFired", shotsFired);
     f("hits", hits);
@@ -92,7 +95,17 @@ void HitScanGun::Impact(const RaycastHit& hit) {
     }
 }
 
+void HitScanGun::ShowAmmo() {
+    if (!ammoText) return;
+    ammoText->text = isReloading ? "RELOAD" : std::to_string(ammoInMagazine);
+}
+
 void HitScanGun::Update() {
+    Step();
+    ShowAmmo();
+}
+
+void HitScanGun::Step() {
     if (muzzleFlash && flashLeft_ > 0) {
         flashLeft_ -= Time::deltaTime;
         if (flashLeft_ <= 0) muzzleFlash->SetActive(false);

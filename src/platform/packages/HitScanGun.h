@@ -14,12 +14,15 @@
 // after `reloadTime` the magazine is filled from `reserveAmmo` (-1: endless). No shot while
 // reloading. Fire held with an empty magazine and nothing in reserve clicks once per press.
 // Nothing happens while the body is held or restarting, or while time stands still.
+//
+// `ammoText`, when set, shows the rounds in the magazine, and "RELOAD" while reloading.
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 
 class AudioClip;
 class FirstPersonBody;
 class GunCamera;
+class Text;
 template <class C>
 class MethodTable;
 
@@ -45,6 +48,7 @@ public:
     Ref<AudioClip> reloadSound;
     Ref<AudioClip> emptySound;
     float volume = 1;
+    Ref<Text> ammoText;
 
     bool isReloading = false;
     int shotsFired = 0;
@@ -62,6 +66,8 @@ public:
 
 private:
     void Impact(const RaycastHit& hit);
+    void Step();
+    void ShowAmmo();
     float nextShot_ = 0;
     float reloadLeft_ = 0;
     float flashLeft_ = 0;

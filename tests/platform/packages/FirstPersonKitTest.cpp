@@ -18,6 +18,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -195,12 +196,15 @@ TEST_F(KitTest, HeldFireEmptiesTheMagazineAtItsRateThenReloadsFromTheReserve) {
     gun->fireRate = 0.11f;  // off the frame grid: each shot lands on a frame well past the last + rate
     gun->magazineSize = gun->ammoInMagazine = 5;
     gun->reserveAmmo = 7;
+    gun->ammoText = GameObject::Create("AmmoText")->AddComponent<Text>();
     Feed({.fireHold = true});
     Run(0.35f);
     EXPECT_EQ(gun->shotsFired, 3);
+    EXPECT_EQ(gun->ammoText->text, "2");
     Run(0.5f);
     EXPECT_EQ(gun->shotsFired, 5) << "one magazine";
     EXPECT_TRUE(gun->isReloading) << "fire held on an empty magazine reloads";
+    EXPECT_EQ(gun->ammoText->text, "RELOAD");
     Feed({});
     Run(gun->reloadTime + 0.1f);
     EXPECT_FALSE(gun->isReloading);
