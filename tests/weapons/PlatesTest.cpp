@@ -117,6 +117,9 @@ TEST_F(PlatesTest, TheFirstTenAreColouredByIndexAndTheRestKeepTheTemplate) {
 
 TEST_F(PlatesTest, TheFirstHitBringsNoNewPlateAndEachLaterHitReplacesItself) {
     Data::SetCoins(100);
+    GameObject* burst = GameObject::Create("GoldBurst");
+    burst->SetActive(false);
+    templ->GetComponent<PlateMovementController>()->particleGold = Prefab{nullptr, burst};
     Start();
     EXPECT_EQ(Flying(), (std::vector<int>{0, 1}));
     EXPECT_EQ(PlatesSpawnController::currentActiveElements, 2);
@@ -128,8 +131,11 @@ TEST_F(PlatesTest, TheFirstHitBringsNoNewPlateAndEachLaterHitReplacesItself) {
     EXPECT_EQ(GlobalConstant::money, 150);
     EXPECT_EQ(spawner->cashText->text, "150");
     EXPECT_TRUE(icon->activeSelf());
+    EXPECT_EQ(CountNamed("GoldBurst"), 2) << "a gold plate bursts";
     scope.Seconds(0.6f);
     EXPECT_FALSE(icon->activeSelf()) << "the cash icon flashes for half a second";
+    scope.Seconds(1.5f);
+    EXPECT_EQ(CountNamed("GoldBurst"), 1) << "and the burst goes once it has played";
 
     Plate(1).GetHitted();  // silver: the first free plate in pool order goes up before it goes
     EXPECT_EQ(Flying(), (std::vector<int>{0}));
