@@ -59,6 +59,7 @@ void FirstPersonBody::Awake() {
 void FirstPersonBody::Start() {
     spawnPosition_ = transform().position();
     spawnRotation_ = transform().rotation();
+    spawnKnown_ = true;
 }
 
 void FirstPersonBody::Feed(const FirstPersonInput& in) {
@@ -85,8 +86,11 @@ void FirstPersonBody::SetHeld(bool held) {
 }
 
 void FirstPersonBody::Restart() {
-    const Vector3 at = spawnPoint ? spawnPoint->position() : spawnPosition_;
-    const Quaternion facing = spawnPoint ? spawnPoint->rotation() : spawnRotation_;
+    // Before its first frame the body has no start pose yet: it starts again where it stands.
+    const Vector3 at =
+        spawnPoint ? spawnPoint->position() : (spawnKnown_ ? spawnPosition_ : transform().position());
+    const Quaternion facing =
+        spawnPoint ? spawnPoint->rotation() : (spawnKnown_ ? spawnRotation_ : transform().rotation());
     transform().SetPositionAndRotation(at, facing);
     if (body_) {
         body_->velocity = Vector3::zero();

@@ -87,4 +87,5 @@ private:
     float restartLeft_ = 0;
     Vector3 spawnPosition_;
     Quaternion spawnRotation_ = Quaternion::identity();
+    bool spawnKnown_ = false;
 };
