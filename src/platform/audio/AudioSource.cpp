@@ -72,9 +72,10 @@ void AudioSource::StartVoice(Voice& v) {
         return;
     }
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcei(v.source, AL_LOOPING, (&v == &main_ && loop) ? AL_TRUE : AL_FALSE);
     if (v.time > 0) alSourcef(v.source, AL_SEC_OFFSET, v.time);
-    SyncVoices();
+    v.pushed = {};
+    // Everything goes to a new source; from then on only what changes.
+    SyncVoice(v, transform().position(), spatialBlend >= 0.5f, true);
     alSourcePlay(v.source);
 }
 
@@ -84,6 +85,7 @@ void AudioSource::StopVoice(Voice& v) {
         alDeleteSources(1, &v.source);
     }
     v.source = 0;
+    v.pushed = {};
 }
 
 void AudioSource::Play() {
@@ -208,24 +210,39 @@ void AudioSource::Step(float dt) {
     std::erase_if(shots_, [](const Voice& v) { return v.time < 0; });
 }
 
-void AudioSource::SyncVoices() {
-    if (!AudioSystem::Get().deviceOpen()) return;
-    Vector3 p = transform().position();
-    bool positional = spatialBlend >= 0.5f;
-    auto sync = [&](Voice& v) {
-        if (!v.source) return;
-        alSourcef(v.source, AL_GAIN, effectiveGain(v.volumeScale));
-        alSourcef(v.source, AL_PITCH, std::max(pitch, 0.01f));
+void AudioSource::SyncVoice(Voice& v, const Vector3& p, bool positional, bool audible) {
+    if (!v.source) return;
+    Pushed& was = v.pushed;
+    const float gain = audible ? effectiveGain(v.volumeScale) : 0.0f;
+    if (!was.valid || was.gain != gain) alSourcef(v.source, AL_GAIN, gain);
+    was.gain = gain;
+    if (!audible && was.valid) return;  // silent: the rest waits until it can be heard
+    const float rate = std::max(pitch, 0.01f);
+    const bool looping = &v == &main_ && loop;
+    const Vector3 at = positional ? Vector3(p.x, p.y, -p.z) : Vector3();  // OpenAL is right-handed
+    if (!was.valid || was.pitch != rate) alSourcef(v.source, AL_PITCH, rate);
+    if (!was.valid || was.looping != looping) alSourcei(v.source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    if (!was.valid || was.relative != !positional)
         alSourcei(v.source, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE);
-        alSourcef(v.source, AL_REFERENCE_DISTANCE, minDistance);
-        alSourcef(v.source, AL_MAX_DISTANCE, maxDistance);
-        if (positional)
-            alSource3f(v.source, AL_POSITION, p.x, p.y, -p.z);
-        else
-            alSource3f(v.source, AL_POSITION, 0, 0, 0);
-    };
-    sync(main_);
-    for (auto& v : shots_) sync(v);
+    if (!was.valid || was.reference != minDistance) alSourcef(v.source, AL_REFERENCE_DISTANCE, minDistance);
+    if (!was.valid || was.maxDistance != maxDistance) alSourcef(v.source, AL_MAX_DISTANCE, maxDistance);
+    // Exact comparison: a move of any size is heard, and a still source costs nothing.
+    if (!was.valid || was.position.x != at.x || was.position.y != at.y || was.position.z != at.z)
+        alSource3f(v.source, AL_POSITION, at.x, at.y, at.z);
+    was = {true, gain, rate, minDistance, maxDistance, !positional, looping, at};
+}
+
+void AudioSource::SyncVoices(const Vector3& listener) {
+    if (!AudioSystem::Get().deviceOpen()) return;
+    if (!main_.source && shots_.empty()) return;
+    const Vector3 p = transform().position();
+    const bool positional = spatialBlend >= 0.5f;
+    // Past maxDistance the linear clamped model gives nothing (when it lies beyond minDistance).
+    const bool beyond =
+        positional && maxDistance > minDistance && (p - listener).sqrMagnitude() > maxDistance * maxDistance;
+    const bool silent = beyond || mute || volume <= 0;
+    SyncVoice(main_, p, positional, !silent);
+    for (auto& v : shots_) SyncVoice(v, p, positional, !silent && v.volumeScale > 0);
 }
 
 void AudioSource::PlayClipAtPoint(AudioClip* c, const Vector3& position, float volume) {

@@ -54,16 +54,30 @@ public:
 
     // ---- used by the audio system ----------------------------------------------------------
     void Step(float dt);  // advances the logical clock and ends finished voices
-    void SyncVoices();    // pushes position and gain to OpenAL
+    // Pushes what changed since the last push (gain, pitch, distances, position, looping) to OpenAL.
+    // A voice the listener at `listener` cannot hear (gain 0, or positional and past maxDistance) gets
+    // its gain set to 0 once and nothing else until it can be heard again.
+    void SyncVoices(const Vector3& listener);
     float effectiveGain(float scale = 1.0f) const;
+    // The OpenAL source of the source's own clip, 0 when it has none (tests read it back).
+    unsigned alSourceId() const { return main_.source; }
 
 private:
+    // The values last handed to a voice's OpenAL source; `valid` false until the first push.
+    struct Pushed {
+        bool valid = false;
+        float gain = 0, pitch = 0, reference = 0, maxDistance = 0;
+        bool relative = false, looping = false;
+        Vector3 position{};
+    };
     struct Voice {
         Ref<AudioClip> clip;
         float time = 0;
         float volumeScale = 1;
         unsigned source = 0;  // OpenAL source, 0 without a device
+        Pushed pushed;
     };
+    void SyncVoice(Voice& v, const Vector3& position, bool positional, bool audible);
     void StartVoice(Voice& v);
     void StopVoice(Voice& v);
     bool playing_ = false;

@@ -60,6 +60,9 @@ extern "C" void KeepAlsaMessage(const char* file, int line, const char* function
     if (g_alsaFirstMessage.empty()) g_alsaFirstMessage = text;
 }
 
+// Exactly equal: the listener's pushes skip only what did not move at all.
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 void TakeAlsaMessages() {
     static bool done = false;
     if (done) return;
@@ -200,19 +203,35 @@ void AudioSystem::EndFrame() {
             !e.source->gameObject().destroyPending())
             Object::Destroy(&e.source->gameObject());
 
-    appliedGain_ = AudioListener::pause ? 0.0f : std::clamp(AudioListener::volume, 0.0f, 1.0f);
-    if (!context_) return;
-    alListenerf(AL_GAIN, appliedGain_);
+    const float gain = AudioListener::pause ? 0.0f : std::clamp(AudioListener::volume, 0.0f, 1.0f);
+    if (!context_) {
+        appliedGain_ = gain;
+        return;
+    }
+    // The listener, like the sources, is told only what changed since the last frame.
+    ListenerPush now = listenerPushed_;
+    now.valid = true;
+    now.generation = generation_;
+    now.gain = gain;
     if (auto* l = AudioListener::active()) {
         Transform& t = l->transform();
-        Vector3 p = t.position(), f = t.forward(), u = t.up();
-        // OpenAL is right-handed: z flips.
-        alListener3f(AL_POSITION, p.x, p.y, -p.z);
+        now.position = t.position();
+        now.forward = t.forward();
+        now.up = t.up();
+    }
+    const bool fresh = !listenerPushed_.valid || listenerPushed_.generation != generation_;
+    if (fresh || now.gain != listenerPushed_.gain) {
+        alListenerf(AL_GAIN, now.gain);
+        ALfloat g = now.gain;
+        alGetListenerf(AL_GAIN, &g);  // what the device took
+        appliedGain_ = g;
+    }
+    const Vector3 &p = now.position, &f = now.forward, &u = now.up;
+    if (fresh || !Same(p, listenerPushed_.position)) alListener3f(AL_POSITION, p.x, p.y, -p.z);  // z flips
+    if (fresh || !Same(f, listenerPushed_.forward) || !Same(u, listenerPushed_.up)) {
         float orientation[6] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
         alListenerfv(AL_ORIENTATION, orientation);
     }
-    for (auto& e : sources_) e.source->SyncVoices();
-    ALfloat g = 1;
-    alGetListenerf(AL_GAIN, &g);
-    appliedGain_ = g;
+    listenerPushed_ = now;
+    for (auto& e : sources_) e.source->SyncVoices(now.position);
 }

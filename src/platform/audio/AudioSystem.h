@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/math/Math.h"
 
 class AudioSource;
 
@@ -57,4 +58,11 @@ private:
     std::string deviceName_;
     float appliedGain_ = 1;
     bool stepping_ = false;
+    // What the listener was last told (exact values: a change of any size is pushed).
+    struct ListenerPush {
+        bool valid = false;
+        uint64_t generation = 0;
+        float gain = 1;
+        Vector3 position{}, forward{0, 0, 1}, up{0, 1, 0};
+    } listenerPushed_;
 };
