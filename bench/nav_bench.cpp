@@ -5,16 +5,20 @@
 //   nav_bench
 //   nav_bench --benchmark_filter=Crowd
 //
-// Targets: the build under 2 s; 300 agents under 1 ms a step, at most 1.3 times the bare crowd.
+// Targets: the build under 2 s; 300 agents under 1 ms a step, at most 1.2 times the bare crowd; an
+// idle crowd (nobody walking) next to nothing.
 #include <benchmark/benchmark.h>
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "RawWalker.h"
 #include "platform/core/Engine.h"
@@ -84,6 +88,7 @@ const Plan& AgentPlan() {
 }
 
 double g_layerNs = 0, g_rawNs = 0;
+std::pair<double, double> g_interleaved;  // medians of the interleaved steps (us): layer, raw
 
 // Arg: worker threads (0: one per core).
 void BM_NavMeshBuild400(benchmark::State& state) {
@@ -207,6 +212,122 @@ void BM_CrowdStep300Raw(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdStep300Raw)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
+// The two sides above run one after the other, so a change in the machine's load between them moves
+// their ratio (1.05 to 1.23 on a busy machine). Here each iteration steps the layer and the bare crowd
+// once each, in turn, on the same plan: both see the same load, and the medians of their steps give
+// the ratio.
+void BM_CrowdStep300Interleaved(benchmark::State& state) {
+    Debug::SetEcho(false);
+    EngineScope scope;
+    NavMesh::SetNavMeshData(TownMesh());
+    const Plan& plan = AgentPlan();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < kAgents; ++i) {
+        auto* go = GameObject::Create("Walker");
+        go->transform().SetPosition(plan.starts[i]);
+        auto* a = go->AddComponent<NavMeshAgent>();
+        a->SetDestination(plan.goals[i]);
+        agents.push_back(a);
+    }
+    for (auto& o : plan.obstacles) {
+        auto* go = GameObject::Create("Crate");
+        go->transform().SetPosition(o);
+        go->AddComponent<NavMeshObstacle>()->size = {1.5f, 1, 1.5f};
+    }
+    NavWorld world(TownMesh());
+    dtCrowd* crowd = world.crowd;
+    dtQueryFilter filter;
+    NavWorld::SetupFilter(filter, NavMesh::AllAreas);
+    const float ext[3] = {2, 4, 2};
+    auto nearest = [&](const Vector3& p, float out[3]) {
+        dtPolyRef ref = 0;
+        world.query->findNearestPoly(DtVec(p), ext, &filter, &ref, out);
+        return ref;
+    };
+    for (int i = 0; i < kAgents; ++i) {
+        const dtCrowdAgentParams p = RawWalkerParams();
+        float at[3], goal[3];
+        nearest(plan.starts[i], at);
+        const int idx = crowd->addAgent(at, &p);
+        const dtPolyRef ref = nearest(plan.goals[i], goal);
+        crowd->requestMoveTarget(idx, ref, goal);
+    }
+    for (auto& o : plan.obstacles) {
+        dtCrowdAgentParams p{};
+        p.radius = 1.06f;
+        p.height = 2;
+        p.collisionQueryRange = 0.1f;
+        p.pathOptimizationRange = 0.1f;
+        float at[3];
+        nearest(o, at);
+        crowd->addAgent(at, &p);
+    }
+    Time::deltaTime = kStep;
+    auto& nav = NavSystem::Get();
+    for (int i = 0; i < 30; ++i) {
+        nav.AnimationStep();
+        crowd->update(kStep, nullptr);
+    }
+    std::vector<bool> layerOut(kAgents, true), rawOut(kAgents, true);
+    std::vector<double> layerUs, rawUs;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        nav.AnimationStep();
+        auto t1 = Clock::now();
+        crowd->update(kStep, nullptr);
+        auto t2 = Clock::now();
+        layerUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        rawUs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        state.PauseTiming();
+        for (int i = 0; i < kAgents; ++i) {
+            if (agents[i]->remainingDistance() < 1.0f) {
+                layerOut[i] = !layerOut[i];
+                agents[i]->SetDestination(layerOut[i] ? plan.goals[i] : plan.starts[i]);
+            }
+            const dtCrowdAgent* ag = crowd->getAgent(i);
+            const Vector3& goal = rawOut[i] ? plan.goals[i] : plan.starts[i];
+            const float dx = ag->npos[0] - goal.x, dz = ag->npos[2] - goal.z;
+            if (dx * dx + dz * dz < 1.0f) {
+                rawOut[i] = !rawOut[i];
+                float g[3];
+                const dtPolyRef ref = nearest(rawOut[i] ? plan.goals[i] : plan.starts[i], g);
+                crowd->requestMoveTarget(i, ref, g);
+            }
+        }
+        state.ResumeTiming();
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double l = median(layerUs), r = median(rawUs);
+    state.counters["layer_us"] = l;
+    state.counters["raw_us"] = r;
+    state.counters["ratio"] = r > 0 ? l / r : 0;
+    g_interleaved = {l, r};
+}
+BENCHMARK(BM_CrowdStep300Interleaved)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// A scene with a mesh and nobody walking on it (Arg 0), or only parked obstacles (Arg 20): a crowd
+// of 2,048 slots that has nothing to move should cost nothing.
+void BM_CrowdStepIdle(benchmark::State& state) {
+    Debug::SetEcho(false);
+    EngineScope scope;
+    NavMesh::SetNavMeshData(TownMesh());
+    const Plan& plan = AgentPlan();
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* go = GameObject::Create("Parked car");
+        go->transform().SetPosition(plan.obstacles[static_cast<size_t>(i) % plan.obstacles.size()]);
+        go->AddComponent<NavMeshObstacle>()->size = {2, 1.5f, 4.5f};
+    }
+    Time::deltaTime = kStep;
+    auto& nav = NavSystem::Get();
+    for (int i = 0; i < 5; ++i) nav.AnimationStep();
+    for (auto _ : state) nav.AnimationStep();
+}
+BENCHMARK(BM_CrowdStepIdle)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,7 +337,14 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (g_layerNs > 0 && g_rawNs > 0)
         std::printf(
-            "crowd step of %d agents: layer %.3f ms, raw DetourCrowd %.3f ms, ratio %.2f (target <= 1.30)\n",
+            "crowd step of %d agents: layer %.3f ms, raw DetourCrowd %.3f ms, ratio %.2f (target <= 1.20)\n",
             kAgents, g_layerNs / 1e6, g_rawNs / 1e6, g_layerNs / g_rawNs);
+    if (g_interleaved.second > 0)
+        std::printf(
+            "crowd step of %d agents, interleaved: layer median %.3f ms, raw median %.3f ms, ratio %.2f "
+            "(target "
+            "<= 1.20)\n",
+            kAgents, g_interleaved.first / 1e3, g_interleaved.second / 1e3,
+            g_interleaved.first / g_interleaved.second);
     return 0;
 }

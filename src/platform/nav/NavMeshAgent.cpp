@@ -19,6 +19,11 @@ const Vector3 kPlaceExtents{2.0f, 4.0f, 2.0f};
 constexpr float kFollowReach = 1.0f;
 constexpr float kFollowSlack = 0.05f;
 
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Quaternion& a, const Quaternion& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
 float CornerDistance(const dtCrowdAgent* ag, bool& reachesEnd) {
     float d = 0;
     Vector3 p = FromDt(ag->npos);
@@ -96,7 +101,7 @@ bool NavMeshAgent::Attach(NavWorld* world) {
     p.queryFilterType = static_cast<unsigned char>(world->FilterFor(areaMask));
     p.userData = this;
     float fp[3] = {at.x, at.y, at.z};
-    index_ = world->crowd->addAgent(fp, &p);
+    index_ = world->AddAgent(fp, p, true);
     if (index_ < 0) {
         Debug::LogError("NavMeshAgent on '", gameObject().name, "': the crowd is full (",
                         NavWorld::kMaxAgents, ")");
@@ -114,7 +119,7 @@ bool NavMeshAgent::Attach(NavWorld* world) {
 }
 
 void NavMeshAgent::Detach() {
-    if (world_ && index_ >= 0 && world_->crowd) world_->crowd->removeAgent(index_);
+    if (world_ && index_ >= 0) world_->RemoveAgent(index_);
     world_ = nullptr;
     index_ = -1;
 }
@@ -355,12 +360,17 @@ void NavMeshAgent::PostStep(float dt) {
             turn = true;
         }
     }
-    if (updatePosition && turn) {
-        transform().SetPositionAndRotation(pos, rot);
-    } else if (updatePosition) {
-        transform().SetPosition(pos);
+    // What is already there is not written again: a standing agent leaves its transform untouched
+    // (and unmarked for everything that follows transforms).
+    Transform& t = transform();
+    const bool move = updatePosition && !Same(t.position(), pos);
+    turn = turn && !Same(t.rotation(), rot);
+    if (move && turn) {
+        t.SetPositionAndRotation(pos, rot);
+    } else if (move) {
+        t.SetPosition(pos);
     } else if (turn) {
-        transform().SetRotation(rot);
+        t.SetRotation(rot);
     }
     if (updatePosition) lastWritten_ = pos;
 }

@@ -54,7 +54,7 @@ NavCarveBox NavMeshObstacle::carveBox() const {
 }
 
 void NavMeshObstacle::Detach() {
-    if (world_ && index_ >= 0 && world_->crowd) world_->crowd->removeAgent(index_);
+    if (world_ && index_ >= 0) world_->RemoveAgent(index_);
     world_ = nullptr;
     index_ = -1;
 }
@@ -76,7 +76,7 @@ void NavMeshObstacle::PreStep(NavWorld* world) {
         p.pathOptimizationRange = 0.1f;
         p.updateFlags = 0;  // it never steers
         float fp[3] = {at.x, at.y, at.z};
-        index_ = world->crowd->addAgent(fp, &p);
+        index_ = world->AddAgent(fp, p, false);
         if (index_ < 0) return;
         world_ = world;
     }

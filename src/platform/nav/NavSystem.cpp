@@ -113,7 +113,10 @@ void NavSystem::AnimationStep() {
     float dt = Time::deltaTime;
     if (worlds_.empty() || dt <= 0) return;
     // Carving: each world's boxes, cut again when one came, went or moved past its threshold.
+    bool anyCarving = false;
+    for (auto* o : obstacles_) anyCarving = anyCarving || (o && o->carving);
     for (auto& [scene, w] : worlds_) {
+        if (!anyCarving && w->carved.empty()) continue;
         std::vector<NavCarveBox> boxes;
         std::vector<float> thresholds;
         for (auto* o : obstacles_)
@@ -131,6 +134,9 @@ void NavSystem::AnimationStep() {
                             "': carving needs the mesh's source geometry; obstacles only avoided");
         }
     }
+    // Nobody walks: nothing in the crowds can move, and the obstacles join once somebody does.
+    lastCrowdSeconds = 0;
+    if (agents_.empty()) return;
     // No game code runs in here, so the lists cannot change while we go.
     for (auto* o : obstacles_)
         if (o && o->isActiveAndEnabled()) o->PreStep(WorldFor(o->gameObject()));
@@ -138,7 +144,10 @@ void NavSystem::AnimationStep() {
         if (a && a->isActiveAndEnabled()) a->PreStep(WorldFor(a->gameObject()));
     auto t0 = std::chrono::steady_clock::now();
     for (auto& [scene, w] : worlds_)
-        if (w->crowd && w->crowd->getAgentCount() > 0) w->crowd->update(dt, nullptr);
+        if (w->crowd && w->walkers() > 0) {
+            w->crowd->update(dt, nullptr);
+            ++crowdUpdates;
+        }
     lastCrowdSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     for (auto* a : agents_)
         if (a && a->isActiveAndEnabled()) a->PostStep(dt);

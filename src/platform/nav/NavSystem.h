@@ -2,6 +2,7 @@
 // Keeps one NavWorld per loaded scene and steps every crowd once a frame (in the animation step,
 // after Update and the delayed calls, before LateUpdate), then moves the agents' objects.
 // Process-wide; it joins the running engine when a nav component registers or a mesh is set.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -40,8 +41,10 @@ public:
     void AnimationStep() override;
     void OnSceneUnloading(Scene& scene) override;
 
-    // Crowd update of the last frame, in seconds (benchmarks).
+    // Crowd update of the last frame, in seconds (benchmarks), and how many crowd updates ran so far
+    // (a crowd with nobody walking in it is not updated).
     double lastCrowdSeconds = 0;
+    int64_t crowdUpdates = 0;
 
 private:
     NavSystem() = default;

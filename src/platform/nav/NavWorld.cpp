@@ -130,6 +130,27 @@ bool NavWorld::SetCarving(std::vector<NavCarveBox> boxes) {
     return true;
 }
 
+int NavWorld::AddAgent(const float* position, const dtCrowdAgentParams& params, bool walker) {
+    if (!crowd) return -1;
+    const int index = crowd->addAgent(position, &params);
+    if (index < 0) return -1;
+    if (walking_.size() <= static_cast<size_t>(index)) walking_.resize(static_cast<size_t>(index) + 1, 0);
+    walking_[static_cast<size_t>(index)] = walker ? 1 : 2;
+    walkers_ += walker;
+    ++members_;
+    return index;
+}
+
+void NavWorld::RemoveAgent(int index) {
+    if (!crowd || index < 0 || static_cast<size_t>(index) >= walking_.size() ||
+        !walking_[static_cast<size_t>(index)])
+        return;
+    crowd->removeAgent(index);
+    walkers_ -= walking_[static_cast<size_t>(index)] == 1;
+    --members_;
+    walking_[static_cast<size_t>(index)] = 0;
+}
+
 dtPolyRef NavWorld::Nearest(const Vector3& p, const Vector3& ext, int areaMask, Vector3& onMesh) const {
     if (!query) return 0;
     dtQueryFilter f;

@@ -38,8 +38,20 @@ struct NavWorld {
     bool SetCarving(std::vector<NavCarveBox> boxes);
     std::vector<NavCarveBox> carved;
 
+    // Adds an agent to the crowd (-1 when it is full); a walker steers, an obstacle (not a walker)
+    // only stands in the way. The crowd counts both: with no walker in it a step has nothing to move.
+    int AddAgent(const float* position, const dtCrowdAgentParams& params, bool walker);
+    void RemoveAgent(int index);
+    int walkers() const { return walkers_; }
+    int members() const { return members_; }
+
     // Nearest polygon to p within the extents; 0 when none.
     dtPolyRef Nearest(const Vector3& p, const Vector3& halfExtents, int areaMask, Vector3& onMesh) const;
+
+private:
+    // dtCrowd::getAgentCount() is the capacity, not how many are in it: these are.
+    std::vector<unsigned char> walking_;  // by crowd index: 1 walker, 2 obstacle, 0 free
+    int walkers_ = 0, members_ = 0;
 };
 
 // Positions cross into Detour unchanged: both are y up and Detour does not care about handedness.

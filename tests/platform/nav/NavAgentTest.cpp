@@ -11,6 +11,8 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/nav/NavWorld.h"
 #include "support/ExpectErrors.h"
 
 namespace {
@@ -236,6 +238,55 @@ TEST_F(AgentFixture, DisabledAgentLeavesTheCrowd) {
     Vector3 at = a->transform().position();
     Run(1);
     EXPECT_EQ(a->transform().position(), at);
+}
+
+// A crowd with nobody walking in it is not stepped (its 2,048 slots would cost a frame's share for
+// nothing); the first walker brings the steps back, and the obstacles join it then.
+TEST_F(AgentFixture, TheCrowdStepsOnlyWhileSomebodyWalks) {
+    auto& nav = NavSystem::Get();
+    NavWorld* world = nav.QueryWorld();
+    ASSERT_NE(world, nullptr);
+    auto* crate = GameObject::Create("Crate");
+    crate->AddComponent<NavMeshObstacle>()->size = {1, 1, 1};
+    const int64_t before = nav.crowdUpdates;
+    scope.Frames(5, 1.0f / 30.0f);
+    EXPECT_EQ(nav.crowdUpdates, before);
+    EXPECT_EQ(world->walkers(), 0);
+
+    auto* a = Spawn("Walker", {-6, 0, 0.3f});
+    ASSERT_TRUE(a->SetDestination({6, 0, 0.3f}));
+    scope.Frames(5, 1.0f / 30.0f);
+    EXPECT_EQ(nav.crowdUpdates, before + 5);
+    EXPECT_EQ(world->walkers(), 1);
+    EXPECT_EQ(world->members(), 2);  // the crate stands in the crowd now
+    Run(8);
+    EXPECT_LT(a->remainingDistance(), 0.1f);  // around the crate to the end
+
+    a->SetEnabled(false);
+    EXPECT_EQ(world->walkers(), 0);
+    const int64_t idle = nav.crowdUpdates;
+    scope.Frames(3, 1.0f / 30.0f);
+    EXPECT_EQ(nav.crowdUpdates, idle);
+}
+
+// An agent standing where it stopped does not write its transform again, so what follows
+// transforms (its body in physics) sees no change; walking on writes it again.
+TEST_F(AgentFixture, AStandingAgentLeavesItsTransformUnchanged) {
+    auto* a = Spawn("Walker", {0, 0, 0});
+    a->stoppingDistance = 1;
+    ASSERT_TRUE(a->SetDestination({4, 0, 0}));
+    Run(5);
+    ASSERT_LE(a->remainingDistance(), 1.0f);
+    Transform& t = a->transform();
+    const Vector3 at = t.position();
+    t.hasChanged = false;
+    Run(1);
+    EXPECT_FALSE(t.hasChanged);
+    EXPECT_EQ(t.position(), at);
+    ASSERT_TRUE(a->SetDestination({-8, 0, 0}));
+    Run(0.5f);
+    EXPECT_TRUE(t.hasChanged);
+    EXPECT_LT(t.position().x, at.x - 0.3f);
 }
 
 }  // namespace
