@@ -136,6 +136,18 @@ void BM_Save_StallingDisk(benchmark::State& state) {
     });
 }
 
+// The game's save points come after quiet spells (a pause, a scene load), long enough for the writer
+// to checkpoint the WAL: each Save here follows one.
+void BM_Save_AfterQuiet_StallingDisk(benchmark::State& state) {
+    Rig rig(state, true);
+    if (!rig.store) return;
+    int i = 0;
+    Timed(state, SettingsStore::kCheckpointIdle + std::chrono::milliseconds(150), [&](int) {
+        rig.store->SetInt("coins", ++i);
+        rig.store->Save();
+    });
+}
+
 void BM_GetInt(benchmark::State& state) {
     Rig rig(state, false);
     if (!rig.store) return;
@@ -158,6 +170,7 @@ BENCHMARK(BM_SetInt_StallingDisk_BackToBack)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Batch_StallingDisk_Paced)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save_StallingDisk)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save_AfterQuiet_StallingDisk)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetInt)->Iterations(200000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -204,6 +204,7 @@ struct SettingsStore::Impl {
 
     // The writer's own state.
     int walFrames = 0;                     // frames in the WAL after the last commit
+    int64_t fileVersion = kFileVersion;    // the file's PRAGMA user_version as opened
     std::atomic<bool> ckptFailing{false};  // read by Checkpoint()
     Clock::time_point lastCommit{};
     Clock::time_point retryAt{};
@@ -289,6 +290,7 @@ struct SettingsStore::Impl {
             if (rc == SQLITE_OK) rc = version.Step();
             if (rc != SQLITE_ROW) return fail(rc, ErrorText(rc));
             const int64_t v = sqlite3_column_int64(version.get(), 0);
+            fileVersion = v;
             if (v > kFileVersion)
                 return fail(SQLITE_READONLY, "it was written by a newer version of Grayport (store version " +
                                                  std::to_string(v) + "; this one reads up to " +
@@ -322,6 +324,7 @@ struct SettingsStore::Impl {
                     sqlite3_free(err);
                     return fail(rc, why);
                 }
+                fileVersion = kFileVersion;
             } else if (cols != std::vector<std::string>{"key", "kind", "value"} || keyPk != 1) {
                 return fail(SQLITE_CORRUPT, "another schema: prefs table has other columns");
             }
@@ -495,6 +498,21 @@ struct SettingsStore::Impl {
             Debug::LogError("settings store ", where(), ": checkpoint failed: ", ErrorText(rc),
                             "; the changes stay in the WAL file");
         }
+        if (rc == SQLITE_OK && logFrames > 0 && done == logFrames) StartWal();
+    }
+
+    // The commit that starts the WAL over (the first after a checkpoint that copied all of it) writes
+    // the WAL's header and syncs it, so that a power cut cannot mix old frames with new ones; on a disk
+    // whose syncs stall, that commit stalls too, and so does a Save() waiting for it: the save point
+    // after every quiet spell. So right after such a checkpoint the writer starts the WAL itself, while
+    // nobody waits: it writes the store version the file already has, and the game's commits after it
+    // only append. (Not at opening: a store opened and closed without a change leaves its file as it
+    // was; the session's first commit still starts its WAL.) Best effort: when it fails (a full disk),
+    // the next commit starts the WAL and reports what goes wrong.
+    void StartWal() {
+        const std::string sql = "PRAGMA user_version=" + std::to_string(fileVersion);
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && walFrames <= 1)
+            walFrames = 0;  // that frame alone needs no checkpoint of its own
     }
 
     // Queues changes that the in-memory copy already holds. Called with `mutex` held, so the queue

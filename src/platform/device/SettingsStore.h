@@ -22,8 +22,10 @@
 // - A value read as another kind returns the caller's default (an int is never read as a bool).
 // - Automatic checkpoints are off: a checkpoint's fsyncs would stall the commits behind it. The
 //   writer checkpoints (PASSIVE) once the store has been quiet for kCheckpointIdle, or between two
-//   commits once the WAL holds kCheckpointPages frames. Closing the store commits what is queued,
-//   checkpoints and removes the WAL.
+//   commits once the WAL holds kCheckpointPages frames. After a checkpoint that copied the whole WAL
+//   the writer starts the WAL over itself (it writes the file's own store version again), so the
+//   header sync that starts a WAL is not paid by the next Save(). Closing the store commits what is
+//   queued, checkpoints and removes the WAL.
 // - Failing writes (disk full, I/O error, a file made read-only): the in-memory copy keeps the values, so
 //   the run goes on with them; the failed changes stay queued and are tried again every kRetryInterval
 //   and on every Save(). One error line per failing spell says the progress is kept for this run only;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -157,6 +158,72 @@ TEST(SettingsStoreWriter, SetReturnsBeforeTheDiskAndSaveWaitsForTheCommit) {
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetInt("coins"), 199);
     EXPECT_EQ(store->GetString("PPAccepted"), "Yes");
+}
+
+// A commit that starts the WAL over syncs its header; after a checkpoint that copied the whole WAL the
+// writer does that itself while nobody waits, so the save point after a quiet spell does not wait for a
+// sync.
+TEST(SettingsStoreWriter, ASaveAfterACheckpointDoesNotWaitForASync) {
+    TempDir dir;
+    FaultyDisk disk;
+    auto store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    store->SetInt("coins", 99);
+    ASSERT_TRUE(store->Save());  // the session's first commit starts the WAL
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const int checkpointed = disk.syncs();
+        ASSERT_TRUE(store->Checkpoint());  // the WAL into the file (its syncs), and started over
+        EXPECT_GT(disk.syncs(), checkpointed);
+        const int before = disk.syncs();
+        store->SetInt("coins", 100 + round);
+        store->SetIntArray("PurchasedGuns", {0, round});
+        ASSERT_TRUE(store->Save());
+        EXPECT_EQ(disk.syncs(), before);
+    }
+    store.reset();
+    store = OpenOk(dir.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("coins"), 102);
+    EXPECT_EQ(store->GetIntArray("PurchasedGuns"), (std::vector<int>{0, 2}));
+}
+
+// Starting the WAL writes the store version the file has: a file of an older version (none) keeps it.
+TEST(SettingsStoreWriter, StartingTheWalKeepsTheFilesVersion) {
+    auto version = [](const fs::path& db) {
+        sqlite3* c = nullptr;
+        int v = -1;
+        if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_exec(
+                c, "PRAGMA user_version",
+                [](void* out, int, char** values, char**) {
+                    *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : -1;
+                    return 0;
+                },
+                &v, nullptr);
+        sqlite3_close(c);
+        return v;
+    };
+    for (const bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "a file without a version" : "a new file");
+        TempDir dir;
+        const fs::path db = dir / "prefs.sqlite";
+        if (legacy)
+            RawExec(db,
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+                    "WITHOUT ROWID");
+        auto store = OpenOk(dir.path());
+        ASSERT_TRUE(store);
+        store->SetInt("coins", 7);
+        ASSERT_TRUE(store->Checkpoint());
+        store->SetInt("coins", 8);
+        ASSERT_TRUE(store->Save());
+        EXPECT_EQ(version(db), legacy ? 0 : SettingsStore::kFileVersion);
+        store.reset();
+        EXPECT_EQ(version(db), legacy ? 0 : SettingsStore::kFileVersion);
+        store = OpenOk(dir.path());
+        EXPECT_EQ(store->GetInt("coins"), 8);
+    }
 }
 
 TEST(SettingsStoreWriter, ChangesReachTheFileWithinTheirTimeWithoutASave) {
