@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchController.h"
 #include "platform/packages/ThirdPersonCharacter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -10,6 +11,11 @@
 #include "player/ThirdPersonUserControl.h"
 
 GP_REGISTER(SurfaceWalkerPad)
+
+namespace {
+// The touch scheme's EXIT zone (the exercises' too), which reports "ExerciseExit".
+constexpr int kExitZone = 10;
+}  // namespace
 
 void SurfaceWalkerPad::VisitFields(FieldVisitor& f) {
     Super::VisitFields(f);
@@ -34,6 +40,7 @@ void SurfaceWalkerPad::OnTriggerEnter(Collider& other) {
     if (auto* mover = control->GetComponent<ThirdPersonCharacter>())
         mover->Move(Vector3::zero(), false, false);
     walker->SetEnabled(true);
+    if (TouchController* touch = control->touchControl.get()) touch->ShowZone(kExitZone);
 }
 
 void SurfaceWalkerPad::OnTriggerExit(Collider& other) {
@@ -49,7 +56,10 @@ void SurfaceWalkerPad::Release() {
         walker->SetEnabled(false);
         if (walker->rbody && !walker->rbody->isKinematic) walker->rbody->velocity = Vector3::zero();
     }
-    if (hero_) hero_->SetEnabled(true);
+    if (ThirdPersonUserControl* control = hero_.get()) {
+        control->SetEnabled(true);
+        if (TouchController* touch = control->touchControl.get()) touch->HideZone(kExitZone);
+    }
     hero_.Reset();
     waitForStepOff_ = true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // How the player tries the surface walker: a marked pad on the ground. The hero walking onto it
 // hands the movement keys to `walker` (its QM_CharController switched on): the hero's control goes
-// off and he stands still while the axes and "Jump" drive the walker. "ExerciseExit" (L, or the pad
-// controller's back button) gives them back; the walker stops where it is (on a wall or a ceiling it
-// stays there) and the pad waits for the hero to step off and on again.
+// off and he stands still while the axes and "Jump" drive the walker. "ExerciseExit" (L, a
+// controller's back button, or the touch scheme's EXIT zone, shown meanwhile) gives them back; the
+// walker stops where it is (on a wall or a ceiling it stays there) and the pad waits for the hero to
+// step off and on again.
 #include "platform/core/Engine.h"
 
 class QM_CharController;
