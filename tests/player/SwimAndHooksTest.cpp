@@ -17,6 +17,7 @@
 #include "player/EdgeClimbTriggerActivate.h"
 #include "player/FootStepController.h"
 #include "player/SwimmingController.h"
+#include "player/SwimmingStartVolume.h"
 #include "state/MissionsPort.h"
 #include "support/GameTest.h"
 #include "support/HeroRig.h"
@@ -183,6 +184,35 @@ TEST_F(SwimTest, SwimmingFromTheSceneCallUntilThePoolIsLeft) {
     EXPECT_FALSE(G::isSwmming);
     EXPECT_TRUE(headLook->enabled());
     EXPECT_TRUE(body->useGravity);
+}
+
+// The pool's surface volume starts the swim while the hero's body is in it: any of his colliders
+// leaving the pool volume ends the swim (a fist swinging out at the edge), and the surface takes it
+// up again at the next step as long as his body is still in the water.
+TEST_F(SwimTest, SurfaceStartsTheSwimAndTakesItUpAgainAfterALimbLeftThePool) {
+    GameObject* fist = GameObject::Create("Fist");
+    fist->transform().SetParent(&hero->transform());
+    fist->transform().SetLocalPosition({0.4f, 1.2f, 0});
+    auto* sphere = fist->AddComponent<SphereCollider>();
+    sphere->radius = 0.1f;
+    sphere->isTrigger = true;
+    Volume("pool", {0, 1, 0});
+    Volume("Untagged", {0, 1, 0}, {4, 0.2f, 4})->AddComponent<SwimmingStartVolume>();
+    PlaceHero({0, 0, 0});
+    Step(2);
+    EXPECT_TRUE(swim->isSwimming);
+    EXPECT_TRUE(G::isSwmming);
+
+    fist->transform().SetLocalPosition({3, 1.2f, 0});  // out over the edge
+    Step(1);
+    EXPECT_FALSE(G::isSwmming);
+    Step(1);
+    EXPECT_TRUE(G::isSwmming);
+
+    PlaceHero(kAway);  // the whole hero out
+    Step(3);
+    EXPECT_FALSE(G::isSwmming);
+    EXPECT_FALSE(swim->isSwimming);
 }
 
 TEST_F(SwimTest, LeavingOneWaterVolumeInsideAnotherClearsTheWaterFlag) {
