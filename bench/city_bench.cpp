@@ -10,9 +10,11 @@
 // street keeps its count). The whole engine frame is timed.
 //
 // Raw: a btDiscreteDynamicsWorld holding the same static colliders as the city (its shapes), one
-// capsule body per person, one raycast vehicle with its wheels for every vehicle of the layer's
-// city (the traffic cars driving with their obstacle ray ahead, the city's own parked cars braked),
-// the same number of ragdoll bodies and joints for each death, the same ground rays, an alarm
+// capsule body per person carrying the person's ragdoll bones as the layer's do (kinematic bodies
+// with the bones' shapes and joints between them while the person lives, falling free when the
+// person dies), one raycast vehicle with its wheels for every vehicle of the layer's city (the
+// traffic cars driving with their obstacle ray ahead, the city's own parked cars braked), the same
+// ground rays, an alarm
 // sphere query every 0.2 s, and a dtCrowd on the city's navigation mesh with one agent per person
 // walking to targets, with the same deaths and the same schedule. No game objects.
 //
@@ -31,6 +33,7 @@
 // (one command line).
 //
 // Targets: median frame at most 3 ms, p99 at most 5 ms, the layer at most 1.2 times the raw side.
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
@@ -336,13 +339,24 @@ BENCHMARK(BM_CityFrame_Layer)
 
 // ---- raw Bullet + DetourCrowd ------------------------------------------------------------------
 
-// What the raw side copies from a person of the layer: the body's shape, mass and kind, and how
-// many ragdoll bodies and joints hang under it.
+// What the raw side copies from a person of the layer: the body's shape, mass and kind, and its
+// ragdoll: each bone's body (shape, mass, pose against the person's body) and the joints between
+// them (bone indices; -1 is the person's own body).
 struct PersonModel {
     btCollisionShape* shape = nullptr;
     float mass = 70;
     bool kinematic = false;
-    int bones = 0, joints = 0;
+    struct Bone {
+        btCollisionShape* shape;
+        float mass;
+        btTransform local;
+    };
+    std::vector<Bone> bones;
+    struct Joint {
+        int a, b;
+        btTransform frameA, frameB;  // in each body's frame
+    };
+    std::vector<Joint> joints;
 };
 
 struct CarModel {
@@ -404,7 +418,7 @@ private:
         btRigidBody* body = nullptr;
         int agent = -1;
         Vector3 goal;
-        std::vector<btRigidBody*> bones;
+        std::vector<btRigidBody*> bones;  // kinematic, carried with the body, while alive
         std::vector<btTypedConstraint*> joints;
         int diedAt = -1;
         bool gone = false;
@@ -456,20 +470,39 @@ private:
         GameObject* go =
             Object::Instantiate(city.person, plan_.hero + Vector3(0, 500, 0), Quaternion::identity());
         PhysicsWorld::Get().Sync();
-        if (auto* rb = go->GetComponent<Rigidbody>()) {
-            person_.mass = rb->mass;
-            person_.kinematic = rb->isKinematic;
-            if (rb->state().body) person_.shape = rb->state().body->getCollisionShape();
+        auto* root = go->GetComponent<Rigidbody>();
+        if (root) {
+            person_.mass = root->mass;
+            person_.kinematic = root->isKinematic;
+            if (root->state().body) person_.shape = root->state().body->getCollisionShape();
         }
-        for (Rigidbody* rb : go->GetComponentsInChildren<Rigidbody>(true))
-            person_.bones += &rb->gameObject() != go;
-        person_.joints = static_cast<int>(go->GetComponentsInChildren<CharacterJoint>(true).size());
         if (!person_.shape) {
             ownShapes_.push_back(std::make_unique<btCapsuleShape>(0.3f, 1.2f));
             person_.shape = ownShapes_.back().get();
         }
-        ownShapes_.push_back(std::make_unique<btCapsuleShape>(0.06f, 0.25f));
-        boneShape_ = ownShapes_.back().get();
+        const btTransform rootPose =
+            root && root->state().body ? root->state().body->getWorldTransform() : btTransform::getIdentity();
+        std::vector<Rigidbody*> bones;
+        for (Rigidbody* rb : go->GetComponentsInChildren<Rigidbody>(true)) {
+            if (rb == root || !rb->state().body) continue;
+            bones.push_back(rb);
+            person_.bones.push_back({rb->state().body->getCollisionShape(), std::max(rb->mass, 1.0f),
+                                     rootPose.inverse() * rb->state().body->getWorldTransform()});
+        }
+        auto index = [&](const Rigidbody* rb) {
+            const auto it = std::find(bones.begin(), bones.end(), rb);
+            return it == bones.end() ? -1 : static_cast<int>(it - bones.begin());
+        };
+        for (CharacterJoint* j : go->GetComponentsInChildren<CharacterJoint>(true)) {
+            const int a = index(j->GetComponent<Rigidbody>());
+            if (a < 0) continue;
+            const int b = index(j->connectedBody.get());
+            // The joint's frame at bone a's origin, as both bodies stand in the prefab.
+            const btTransform at = rootPose * person_.bones[static_cast<size_t>(a)].local;
+            const btTransform other =
+                b < 0 ? rootPose : rootPose * person_.bones[static_cast<size_t>(b)].local;
+            person_.joints.push_back({a, b, btTransform::getIdentity(), other.inverse() * at});
+        }
     }
     void ModelCars() {
         for (GameObject* car : City::Vehicles()) {
@@ -542,12 +575,41 @@ private:
         p.body->setActivationState(DISABLE_DEACTIVATION);
         if (person_.kinematic)
             p.body->setCollisionFlags(p.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        // The ragdoll's bones ride along as kinematic bodies, jointed as they will be when it falls.
+        for (const auto& bone : person_.bones) {
+            btRigidBody* b = AddBody(bone.shape, 0, p.body->getWorldTransform() * bone.local);
+            b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b->setActivationState(DISABLE_DEACTIVATION);
+            p.bones.push_back(b);
+        }
+        for (const auto& j : person_.joints) {
+            btRigidBody& a = *p.bones[static_cast<size_t>(j.a)];
+            btRigidBody& b = j.b < 0 ? *p.body : *p.bones[static_cast<size_t>(j.b)];
+            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, j.frameA, j.frameB);
+            c->setLinearLowerLimit(btVector3(0, 0, 0));
+            c->setLinearUpperLimit(btVector3(0, 0, 0));
+            c->setAngularLowerLimit(btVector3(-0.5f, -0.5f, -0.5f));
+            c->setAngularUpperLimit(btVector3(0.5f, 0.5f, 0.5f));
+            world_.addConstraint(c.get(), true);
+            p.joints.push_back(c.get());
+            joints_.push_back(std::move(c));
+        }
         const dtCrowdAgentParams ap = RawWalkerParams();
         float on[3];
         Nearest(at, on);
         p.agent = nav_->crowd->addAgent(on, &ap);
         people_.push_back(p);
         Retarget(people_.back());
+    }
+    // A kinematic body of the raw street becomes a dynamic one of `mass`.
+    void MakeDynamic(btRigidBody* b, btCollisionShape* shape, float mass) {
+        world_.removeRigidBody(b);
+        btVector3 inertia;
+        shape->calculateLocalInertia(mass, inertia);
+        b->setMassProps(mass, inertia);
+        b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->setActivationState(ACTIVE_TAG);
+        world_.addRigidBody(b);
     }
     void Kill() {
         std::vector<Person*> living;
@@ -559,36 +621,16 @@ private:
         v.diedAt = frame_;
         if (v.agent >= 0) nav_->crowd->removeAgent(v.agent);
         v.agent = -1;
-        // The body falls free, pushed away from the hero, with its bones jointed to it.
+        // The body falls free, pushed away from the hero, its bones falling with it on their joints.
         const btTransform pose = v.body->getWorldTransform();
-        if (person_.kinematic) {
-            world_.removeRigidBody(v.body);
-            btVector3 inertia;
-            person_.shape->calculateLocalInertia(person_.mass, inertia);
-            v.body->setMassProps(person_.mass, inertia);
-            v.body->setCollisionFlags(v.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-            world_.addRigidBody(v.body);
-        }
+        if (person_.kinematic) MakeDynamic(v.body, person_.shape, person_.mass);
         v.body->setAngularFactor(1);
         btVector3 away = pose.getOrigin() - btVector3(plan_.hero.x, pose.getOrigin().y(), plan_.hero.z);
         away = away.length2() > 1e-6f ? away.normalized() : btVector3(1, 0, 0);
         v.body->setLinearVelocity(v.body->getLinearVelocity() + away * kPush);
-        btRigidBody* parent = v.body;
-        for (int b = 0; b < person_.bones; ++b) {
-            btTransform at = pose;
-            at.setOrigin(pose.getOrigin() + btVector3(0, 0.2f + 0.1f * static_cast<float>(b % 8), 0));
-            btRigidBody* bone = AddBody(boneShape_, 3, at);
-            bone->setLinearVelocity(away * kPush);
-            v.bones.push_back(bone);
-            if (b < person_.joints) {
-                auto j = std::make_unique<btConeTwistConstraint>(*parent, *bone, btTransform::getIdentity(),
-                                                                 btTransform::getIdentity());
-                j->setLimit(0.5f, 0.5f, 0.3f);
-                world_.addConstraint(j.get(), true);
-                v.joints.push_back(j.get());
-                joints_.push_back(std::move(j));
-            }
-            parent = b % 4 == 3 ? v.body : bone;
+        for (size_t b = 0; b < v.bones.size(); ++b) {
+            MakeDynamic(v.bones[b], person_.bones[b].shape, person_.bones[b].mass);
+            v.bones[b]->setLinearVelocity(away * kPush);
         }
         Spawn();
     }
@@ -631,6 +673,8 @@ private:
                 const btVector3 v = p.body->getLinearVelocity();
                 p.body->setLinearVelocity(btVector3(ag->vel[0], v.y(), ag->vel[2]));
             }
+            for (size_t b = 0; b < p.bones.size(); ++b)
+                p.bones[b]->setWorldTransform(p.body->getWorldTransform() * person_.bones[b].local);
             const btVector3 from = p.body->getWorldTransform().getOrigin() + btVector3(0, 0.1f, 0);
             const btVector3 to = from - btVector3(0, 0.2f, 0);
             btCollisionWorld::ClosestRayResultCallback ground(from, to);
@@ -691,7 +735,6 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     std::vector<std::unique_ptr<btTypedConstraint>> joints_;
     std::vector<std::unique_ptr<btCollisionShape>> ownShapes_;
-    btCollisionShape* boneShape_ = nullptr;
     PersonModel person_;
     std::vector<Car> cars_;
     std::vector<Person> people_;
