@@ -398,6 +398,7 @@ void PhysicsWorld::PushSettings(Rigidbody& b) {
         }
         s.mass = b.mass;
         s.kinematic = b.isKinematic;
+        jointPlacesDirty_ = true;  // its joints may go into the world or out of it
         s.useGravity = b.useGravity;
         s.constraints = c;
         s.info.dynamic = !b.isKinematic;
@@ -648,6 +649,7 @@ void PhysicsWorld::FixedStep(float dt) {
         }
     }
     if (changed) SyncStructure();
+    PlaceJoints();
 
     world_->stepSimulation(dt, 0, dt);
     ++steps_;

@@ -138,11 +138,16 @@ struct BodyState {
     uint32_t hooks = 0;
 };
 
+// A joint's constraint is in Bullet's world only while one of its bodies is dynamic: between
+// kinematic bodies (a living character's ragdoll bones) it does nothing, and Bullet's solver would
+// still look through it for every island of every step.
 struct JointState {
     bool registered = false;
     std::unique_ptr<btTypedConstraint> constraint;
     btRigidBody* a = nullptr;
     btRigidBody* b = nullptr;
+    bool inWorld = false;
+    bool noCollision = true;  // the two bodies do not collide while it is in the world
 };
 
 // A touching point of a pair as the contact lists read it.
@@ -227,6 +232,8 @@ private:
     void DestroyVehicle(BodyState& s);
     void MakeJoint(CharacterJoint& j);
     void DropJoint(CharacterJoint& j);
+    // Puts the constraints of joints with a dynamic body into Bullet's world, takes the others out.
+    void PlaceJoints();
     void PushBody(Rigidbody& b, float dt);
     void PushCollider(Collider& c);
     void PushWheels(Rigidbody& b, float dt);
@@ -263,6 +270,7 @@ private:
     std::vector<CharacterJoint*> joints_;
     bool structureDirty_ = false;
     bool jointsDirty_ = false;
+    bool jointPlacesDirty_ = false;  // a joint made or a body's kinematic setting pushed since
     bool bodiesChanged_ = false;
     std::vector<int> depth_;
     Vector3 gravity_{0, 0, 0};

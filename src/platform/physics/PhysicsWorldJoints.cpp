@@ -44,16 +44,35 @@ void PhysicsWorld::MakeJoint(CharacterJoint& j) {
     c->setAngularLowerLimit(
         btVector3(std::min(j.lowTwistLimit.limit, j.highTwistLimit.limit) * rad, -s1, -s2));
     c->setAngularUpperLimit(btVector3(std::max(j.lowTwistLimit.limit, j.highTwistLimit.limit) * rad, s1, s2));
-    world_->addConstraint(c.get(), !j.enableCollision);
     js.a = &ra;
     js.b = b ? b->state().body.get() : nullptr;
     js.constraint = std::move(c);
+    js.inWorld = false;
+    js.noCollision = !j.enableCollision;
+    jointPlacesDirty_ = true;  // into the world at the step, once the bodies' settings are pushed
+}
+
+void PhysicsWorld::PlaceJoints() {
+    if (!jointPlacesDirty_) return;
+    jointPlacesDirty_ = false;
+    auto dynamic = [](const btRigidBody* b) { return b && !b->isStaticOrKinematicObject(); };
+    for (CharacterJoint* j : joints_) {
+        auto& js = j->state();
+        if (!js.constraint) continue;
+        const bool live = dynamic(js.a) || dynamic(js.b);
+        if (live && !js.inWorld)
+            world_->addConstraint(js.constraint.get(), js.noCollision);
+        else if (!live && js.inWorld)
+            world_->removeConstraint(js.constraint.get());
+        js.inWorld = live;
+    }
 }
 
 void PhysicsWorld::DropJoint(CharacterJoint& j) {
     auto& js = j.state();
     if (!js.constraint) return;
-    world_->removeConstraint(js.constraint.get());
+    if (js.inWorld) world_->removeConstraint(js.constraint.get());
+    js.inWorld = false;
     js.constraint.reset();
     js.a = js.b = nullptr;
     jointsDirty_ = true;

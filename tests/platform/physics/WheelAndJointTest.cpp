@@ -194,4 +194,43 @@ TEST_F(PhysicsTest, RagdollOfThreeBodiesFallsTogether) {
                 0, 0.05f);
 }
 
+// A joint between kinematic bodies (a living character's ragdoll) does nothing, and stays out of
+// Bullet's solver; once one of its bodies is dynamic it holds that body, and it leaves again when
+// both are kinematic once more.
+TEST_F(PhysicsTest, JointsOfKinematicBodiesStayOutOfTheSolverUntilOneSideIsDynamic) {
+    Rigidbody* hips = DynamicBox("Hips", {0, 3, 0}, {0.4f, 0.3f, 0.3f});
+    Rigidbody* chest = DynamicBox("Chest", {0, 3.5f, 0}, {0.4f, 0.5f, 0.3f});
+    Rigidbody* head = DynamicSphere("Head", {0, 4.0f, 0}, 0.15f);
+    chest->transform().SetParent(&hips->transform());
+    head->transform().SetParent(&chest->transform());
+    for (Rigidbody* b : {hips, chest, head}) b->isKinematic = true;
+    auto* spine = chest->gameObject().AddComponent<CharacterJoint>();
+    spine->connectedBody = hips;
+    spine->anchor = {0, -0.25f, 0};
+    auto* neck = head->gameObject().AddComponent<CharacterJoint>();
+    neck->connectedBody = chest;
+    neck->anchor = {0, -0.15f, 0};
+    btDiscreteDynamicsWorld& world = PhysicsWorld::Get().dynamics();
+    Steps(5);
+    EXPECT_EQ(world.getNumConstraints(), 0);
+    // The chest alone dynamic: held between the kinematic hips and head by both joints.
+    chest->isKinematic = false;
+    Steps(50);
+    EXPECT_EQ(world.getNumConstraints(), 2);
+    EXPECT_NEAR(chest->transform().position().y, 3.5f, 0.05f) << "hanging on its joints, not fallen";
+    chest->isKinematic = true;
+    Steps(1);
+    EXPECT_EQ(world.getNumConstraints(), 0);
+    // A joint goes with its body.
+    hips->isKinematic = false;
+    Steps(1);
+    EXPECT_EQ(world.getNumConstraints(), 1);
+    Object::Destroy(&head->gameObject());
+    Steps(1);
+    EXPECT_EQ(world.getNumConstraints(), 1);
+    Object::Destroy(spine);
+    Steps(1);
+    EXPECT_EQ(world.getNumConstraints(), 0);
+}
+
 }  // namespace
