@@ -92,6 +92,10 @@ StuntLevels BuildStuntTrack(SceneWriter& w, const json& layout, const std::strin
 // Levels.cpp: the chase and shooting levels, the level HUD and the level set-up that stages the
 // menu's choice (after the enemy groups, the bootstrap and the stunt track); returns how many levels.
 int BuildLevels(SceneWriter& w, const json& layout, const std::string& contentDir, const StuntLevels& stunt);
+// SideGames.cpp: the ball court, the hero's ball throw and its HUD button, the bottle range and the
+// explosive barrels of the layout's "sideGames" (after the HUD and the heroes); returns how many
+// balls, bottles and barrels.
+int BuildSideGames(SceneWriter& w, const json& layout, const std::string& contentDir, const Heroes& heroes);
 // Gameplay.cpp: the level goals, the bootstrap, the progress record and the sound manager.
 void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 // Water.cpp: the swimming pool, the shallow puddles, the gym's data (in the gym room, after the

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         const int pickups = BuildPickups(w, layout, contentDir) + BuildRoadCoins(w, layout, contentDir);
         const int partners = BuildSparringPartners(w, layout, contentDir);
         const int targets = BuildGunRange(w, layout, contentDir);
+        BuildSideGames(w, layout, contentDir, heroes);
         const int melons = BuildPark(w, layout, grid, contentDir);
         const int people = BuildPeople(w, layout, contentDir) + BuildEnemyGroups(w, layout, contentDir);
         const int points = BuildMissions(w, layout, contentDir);
