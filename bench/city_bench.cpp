@@ -11,7 +11,7 @@
 //
 // Raw: a btDiscreteDynamicsWorld holding the same static colliders as the city (its shapes), one
 // capsule body per person carrying the person's ragdoll bones as the layer's do (kinematic bodies
-// with the bones' shapes and joints between them while the person lives, falling free when the
+// with the bones' shapes while the person lives, falling free on joints between them when the
 // person dies), one raycast vehicle with its wheels for every vehicle of the layer's city (the
 // traffic cars driving with their obstacle ray ahead, the city's own parked cars braked), the same
 // ground rays, an alarm
@@ -575,24 +575,13 @@ private:
         p.body->setActivationState(DISABLE_DEACTIVATION);
         if (person_.kinematic)
             p.body->setCollisionFlags(p.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        // The ragdoll's bones ride along as kinematic bodies, jointed as they will be when it falls.
+        // The ragdoll's bones ride along as kinematic bodies (their joints come when they fall: a
+        // constraint between kinematic bodies does nothing, and the layer keeps those out of Bullet).
         for (const auto& bone : person_.bones) {
             btRigidBody* b = AddBody(bone.shape, 0, p.body->getWorldTransform() * bone.local);
             b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             b->setActivationState(DISABLE_DEACTIVATION);
             p.bones.push_back(b);
-        }
-        for (const auto& j : person_.joints) {
-            btRigidBody& a = *p.bones[static_cast<size_t>(j.a)];
-            btRigidBody& b = j.b < 0 ? *p.body : *p.bones[static_cast<size_t>(j.b)];
-            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, j.frameA, j.frameB);
-            c->setLinearLowerLimit(btVector3(0, 0, 0));
-            c->setLinearUpperLimit(btVector3(0, 0, 0));
-            c->setAngularLowerLimit(btVector3(-0.5f, -0.5f, -0.5f));
-            c->setAngularUpperLimit(btVector3(0.5f, 0.5f, 0.5f));
-            world_.addConstraint(c.get(), true);
-            p.joints.push_back(c.get());
-            joints_.push_back(std::move(c));
         }
         const dtCrowdAgentParams ap = RawWalkerParams();
         float on[3];
@@ -631,6 +620,19 @@ private:
         for (size_t b = 0; b < v.bones.size(); ++b) {
             MakeDynamic(v.bones[b], person_.bones[b].shape, person_.bones[b].mass);
             v.bones[b]->setLinearVelocity(away * kPush);
+        }
+        for (const auto& j : person_.joints) {
+            btRigidBody& a = *v.bones[static_cast<size_t>(j.a)];
+            btRigidBody& b = j.b < 0 ? *v.body : *v.bones[static_cast<size_t>(j.b)];
+            // The frames as the bones stood in the prefab: the joint pulls them back together.
+            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, j.frameA, j.frameB);
+            c->setLinearLowerLimit(btVector3(0, 0, 0));
+            c->setLinearUpperLimit(btVector3(0, 0, 0));
+            c->setAngularLowerLimit(btVector3(-0.5f, -0.5f, -0.5f));
+            c->setAngularUpperLimit(btVector3(0.5f, 0.5f, 0.5f));
+            world_.addConstraint(c.get(), true);
+            v.joints.push_back(c.get());
+            joints_.push_back(std::move(c));
         }
         Spawn();
     }
