@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -134,6 +135,7 @@ struct ReleaseCase {
     const char* name;
     std::function<void(BallThrowTest&)> release;
     int framesUntilFree;  // frames after the release call until the ball flies
+    friend void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BallReleaseTest : public BallThrowTest, public ::testing::WithParamInterface<ReleaseCase> {};

@@ -3,6 +3,7 @@
 // that sets off its neighbour. Every frame is one 0.02 s physics step.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ struct DamageCase {
     float distance;
     float hpAfter;
     bool flung;
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExplosionDamageTest : public ExplosionTest, public ::testing::WithParamInterface<DamageCase> {};
