@@ -398,7 +398,7 @@ void BuildHud(SceneWriter& w, const json& layout) {
         h.Label(id + "_text", name + "Text", id, Fill(12, 2, 12, 2), text, 16, "MiddleRight", "#dfe4ea");
     };
     hints("ui_keyHints", "KeyHints",
-          "V aim / fire    B gun    T fists    X punch    Z kick    E take down\n"
+          "V aim / fire    B gun    T fists    X punch    Z kick    E take down    N throw ball\n"
           "Space jump    Shift run    K dance    C crouch    Esc pause    Alt cursor    F car\n"
           "Y / middle mouse rope    Q long jump    J to ground    P area magic    O magic");
     hints("ui_padHints", "PadHints",
