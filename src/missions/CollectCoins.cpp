@@ -33,7 +33,10 @@ void CollectCoins::OnDestroy() {
         if (GameObject* freed = Instantiate(*vfx, at.position(), at.rotation())) {
             freed->transform().SetLocalScale(at.lossyScale());
             freed->SetActive(true);
-            Destroy(freed, kVfxLifetime);
+            if (DestroyVfx* end = freed->GetComponent<DestroyVfx>())
+                end->SetEnabled(true);
+            else
+                Destroy(freed, kVfxLifetime);
         }
     }
 }

@@ -187,7 +187,7 @@ TEST_F(CityPeopleTest, TrafficPedestriansStandOnTheSidewalkAndGoWhenTheHeroIsFar
     scope.Frames(2);
     for (const Ref<GameObject>& man : spawned) EXPECT_TRUE(man);
 
-    // The hero goes to the far corner of the city: the next spawn attempt clears them all.
+    // The hero goes to the far corner of the city: each one's far-away cleanup takes it away.
     Hero().SetPosition({210, 0, 210});
     tm.SpawnHuman();
     scope.Frames(1);

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "city/TrafficVehicle.h"
+#include "effects/DestroyVfx.h"
 #include "missions/CollectCoins.h"
+
+#include "effects/DestroyVfx.h"
 #include "missions/GameUI.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -56,6 +59,7 @@ protected:
         auto* sound = vfx->AddComponent<AudioSource>();
         sound->clip = tone.get();
         sound->SetEnabled(false);
+        vfx->AddComponent<DestroyVfx>()->SetEnabled(false);  // its own end, enabled as it is set free
         auto* coin = go->AddComponent<CollectCoins>();
         coin->coinVfx = vfx;
         coin->coisSound = sound;

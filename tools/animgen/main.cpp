@@ -661,6 +661,16 @@ json RobotTransform(const std::string& start) {
     return c.ToJson();
 }
 
+// A banknote of the success counter: one pass of its flight, whose last event removes it
+// (DestroyMoneyItem.DestroyItem) just before its motion would leave it faded out and switched off.
+json MoneyNote() {
+    Controller c;
+    c.Layer("Base Layer", "Fly", 1, false);
+    c.State("Fly", "", 1.05f, false,
+            {{"events", json::array({{{"function", "DestroyItem"}, {"time", 0.95}}})}});
+    return c.ToJson();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -680,6 +690,7 @@ int main(int argc, char** argv) {
         WriteFile("controllers/car_to_robot.json", RobotTransform("Car To Robot"));
         for (auto& [name, clip] : PlateFlightPaths()) WriteFile(fs::path("poses") / (name + ".json"), clip);
         WriteFile("controllers/plate_flight.json", PlateFlightController());
+        WriteFile("controllers/money_note.json", MoneyNote());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "animgen: %s\n", e.what());
         return 1;

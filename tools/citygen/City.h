@@ -102,4 +102,8 @@ void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 // missions) and the surface walker's corner; returns the number of pools and puddles.
 int BuildWater(SceneWriter& w, const json& layout);
 
+// SceneEffects.cpp: the flickering street lamps, spinning props and animated neon lines of the
+// layout's "sceneEffects"; returns how many.
+int BuildSceneEffects(SceneWriter& w, const json& layout);
+
 }  // namespace citygen

@@ -95,7 +95,14 @@ std::string CopyPrefab(SceneWriter& w, const json& prefab, const std::string& pr
             o["transform"]["position"] = Vec(x, y, z);
             o["transform"]["rotation"] = Vec(0, yaw, 0);
         }
-        if (o.contains("components")) RenameRefs(o["components"], prefix);
+        if (o.contains("components")) {
+            RenameRefs(o["components"], prefix);
+            // A person the city places stands where it is put: a static man, whom the far-away
+            // cleanup never removes by distance (only the people the traffic manager spawns go).
+            for (auto& c : o["components"])
+                if (c.value("type", "") == "DestroySceneObject" && c.value("human", false))
+                    c["isStaticMan"] = true;
+        }
         const std::string id = o["id"];
         json& dst = w.Add(id, o.value("name", id), o.value("parent", ""));
         for (auto& [k, v] : o.items())

@@ -149,7 +149,6 @@ int BuildTraffic(SceneWriter& w, const json& layout, const std::string& contentD
                                          {"trafficCars", trafficCars},
                                          {"humans", humans},
                                          {"sidewalkOffset", traffic.value("sidewalkOffset", 9.0)},
-                                         {"clearDistance", traffic.value("clearDistance", 150.0)},
                                          {"vehicleCamera", RefComponent("vehicleCamera", "VehicleCamera")},
                                          {"playerCamera", RefComponent("mainCamera", "PlayerCamera")},
                                          {"maxVehicles", traffic.value("maxVehicles", 20)},

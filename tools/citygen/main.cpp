@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         const StuntLevels stunt = BuildStuntTrack(w, layout, contentDir);
         const int levels = BuildLevels(w, layout, contentDir, stunt);
         const int waters = BuildWater(w, layout);
+        const int effects = BuildSceneEffects(w, layout);
 
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
         if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
@@ -77,9 +78,9 @@ int main(int argc, char** argv) {
         std::printf(
             "citygen: %d buildings, %d road nodes, %d parked cars, %zu heroes, %zu spawn points, %d pickups, "
             "%d sparring partners, %d shooting targets, %d fruit-stand targets, %d people, %d guide points, "
-            "%d race checkpoints, %d levels, %d pools and puddles -> %s\n",
+            "%d race checkpoints, %d levels, %d pools and puddles, %d scene effects -> %s\n",
             buildings, nodeCount, parked, heroes.ids.size(), heroes.spawnIds.size(), pickups, partners,
-            targets, melons, people, points, checkPoints, levels, waters, argv[2]);
+            targets, melons, people, points, checkPoints, levels, waters, effects, argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "citygen: %s: %s\n", argv[1], e.what());
         return 1;

@@ -9,8 +9,8 @@
 //            cars pass through people instead of being stopped dead by a body nothing can move
 //            (traffic drivers still brake for them), the
 //            Animator on controllers/pedestrian.json, NavMeshAgent, ThirdPersonCharacter, StatusInGame,
-//            the AudioSource of its shouts and death sounds, WeaponController for gunmen, and
-//            AICharacterControl with every field it reads.
+//            the AudioSource of its shouts and death sounds, WeaponController for gunmen,
+//            AICharacterControl with every field it reads, and the far-away cleanup DestroySceneObject.
 //   hips..   the bones the pose clips move ("Hips", "Spine", "Chest", "Head", arms and legs), their
 //            meshes on children. The ragdoll (playerRoot = Hips): seven kinematic bodies on layer 19
 //            (hips, spine, head, upper arms, upper legs), their colliders switched off while alive (the
@@ -367,6 +367,14 @@ json Person(const json& d) {
                          {"isPlayer", false},
                          {"HideNoUse", false}});
     comps.push_back(ai);
+    // The far-away cleanup, for a pedestrian the traffic manager spawns: gone beyond 150 m of the
+    // hero, one off the manager's count of people whichever way it goes. The city marks the people it
+    // places itself as static men (tools/citygen CopyPrefab): they stay however far the hero goes.
+    comps.push_back({{"type", "DestroySceneObject"},
+                     {"clearDistance", 150},
+                     {"myRoot", Ref("person")},
+                     {"human", true},
+                     {"isStaticMan", false}});
     json root = {{"id", "person"},
                  {"name", d.at("name")},
                  {"tag", d.value("tag", std::string("Human"))},

@@ -1,7 +1,8 @@
 // Writes the game's small generated textures into <content>/textures: the two crosshairs the
 // gameplay camera draws (a plain one and the one shown while a target is under it), and the soft
 // round puff that smoke, fire and explosion particles are drawn with; the achievement list's icons and
-// the banknote of the success panel's reward count; the game's icon for the desktop.
+// the banknote of the success panel's reward count; the game's icon for the desktop; the four frames
+// of the city's flowing neon strips.
 // Deterministic; unchanged files are left alone so the build sees no new content for nothing.
 //
 //   texgen <content dir>
@@ -209,6 +210,23 @@ Image AppIcon() {
     return img;
 }
 
+// One frame of the neon strips' flow: a bright core along the middle with a soft glow, broken into
+// dashes that move a quarter of the tile on at each frame, so flipping frames 0..3 runs the light
+// along the strip.
+Image Neon(int frame) {
+    constexpr int kW = 64, kH = 16;
+    Image img(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float across = std::fabs((y + 0.5f) - kH / 2.0f) / (kH / 2.0f);  // 0 mid, 1 edge
+            const bool lit = (x + kW - frame * kW / 4) % kW < kW * 5 / 8;
+            const float core = across < 0.3f ? 1.0f : std::max(0.0f, 1 - (across - 0.3f) / 0.7f);
+            const float glow = (lit ? 1.0f : 0.25f) * core;
+            img.Put(x, y, {0.6f + 0.4f * glow, 0.25f + 0.75f * glow * glow, 0.9f, glow});
+        }
+    return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +246,10 @@ int main(int argc, char** argv) {
         {"achievement_done.png", AchievementIcon(true)},
         {"money_note.png", MoneyNote()},
         {"icon.png", AppIcon()},
+        {"neon_0.png", Neon(0)},
+        {"neon_1.png", Neon(1)},
+        {"neon_2.png", Neon(2)},
+        {"neon_3.png", Neon(3)},
     };
     for (const auto& o : out)
         if (!o.image.WritePng(dir / o.file)) {

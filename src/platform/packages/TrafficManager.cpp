@@ -37,7 +37,6 @@ void TrafficManager::VisitFields(FieldVisitor& f) {
     f("chaseInterval", chaseInterval);
     f("sidewalkOffset", sidewalkOffset);
     f("clearRadius", clearRadius);
-    f("clearDistance", clearDistance);
     f("currentVehicles", currentVehicles);
     f("currentHumans", currentHumans);
     f("currentChaseVehicles", currentChaseVehicles);
@@ -120,19 +119,8 @@ GameObject* TrafficManager::SpawnVehicle() {
     return car;
 }
 
-void TrafficManager::ClearFarHumans(const Vector3& hero) {
-    const float far = clearDistance * clearDistance;
-    for (const Ref<GameObject>& man : humans_) {
-        if (!man || man->destroyPending()) continue;
-        Vector3 d = man->transform().position() - hero;
-        d.y = 0;
-        if (d.sqrMagnitude() > far) Object::Destroy(man.get());
-    }
-}
-
 GameObject* TrafficManager::SpawnHuman() {
     Transform* hero = Hero();
-    if (hero && clearDistance > 0) ClearFarHumans(hero->position());
     Recount();
     if (humans.empty() || !hero || currentHumans >= maxHumans) return nullptr;
     RoadNode* node = PickNode(hero->position(), true);

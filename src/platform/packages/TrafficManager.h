@@ -8,8 +8,8 @@
 // Pedestrians stand on the sidewalk: sidewalkOffset to one side (picked at random) of a node that is
 // not a junction (beside a junction node lies the crossing street), on the nearest walkable point of
 // the scene's navmesh within 2 m (no spawn where there is none; a scene without a navmesh takes the
-// point as it is). Until the game's own far-away cleanup exists, the manager removes the pedestrians
-// it spawned once they are farther than clearDistance from the hero, on its pedestrian timer.
+// point as it is). Far-away spawns are removed by the game's cleanup on each of them
+// (DestroySceneObject), which lowers the counts as they go.
 //
 // It also holds, for the game, the vehicle follow camera, the player camera behaviour and the
 // hero (`player`; found by the tag "Player" while unset or inactive).
@@ -40,9 +40,8 @@ public:
     float vehicleInterval = 0.5f;  // seconds between spawn attempts
     float humanInterval = 0.5f;
     float chaseInterval = 8;
-    float sidewalkOffset = 8;   // pedestrians stand this far to the right of a node
-    float clearRadius = 4;      // a spawn point needs this much free space
-    float clearDistance = 150;  // spawned pedestrians farther than this from the hero are removed
+    float sidewalkOffset = 8;  // pedestrians stand this far to the right of a node
+    float clearRadius = 4;     // a spawn point needs this much free space
 
     // Live counts.
     int currentVehicles = 0;
@@ -67,7 +66,6 @@ public:
 
 private:
     RoadNode* PickNode(const Vector3& around, bool sidewalk = false);
-    void ClearFarHumans(const Vector3& hero);
     bool Free(const Vector3& p) const;
     void Recount();
     std::vector<Ref<GameObject>> vehicles_, humans_, chasers_;
