@@ -4,6 +4,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "state/GlobalConstant.h"
 
 GP_REGISTER(UIController)
 
@@ -28,12 +29,20 @@ void UIController::Update() {
 
 void UIController::Paused() {
     if (pauseDialogue) pauseDialogue->SetActive(true);
+    GlobalConstant::isPause = true;
 }
 
 void UIController::Resume() {
     if (pauseDialogue) pauseDialogue->SetActive(false);
+    GlobalConstant::isPause = false;
 }
 
-void UIController::ReStart() { SceneManager::LoadScene(kRestartScene); }
+void UIController::ReStart() {
+    GlobalConstant::isPause = false;
+    SceneManager::LoadScene(kRestartScene);
+}
 
-void UIController::Home() { SceneManager::LoadScene(kMenuScene); }
+void UIController::Home() {
+    GlobalConstant::isPause = false;
+    SceneManager::LoadScene(kMenuScene);
+}

@@ -18,6 +18,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "state/GlobalConstant.h"
 #include "support/GameTest.h"
 #include "support/TestTone.h"
 
@@ -150,6 +151,8 @@ TEST_F(MissionPropsTest, PauseAndResumeButtonsShowAndHideThePauseDialogue) {
         Input::SetButton(s.button, false);
         scope.Frames(1);
         EXPECT_EQ(dialogue->activeSelf(), s.shown) << s.button;
+        // The dialogue holds the play (a click on it is no shot) while it shows.
+        EXPECT_EQ(GlobalConstant::isPause, s.shown) << s.button;
     }
 }
 

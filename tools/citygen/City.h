@@ -102,6 +102,14 @@ void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes);
 // missions) and the surface walker's corner; returns the number of pools and puddles.
 int BuildWater(SceneWriter& w, const json& layout);
 
+// Gameplay.cpp: the progress store's behaviour and the sound manager with its sources (part of
+// BuildGameControl; a side scene without the bootstrap has them too).
+void BuildSoundAndProgress(SceneWriter& w);
+// FreeCash.cpp: the "FreeCashMode" scene (a layout with "scene": "FreeCashMode"): a corner of the
+// city, the hero in shoot control, the HUD, and the shooting challenge's bottles; returns the number
+// of bottles.
+int BuildFreeCash(SceneWriter& w, const json& layout, const std::string& contentDir);
+
 // SceneEffects.cpp: the flickering street lamps, spinning props and animated neon lines of the
 // layout's "sceneEffects"; returns how many.
 int BuildSceneEffects(SceneWriter& w, const json& layout);

@@ -159,6 +159,10 @@ void BuildGameControl(SceneWriter& w, const json& layout, const Heroes& heroes) 
         {"guidBtn", Ref("guideButton")},
         {"playerPositions", positions},
     }});
+    BuildSoundAndProgress(w);
+}
+
+void BuildSoundAndProgress(SceneWriter& w) {
     w.Add("progress", "Data")["components"] = json::array({json{{"type", "Data"}}});
 
     // The sound manager with its four sources (music, effects, breathing, the hands-up voice).

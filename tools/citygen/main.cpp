@@ -4,6 +4,7 @@
 //   citygen LAYOUT OUTPUT
 //
 // Each part of the city is built by its own file (City.h lists them); this writes them in order.
+// A layout with "scene": "FreeCashMode" is the shooting challenge's scene instead (FreeCash.cpp).
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -46,6 +47,14 @@ int main(int argc, char** argv) {
         const std::string contentDir = ContentDirOf(argv[2]);
 
         SceneWriter w;
+        if (layout.value("scene", std::string()) == "FreeCashMode") {
+            const int bottles = BuildFreeCash(w, layout, contentDir);
+            std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+            if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+            out << w.Build().dump(1) << "\n";
+            std::printf("citygen: the shooting challenge, %d bottles -> %s\n", bottles, argv[2]);
+            return 0;
+        }
         const int nodeCount = BuildStreets(w, layout, grid);
         const int buildings = BuildBuildings(w, layout, grid);
         const Heroes heroes = BuildHeroes(w, layout, contentDir);
