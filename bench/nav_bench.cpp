@@ -108,11 +108,10 @@ void KeepWalking(int i, Near near, Retarget retarget) {
     if (near(i)) retarget(i);
 }
 
-void BM_CrowdStep300Layer(benchmark::State& state) {
-    Debug::SetEcho(false);
-    EngineScope scope;
+// The layer's side of the crowd benchmarks: the town's mesh, the plan's walkers heading for their
+// goals and its crates.
+std::vector<NavMeshAgent*> PlaceLayerCrowd(const Plan& plan) {
     NavMesh::SetNavMeshData(TownMesh());
-    const Plan& plan = AgentPlan();
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < kAgents; ++i) {
         auto* go = GameObject::Create("Walker");
@@ -126,6 +125,14 @@ void BM_CrowdStep300Layer(benchmark::State& state) {
         go->transform().SetPosition(o);
         go->AddComponent<NavMeshObstacle>()->size = {1.5f, 1, 1.5f};
     }
+    return agents;
+}
+
+void BM_CrowdStep300Layer(benchmark::State& state) {
+    Debug::SetEcho(false);
+    EngineScope scope;
+    const Plan& plan = AgentPlan();
+    const std::vector<NavMeshAgent*> agents = PlaceLayerCrowd(plan);
     Time::deltaTime = kStep;
     auto& nav = NavSystem::Get();
     for (int i = 0; i < 30; ++i) nav.AnimationStep();  // paths found, everyone moving
@@ -219,21 +226,8 @@ BENCHMARK(BM_CrowdStep300Raw)->Unit(benchmark::kMicrosecond)->Iterations(600);
 void BM_CrowdStep300Interleaved(benchmark::State& state) {
     Debug::SetEcho(false);
     EngineScope scope;
-    NavMesh::SetNavMeshData(TownMesh());
     const Plan& plan = AgentPlan();
-    std::vector<NavMeshAgent*> agents;
-    for (int i = 0; i < kAgents; ++i) {
-        auto* go = GameObject::Create("Walker");
-        go->transform().SetPosition(plan.starts[i]);
-        auto* a = go->AddComponent<NavMeshAgent>();
-        a->SetDestination(plan.goals[i]);
-        agents.push_back(a);
-    }
-    for (auto& o : plan.obstacles) {
-        auto* go = GameObject::Create("Crate");
-        go->transform().SetPosition(o);
-        go->AddComponent<NavMeshObstacle>()->size = {1.5f, 1, 1.5f};
-    }
+    const std::vector<NavMeshAgent*> agents = PlaceLayerCrowd(plan);
     NavWorld world(TownMesh());
     dtCrowd* crowd = world.crowd;
     dtQueryFilter filter;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "KillWriter.h"
 #include "SettingsStoreRig.h"
 #include "platform/core/Log.h"
 #include "platform/device/SettingsStore.h"
@@ -36,43 +37,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-// What a writing child tells the process that kills it, in memory shared across the fork.
-struct WriterRecord {
-    static constexpr int kMax = 8000;
-    std::atomic<int> made{0};    // writes whose call returned
-    std::atomic<int> saved{-1};  // last write before a Save() that returned true
-    int64_t madeAt[kMax];        // steady-clock nanoseconds when write i was made (before its call)
-};
-
-std::string Key(int round, const char* what, int i) {
-    return "r" + std::to_string(round) + "." + what + std::to_string(i);
-}
-
-// Write i: its own key and the round's counter; every 8th a pair in one batch (a purchase); a Save
-// now and then, as a scene load or a pause does.
-[[noreturn]] void WriteUntilKilled(const fs::path& dir, int round, WriterRecord& rec) {
-    auto r = SettingsStore::Open(dir);
-    if (!r.ok()) ::_exit(2);
-    SettingsStore& store = *r.store;
-    for (int i = 0; i < WriterRecord::kMax; ++i) {
-        rec.madeAt[i] = Now();
-        if (i % 8 == 0) {
-            SettingsStore::Batch purchase(store);
-            purchase.SetInt(Key(round, "coins", i), i).SetIntArray(Key(round, "owned", i), {i, i});
-        } else {
-            store.SetInt(Key(round, "n", i), i);
-        }
-        store.SetInt("counter", i);
-        rec.made.store(i + 1);
-        if (i % 150 == 149 && store.Save()) rec.saved.store(i);
-        std::this_thread::sleep_for(200us);
-    }
-    for (;;) ::pause();
-}
+using WriterRecord = KillRecord<8000>;
 
 std::string IntegrityCheck(const fs::path& db) {
     sqlite3* c = nullptr;
@@ -104,7 +69,7 @@ std::string RunKillLane(const fs::path& dir, int lane, int rounds, WriterRecord&
         new (&rec) WriterRecord();
         const pid_t child = ::fork();
         if (child < 0) return "fork failed";
-        if (child == 0) WriteUntilKilled(dir, round, rec);
+        if (child == 0) WriteUntilKilled(dir, round, rec, "counter", 150);
         const auto firstWrite = Clock::now() + 10s;
         while (rec.made.load() == 0 && Clock::now() < firstWrite) std::this_thread::sleep_for(100us);
         if (rec.made.load() == 0) {
@@ -115,7 +80,7 @@ std::string RunKillLane(const fs::path& dir, int lane, int rounds, WriterRecord&
         // Anywhere: in a commit, a checkpoint, a Save, a batch, asleep.
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(random)));
-        const int64_t killedAt = Now();
+        const int64_t killedAt = NowNs();
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -138,11 +103,11 @@ std::string RunKillLane(const fs::path& dir, int lane, int rounds, WriterRecord&
             oldChecked += old;
             if (acknowledged) lastAcknowledged = i;
             if (i % 8 == 0) {
-                const bool coins = store.HasKey(Key(round, "coins", i)),
-                           owned = store.HasKey(Key(round, "owned", i));
+                const bool coins = store.HasKey(RoundKey(round, "coins", i)),
+                           owned = store.HasKey(RoundKey(round, "owned", i));
                 if (coins != owned) return where + "half of batch " + std::to_string(i) + " is in the file";
                 if (acknowledged && !coins) return where + "lost the acknowledged batch " + std::to_string(i);
-            } else if (acknowledged && store.GetInt(Key(round, "n", i), -1) != i) {
+            } else if (acknowledged && store.GetInt(RoundKey(round, "n", i), -1) != i) {
                 return where + "lost the acknowledged write " + std::to_string(i) + " made " +
                        std::to_string((killedAt - rec.madeAt[i]) / 1000000) +
                        " ms before the kill (saved up to " + std::to_string(saved) + ")";

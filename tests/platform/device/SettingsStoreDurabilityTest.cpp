@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "KillWriter.h"
 #include "SettingsStoreRig.h"
 #include "platform/core/Log.h"
 #include "platform/device/SettingsStore.h"
@@ -25,44 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// What a writing child tells its parent, in memory shared across the fork (it outlives a SIGKILL).
-struct ChildRecord {
-    static constexpr int kMax = 20000;
-    std::atomic<int> made{0};    // writes whose Set returned
-    std::atomic<int> saved{-1};  // last write before a Save() that returned true
-    int64_t madeAt[kMax];        // steady-clock nanoseconds when write i was made (before its call)
-};
-
-int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-std::string Key(int round, const char* what, int i) {
-    return "r" + std::to_string(round) + "." + what + std::to_string(i);
-}
-
-// Write i: its own key, the round's counter, and every 8th a pair in one batch (a purchase).
-[[noreturn]] void WriteUntilKilled(const fs::path& dir, int round, ChildRecord& rec) {
-    auto r = SettingsStore::Open(dir);
-    if (!r.ok()) ::_exit(2);
-    SettingsStore& store = *r.store;
-    for (int i = 0; i < ChildRecord::kMax; ++i) {
-        rec.madeAt[i] = Now();
-        if (i % 8 == 0) {
-            SettingsStore::Batch purchase(store);
-            purchase.SetInt(Key(round, "coins", i), i).SetIntArray(Key(round, "owned", i), {i, i});
-        } else {
-            store.SetInt(Key(round, "n", i), i);
-        }
-        store.SetInt(Key(round, "counter", 0), i);
-        rec.made.store(i + 1);
-        if (i % 400 == 399 && store.Save()) rec.saved.store(i);
-        std::this_thread::sleep_for(200us);
-    }
-    for (;;) ::pause();
-}
+using ChildRecord = KillRecord<20000>;
 
 }  // namespace
 
@@ -82,12 +46,12 @@ TEST(SettingsStoreWriter, KeepsEveryWriteOldEnoughAndEverySavedOneThroughSigkill
         new (rec) ChildRecord();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) WriteUntilKilled(dir.path(), round, *rec);
+        if (child == 0) WriteUntilKilled(dir.path(), round, *rec, RoundKey(round, "counter", 0), 400);
         // Kill it at a random moment after its first write: in a commit, a checkpoint, a Save, asleep.
         ASSERT_TRUE(WaitFor([&] { return rec->made.load() > 0; }, 5s)) << "the child wrote nothing";
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 500000)(random)));
-        const int64_t killedAt = Now();
+        const int64_t killedAt = NowNs();
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -105,20 +69,21 @@ TEST(SettingsStoreWriter, KeepsEveryWriteOldEnoughAndEverySavedOneThroughSigkill
                 ++checkedOld;
             }
             if (i % 8 == 0) {
-                const bool coins = store->HasKey(Key(round, "coins", i));
-                const bool owned = store->HasKey(Key(round, "owned", i));
+                const bool coins = store->HasKey(RoundKey(round, "coins", i));
+                const bool owned = store->HasKey(RoundKey(round, "owned", i));
                 EXPECT_EQ(coins, owned) << "round " << round << ": half of batch " << i << " is in the file";
                 if (mustBeThere) {
                     EXPECT_TRUE(coins) << "round " << round << ": lost batch " << i;
                 }
             } else if (mustBeThere) {
-                EXPECT_EQ(store->GetInt(Key(round, "n", i), -1), i)
+                EXPECT_EQ(store->GetInt(RoundKey(round, "n", i), -1), i)
                     << "round " << round << ": lost write " << i << " made "
                     << (killedAt - rec->madeAt[i]) / 1000000 << " ms before the kill (saved up to " << saved
                     << ")";
             }
         }
-        EXPECT_GE(store->GetInt(Key(round, "counter", 0), -1), std::max(lastOld, saved)) << "round " << round;
+        EXPECT_GE(store->GetInt(RoundKey(round, "counter", 0), -1), std::max(lastOld, saved))
+            << "round " << round;
         if (testing::Test::HasFailure()) break;
     }
     ::munmap(rec, sizeof(ChildRecord));
