@@ -259,8 +259,14 @@ void PlayerCamera::LateUpdate() {
 void PlayerCamera::CrosshairRay() {
     Camera* cam = Camera::main();
     const Vector3 forward = cam ? cam->transform().forward() : transform().forward();
+    // The hero's own volumes (his fists and shins swing into the view) never stop his shot.
+    const auto pastTheHero = [](const RaycastHit& h) {
+        const GameObject& body = h.transform ? h.transform->gameObject() : h.collider->gameObject();
+        return !body.CompareTag("Player");
+    };
     RaycastHit hit;
-    if (!Physics::Raycast(transform().position(), forward * kCrosshairRange, hit, Physics::Infinity)) {
+    if (!Physics::Raycast(transform().position(), forward * kCrosshairRange, hit, Physics::Infinity,
+                          Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, pastTheHero)) {
         // A shot into the open sky is spent like one into scenery; left pending, it would kill
         // the next person the crosshair passes. The crosshair itself stays as it was.
         GlobalConstant::isFireing = false;

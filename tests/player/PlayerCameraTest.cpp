@@ -414,6 +414,21 @@ TEST_F(PlayerCameraTest, ShotAtTheSkyOrGroundKillsNothingAndIsSpent) {
     EXPECT_FLOAT_EQ(next->GetComponent<StatusInGame>()->hp, 100);
 }
 
+// A fist swung in front of the camera is the hero's own volume: the shot goes past it to the
+// person behind.
+TEST_F(PlayerCameraTest, TheHerosOwnVolumesDoNotStopHisShot) {
+    auto* body = hero->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    GameObject* fist = Box("RightFist", "fightingOrgan", {0, 0, 0}, {2, 2, 0.2f}, true, 10);
+    fist->transform().SetParent(&hero->transform());
+    GameObject* person = Target("Human");
+    scope.Frames(3);
+    GlobalConstant::isFireing = true;
+    scope.Frames(1);
+    EXPECT_FLOAT_EQ(person->GetComponent<StatusInGame>()->hp, 0);
+}
+
 TEST_F(PlayerCameraTest, BottleAfterPersonKeepsTheTargetCrosshairAndSpendsTheShot) {
     GameObject* person = Target("Human");
     scope.Frames(3);
