@@ -128,6 +128,30 @@ std::vector<NavMeshAgent*> PlaceLayerCrowd(const Plan& plan) {
     return agents;
 }
 
+// The bare crowd's side: the plan's walkers heading for their goals, and its crates as standing agents
+// of the crates' size (DetourCrowd has no obstacles of its own). `nearest` finds a point's polygon.
+template <class Nearest>
+void PlaceRawCrowd(dtCrowd* crowd, const Plan& plan, Nearest nearest) {
+    for (int i = 0; i < kAgents; ++i) {
+        const dtCrowdAgentParams p = RawWalkerParams();
+        float at[3], goal[3];
+        nearest(plan.starts[i], at);
+        const int idx = crowd->addAgent(at, &p);
+        const dtPolyRef ref = nearest(plan.goals[i], goal);
+        crowd->requestMoveTarget(idx, ref, goal);
+    }
+    for (auto& o : plan.obstacles) {
+        dtCrowdAgentParams p{};
+        p.radius = 1.06f;
+        p.height = 2;
+        p.collisionQueryRange = 0.1f;
+        p.pathOptimizationRange = 0.1f;
+        float at[3];
+        nearest(o, at);
+        crowd->addAgent(at, &p);
+    }
+}
+
 void BM_CrowdStep300Layer(benchmark::State& state) {
     Debug::SetEcho(false);
     EngineScope scope;
@@ -172,25 +196,7 @@ void BM_CrowdStep300Raw(benchmark::State& state) {
         world.query->findNearestPoly(fp, ext, &filter, &ref, out);
         return ref;
     };
-    for (int i = 0; i < kAgents; ++i) {
-        const dtCrowdAgentParams p = RawWalkerParams();
-        float at[3];
-        nearest(plan.starts[i], at);
-        int idx = crowd->addAgent(at, &p);
-        float goal[3];
-        dtPolyRef ref = nearest(plan.goals[i], goal);
-        crowd->requestMoveTarget(idx, ref, goal);
-    }
-    for (auto& o : plan.obstacles) {
-        dtCrowdAgentParams p{};
-        p.radius = 1.06f;
-        p.height = 2;
-        p.collisionQueryRange = 0.1f;
-        p.pathOptimizationRange = 0.1f;
-        float at[3];
-        nearest(o, at);
-        crowd->addAgent(at, &p);
-    }
+    PlaceRawCrowd(crowd, plan, nearest);
     for (int i = 0; i < 30; ++i) crowd->update(kStep, nullptr);
     std::vector<bool> outbound(kAgents, true);
     double total = 0;
@@ -238,24 +244,7 @@ void BM_CrowdStep300Interleaved(benchmark::State& state) {
         world.query->findNearestPoly(DtVec(p), ext, &filter, &ref, out);
         return ref;
     };
-    for (int i = 0; i < kAgents; ++i) {
-        const dtCrowdAgentParams p = RawWalkerParams();
-        float at[3], goal[3];
-        nearest(plan.starts[i], at);
-        const int idx = crowd->addAgent(at, &p);
-        const dtPolyRef ref = nearest(plan.goals[i], goal);
-        crowd->requestMoveTarget(idx, ref, goal);
-    }
-    for (auto& o : plan.obstacles) {
-        dtCrowdAgentParams p{};
-        p.radius = 1.06f;
-        p.height = 2;
-        p.collisionQueryRange = 0.1f;
-        p.pathOptimizationRange = 0.1f;
-        float at[3];
-        nearest(o, at);
-        crowd->addAgent(at, &p);
-    }
+    PlaceRawCrowd(crowd, plan, nearest);
     Time::deltaTime = kStep;
     auto& nav = NavSystem::Get();
     for (int i = 0; i < 30; ++i) {

@@ -161,20 +161,38 @@ TEST_F(CarTest, WheelRaysHitWhatARayThroughTheWholeWorldHits) {
         EXPECT_TRUE(surfaces.count(name)) << "no wheel met " << name;
 }
 
-TEST_F(PhysicsTest, RagdollOfThreeBodiesFallsTogether) {
+// Hips, chest and head, each kinematic (as a living character's bones), the chest jointed to the
+// hips at its bottom and the head to the chest at its own.
+class RagdollTest : public PhysicsTest {
+protected:
+    struct Ragdoll {
+        Rigidbody* hips;
+        Rigidbody* chest;
+        Rigidbody* head;
+        CharacterJoint* spine;
+        CharacterJoint* neck;
+    };
+    static Ragdoll KinematicRagdoll() {
+        Rigidbody* hips = DynamicBox("Hips", {0, 3, 0}, {0.4f, 0.3f, 0.3f});
+        Rigidbody* chest = DynamicBox("Chest", {0, 3.5f, 0}, {0.4f, 0.5f, 0.3f});
+        Rigidbody* head = DynamicSphere("Head", {0, 4.0f, 0}, 0.15f);
+        chest->transform().SetParent(&hips->transform());
+        head->transform().SetParent(&chest->transform());
+        for (Rigidbody* b : {hips, chest, head}) b->isKinematic = true;
+        auto* spine = chest->gameObject().AddComponent<CharacterJoint>();
+        spine->connectedBody = hips;
+        spine->anchor = {0, -0.25f, 0};
+        auto* neck = head->gameObject().AddComponent<CharacterJoint>();
+        neck->connectedBody = chest;
+        neck->anchor = {0, -0.15f, 0};
+        return {hips, chest, head, spine, neck};
+    }
+};
+
+TEST_F(RagdollTest, RagdollOfThreeBodiesFallsTogether) {
     StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
-    Rigidbody* hips = DynamicBox("Hips", {0, 3, 0}, {0.4f, 0.3f, 0.3f});
-    Rigidbody* chest = DynamicBox("Chest", {0, 3.5f, 0}, {0.4f, 0.5f, 0.3f});
-    Rigidbody* head = DynamicSphere("Head", {0, 4.0f, 0}, 0.15f);
-    chest->transform().SetParent(&hips->transform());
-    head->transform().SetParent(&chest->transform());
-    for (Rigidbody* b : {hips, chest, head}) b->isKinematic = true;
-    auto* spine = chest->gameObject().AddComponent<CharacterJoint>();
-    spine->connectedBody = hips;
-    spine->anchor = {0, -0.25f, 0};
-    auto* neck = head->gameObject().AddComponent<CharacterJoint>();
-    neck->connectedBody = chest;
-    neck->anchor = {0, -0.15f, 0};
+    const Ragdoll r = KinematicRagdoll();
+    Rigidbody *hips = r.hips, *chest = r.chest, *head = r.head;
     Steps(10);
     EXPECT_NEAR(hips->transform().position().y, 3, 1e-5f);  // kinematic: held in place
     // Turning the ragdoll on: every body non-kinematic.
@@ -197,19 +215,8 @@ TEST_F(PhysicsTest, RagdollOfThreeBodiesFallsTogether) {
 // A joint between kinematic bodies (a living character's ragdoll) does nothing, and stays out of
 // Bullet's solver; once one of its bodies is dynamic it holds that body, and it leaves again when
 // both are kinematic once more.
-TEST_F(PhysicsTest, JointsOfKinematicBodiesStayOutOfTheSolverUntilOneSideIsDynamic) {
-    Rigidbody* hips = DynamicBox("Hips", {0, 3, 0}, {0.4f, 0.3f, 0.3f});
-    Rigidbody* chest = DynamicBox("Chest", {0, 3.5f, 0}, {0.4f, 0.5f, 0.3f});
-    Rigidbody* head = DynamicSphere("Head", {0, 4.0f, 0}, 0.15f);
-    chest->transform().SetParent(&hips->transform());
-    head->transform().SetParent(&chest->transform());
-    for (Rigidbody* b : {hips, chest, head}) b->isKinematic = true;
-    auto* spine = chest->gameObject().AddComponent<CharacterJoint>();
-    spine->connectedBody = hips;
-    spine->anchor = {0, -0.25f, 0};
-    auto* neck = head->gameObject().AddComponent<CharacterJoint>();
-    neck->connectedBody = chest;
-    neck->anchor = {0, -0.15f, 0};
+TEST_F(RagdollTest, JointsOfKinematicBodiesStayOutOfTheSolverUntilOneSideIsDynamic) {
+    auto [hips, chest, head, spine, neck] = KinematicRagdoll();
     btDiscreteDynamicsWorld& world = PhysicsWorld::Get().dynamics();
     Steps(5);
     EXPECT_EQ(world.getNumConstraints(), 0);
